@@ -1,0 +1,33 @@
+#include "base/error.h"
+
+namespace sorlen::base {
+
+Error::Error(std::string message, ErrorKind kind) : message_(std::move(message)), kind_(kind) {}
+
+Error Error::Wrap(Error cause, std::string_view context) {
+  std::string text(context);
+  text += ": ";
+  text += cause.Message();
+  return WrapAs(std::move(cause), std::move(text));
+}
+
+Error Error::WrapAs(Error cause, std::string message, ErrorKind kind) {
+  Error wrapped(std::move(message), kind);
+  wrapped.cause_ = std::make_shared<const Error>(std::move(cause));
+  return wrapped;
+}
+
+bool Error::Is(ErrorKind kind) const {
+  for (const Error* e = this; e != nullptr; e = e->Cause()) {
+    if (e->kind_ == kind) return true;
+  }
+  return false;
+}
+
+const Error& Error::Root() const {
+  const Error* e = this;
+  while (e->Cause() != nullptr) e = e->Cause();
+  return *e;
+}
+
+}  // namespace sorlen::base
