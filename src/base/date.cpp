@@ -20,6 +20,8 @@ std::optional<unsigned> Digits(std::string_view text) {
 }  // namespace
 
 std::optional<Date> Date::FromYmd(int year, unsigned month, unsigned day) {
+  // Year 0 and earlier exist neither in PostgreSQL's date nor in the calendars on screen.
+  if (year < 1) return std::nullopt;
   const std::chrono::year_month_day ymd{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
   if (!ymd.ok()) return std::nullopt;
   return Date(ymd);

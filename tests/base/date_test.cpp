@@ -28,6 +28,7 @@ TEST(DateTest, ParseLatin) {
       {"01/02/2026 ", std::nullopt},
       {"", std::nullopt},
       {"٠١/٠٢/٢٠٢٦", std::nullopt},
+      {"01/01/0000", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(Date::ParseLatin(c.text), c.want) << c.text;
 }

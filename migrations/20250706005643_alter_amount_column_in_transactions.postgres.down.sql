@@ -1,0 +1,2 @@
+ALTER TABLE transactions
+    ALTER COLUMN amount TYPE REAL USING amount::REAL;

@@ -1,0 +1,1 @@
+-- Nothing to undo: no known password is ever put back.

@@ -1,0 +1,3 @@
+ALTER TABLE users
+    DROP COLUMN last_name,
+    DROP COLUMN first_name;

@@ -1,0 +1,3 @@
+ALTER TABLE transactions
+    DROP COLUMN updated_by_id,
+    DROP COLUMN created_by_id;

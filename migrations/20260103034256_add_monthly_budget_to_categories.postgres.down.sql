@@ -1,0 +1,1 @@
+ALTER TABLE categories DROP COLUMN monthly_budget;

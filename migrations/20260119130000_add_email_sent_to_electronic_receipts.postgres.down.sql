@@ -1,0 +1,1 @@
+ALTER TABLE electronic_receipts DROP COLUMN email_sent;

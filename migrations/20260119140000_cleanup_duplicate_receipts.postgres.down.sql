@@ -1,0 +1,1 @@
+-- Nothing to undo: the deleted attempts cannot be brought back.

@@ -1,0 +1,1 @@
+ALTER TABLE emission_points DROP COLUMN initial_sequence;

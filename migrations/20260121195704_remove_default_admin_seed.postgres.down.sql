@@ -1,0 +1,1 @@
+-- Nothing to undo: an account with a known password is never recreated.

@@ -1,0 +1,1 @@
+-- Nothing to undo: these categories belong to an earlier version.

@@ -1,0 +1,1 @@
+ALTER TABLE tax_payer_addresses DROP COLUMN email_notification;

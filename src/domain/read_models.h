@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/clock.h"
+#include "base/date.h"
+
+// Rows of the list queries; not stored.
+namespace sorlen::domain {
+
+// One row of a transaction listing.
+struct TransactionSummary {
+  std::int64_t ID = 0;
+  std::string TransactionNumber;
+  base::Date TransactionDate;
+  std::string Description;
+  double Amount = 0;
+  std::int64_t AccountID = 0;
+  std::int64_t CategoryID = 0;
+  std::string CategoryName;  // empty without category
+  std::string CategoryType;  // CategoryType text; empty without category
+  double RunningBalance = 0;
+  std::string PaymentMethodCode;
+  std::string SRIStatus;  // status of the latest receipt, empty when none
+  bool IsVoided = false;
+  std::string CreatedBy;  // the creator's user name
+};
+
+// One row of the pending-receipt queue.
+struct ReceiptSummary {
+  std::int64_t ID = 0;  // the receipt
+  std::int64_t TransactionID = 0;
+  std::string AccessKey;
+  std::string SRIStatus;
+  std::string ClientName;
+  std::string TransactionNumber;
+  double Amount = 0;  // the transaction's amount
+  base::Timestamp CreatedAt{};  // the receipt's
+};
+
+// One row of the customer search.
+struct TaxPayerSummary {
+  std::int64_t ID = 0;
+  std::string Identification;
+  std::string Name;
+};
+
+}  // namespace sorlen::domain

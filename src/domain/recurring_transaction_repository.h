@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/context.h"
+#include "base/error.h"
+#include "domain/recurring_transaction.h"
+
+namespace sorlen::domain {
+
+class RecurringTransactionRepository {
+ public:
+  virtual ~RecurringTransactionRepository() = default;
+
+  // Fills ID, CreatedAt and UpdatedAt.
+  virtual base::Status Create(const base::Context& ctx, RecurringTransaction& rule) = 0;
+  virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
+  // By ID.
+  virtual base::Result<std::vector<RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
+  // The active rules, by next-run date.
+  virtual base::Result<std::vector<RecurringTransaction>> GetAllActive(const base::Context& ctx) = 0;
+  virtual base::Status Update(const base::Context& ctx, const RecurringTransaction& rule) = 0;
+};
+
+}  // namespace sorlen::domain

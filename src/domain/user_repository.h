@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/context.h"
+#include "base/error.h"
+#include "domain/user.h"
+
+namespace sorlen::domain {
+
+class UserRepository {
+ public:
+  virtual ~UserRepository() = default;
+
+  // Fills ID, CreatedAt and UpdatedAt.
+  virtual base::Status CreateUser(const base::Context& ctx, User& user) = 0;
+  virtual base::Status DeleteUser(const base::Context& ctx, std::int64_t id) = 0;
+  // Ordered by user name.
+  virtual base::Result<std::vector<User>> GetAllUsers(const base::Context& ctx) = 0;
+  // A missing user fails with "user not found".
+  virtual base::Result<User> GetUserByID(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<User> GetUserByUsername(const base::Context& ctx, const std::string& username) = 0;
+  // `role` is the exact UserRole text.
+  virtual base::Result<std::vector<User>> GetUsersByRole(const base::Context& ctx, const std::string& role) = 0;
+  virtual base::Result<bool> HasUsers(const base::Context& ctx) = 0;
+  virtual base::Status UpdateUser(const base::Context& ctx, const User& user) = 0;
+};
+
+}  // namespace sorlen::domain

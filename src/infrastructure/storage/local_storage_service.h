@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "domain/storage_service.h"
+
+namespace sorlen::infrastructure::storage {
+
+// Copies of attached files, kept in one folder under the per-user application folder.
+// Stored names are plain file names: anything that could reach outside the folder is refused.
+class LocalStorageService final : public domain::StorageService {
+ public:
+  explicit LocalStorageService(std::filesystem::path base_path);
+
+  base::Status Delete(const base::Context& ctx, const std::string& stored_name) override;
+  base::Result<std::string> GetFullPath(const std::string& stored_name) override;
+  base::Result<std::string> Save(const base::Context& ctx, const std::string& source_path,
+                                 const std::string& name) override;
+
+  const std::filesystem::path& BasePath() const { return base_path_; }
+
+ private:
+  base::Result<std::filesystem::path> Resolve(const std::string& stored_name) const;
+  std::filesystem::path base_path_;
+};
+
+// The folder "Sorlen/<attachment_path>" under the per-user configuration folder, created when missing.
+base::Result<std::shared_ptr<LocalStorageService>> NewLocalStorageService(const std::string& attachment_path);
+// The same under a given application folder (tests, other platforms).
+base::Result<std::shared_ptr<LocalStorageService>> NewLocalStorageServiceIn(const std::filesystem::path& app_dir,
+                                                                           const std::string& attachment_path);
+
+}  // namespace sorlen::infrastructure::storage

@@ -1,0 +1,72 @@
+// The program as a new user meets it: started in an empty folder with an empty home.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sorlen::testing::ReadFile;
+using sorlen::testing::TempDir;
+using sorlen::testing::WriteFile;
+
+struct ProgramRun {
+  int status;
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+// Runs the program in `cwd` with only HOME and TZ in its environment.
+ProgramRun RunProgram(const fs::path& cwd, const fs::path& home) {
+  const fs::path out = cwd / ".." / "stdout.txt";
+  const fs::path err = cwd / ".." / "stderr.txt";
+  const std::string command = "cd '" + cwd.string() + "' && env -i HOME='" + home.string() + "' TZ=America/Guayaquil '" SORLEN_APP_PATH "' >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+TEST(StartupTest, WithoutConfigurationExitsWithTheLoaderErrorAndWritesNoLogs) {
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(cwd);
+  fs::create_directories(home);
+
+  const ProgramRun run = RunProgram(cwd, home);
+
+  EXPECT_EQ(run.status, 1);
+  const std::regex line(
+      R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} failed to load config: error reading config file: Config File "config" Not Found in "\[.*\]"\n$)");
+  EXPECT_TRUE(std::regex_match(run.stderr_text, line)) << run.stderr_text;
+  EXPECT_TRUE(run.stdout_text.empty());
+  EXPECT_FALSE(fs::exists(home / ".config"));
+  EXPECT_TRUE(fs::is_empty(cwd));
+}
+
+TEST(StartupTest, WithConfigurationStartsLoggingIntoTheDayFile) {
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  WriteFile(cwd / "config.yaml", "app:\n  name: Sorlen\n");
+
+  const ProgramRun run = RunProgram(cwd, home);
+
+  const std::regex started(R"(^INFO\t \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Starting Sorlen ERP\.\.\.\n)");
+  EXPECT_TRUE(std::regex_search(run.stdout_text, started)) << run.stdout_text;
+  ASSERT_TRUE(fs::is_directory(home / ".config" / "Sorlen" / "logs"));
+  const auto entries = std::distance(fs::directory_iterator(home / ".config" / "Sorlen" / "logs"), fs::directory_iterator());
+  EXPECT_EQ(entries, 1);
+  for (const auto& file : fs::directory_iterator(home / ".config" / "Sorlen" / "logs")) {
+    EXPECT_TRUE(std::regex_match(file.path().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2})")));
+    EXPECT_TRUE(std::regex_search(ReadFile(file.path()), started));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "infrastructure/storage/local_storage_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/test_env.h"
+
+namespace sorlen::infrastructure::storage {
+namespace {
+
+namespace fs = std::filesystem;
+using sorlen::testing::ReadFile;
+using sorlen::testing::TempDir;
+using sorlen::testing::WriteFile;
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = NewLocalStorageServiceIn(root_.Path() / "Sorlen", "adjuntos");
+    ASSERT_TRUE(made.has_value()) << made.error().Message();
+    storage_ = *made;
+    source_ = root_.Path() / "source" / "factura escaneada.pdf";
+    WriteFile(source_, std::string("%PDF-1.4\0binary\xff\xfe bytes", 24));
+  }
+
+  // Every file under the temporary root except the source folder.
+  std::vector<fs::path> FilesOutsideBase() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_.Path())) {
+      if (!entry.is_regular_file()) continue;
+      const auto rel = entry.path().lexically_relative(root_.Path()).string();
+      if (rel.rfind("source/", 0) == 0 || rel.rfind("Sorlen/adjuntos/", 0) == 0) continue;
+      found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  TempDir root_;
+  std::shared_ptr<LocalStorageService> storage_;
+  fs::path source_;
+  base::Context ctx_;
+};
+
+TEST_F(StorageTest, SavedBytesAreIdentical) {
+  auto saved = storage_->Save(ctx_, source_.string(), "tx-7-factura escaneada.pdf");
+  ASSERT_TRUE(saved.has_value()) << saved.error().Message();
+  EXPECT_EQ(*saved, "tx-7-factura escaneada.pdf");
+  const auto full = storage_->GetFullPath(*saved);
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(fs::path(*full), root_.Path() / "Sorlen" / "adjuntos" / "tx-7-factura escaneada.pdf");
+  EXPECT_EQ(ReadFile(*full), ReadFile(source_));
+}
+
+TEST_F(StorageTest, SavingOverAnExistingNameReplacesItsContent) {
+  WriteFile(storage_->BasePath() / "tx-1-a.txt", "a much longer old content");
+  WriteFile(source_, "new");
+  ASSERT_TRUE(storage_->Save(ctx_, source_.string(), "tx-1-a.txt").has_value());
+  EXPECT_EQ(ReadFile(storage_->BasePath() / "tx-1-a.txt"), "new");
+}
+
+TEST_F(StorageTest, SavingAStoredCopyOntoItselfKeepsItsContent) {
+  WriteFile(storage_->BasePath() / "tx-2-b.txt", "keep me");
+  const auto path = (storage_->BasePath() / "tx-2-b.txt").string();
+  ASSERT_TRUE(storage_->Save(ctx_, path, "tx-2-b.txt").has_value());
+  EXPECT_EQ(ReadFile(path), "keep me");
+}
+
+TEST_F(StorageTest, UnsafeNamesAreRefusedAndNothingIsWrittenOutside) {
+  const std::string refused[] = {"", ".", "..", "../evil.txt", "sub/evil.txt", "..\\evil.txt", "C:evil.txt",
+                                 "/tmp/evil.txt", std::string("a\0b", 3)};
+  for (const auto& name : refused) {
+    auto saved = storage_->Save(ctx_, source_.string(), name);
+    ASSERT_FALSE(saved.has_value()) << name;
+    EXPECT_TRUE(saved.error().Is(base::ErrorKind::InvalidInput)) << name;
+    EXPECT_FALSE(storage_->GetFullPath(name).has_value()) << name;
+    EXPECT_FALSE(storage_->Delete(ctx_, name).has_value()) << name;
+  }
+  EXPECT_TRUE(FilesOutsideBase().empty());
+  EXPECT_TRUE(fs::exists(source_));
+}
+
+TEST_F(StorageTest, LinkInsideTheFolderCannotLeadOutside) {
+  const fs::path outside = root_.Path() / "outside.txt";
+  WriteFile(outside, "precious");
+  fs::create_symlink(outside, storage_->BasePath() / "tx-3-link.txt");
+  EXPECT_FALSE(storage_->Save(ctx_, source_.string(), "tx-3-link.txt").has_value());
+  EXPECT_FALSE(storage_->Delete(ctx_, "tx-3-link.txt").has_value());
+  EXPECT_EQ(ReadFile(outside), "precious");
+}
+
+TEST_F(StorageTest, DeleteRemovesAndMissingNameIsSuccess) {
+  ASSERT_TRUE(storage_->Save(ctx_, source_.string(), "tx-4-c.pdf").has_value());
+  ASSERT_TRUE(storage_->Delete(ctx_, "tx-4-c.pdf").has_value());
+  EXPECT_FALSE(fs::exists(storage_->BasePath() / "tx-4-c.pdf"));
+  EXPECT_TRUE(storage_->Delete(ctx_, "never-stored.pdf").has_value());
+}
+
+TEST_F(StorageTest, GetFullPathDoesNotLookAtTheDisk) {
+  auto full = storage_->GetFullPath("tx-99-missing.pdf");
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(fs::path(*full), storage_->BasePath() / "tx-99-missing.pdf");
+}
+
+TEST_F(StorageTest, SaveErrorsNameTheFailedStep) {
+  auto missing = storage_->Save(ctx_, (root_.Path() / "nope.pdf").string(), "tx-5-x.pdf");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().Message().rfind("failed to open source file: ", 0), 0u) << missing.error().Message();
+
+  if (geteuid() != 0) {  // root writes into read-only folders anyway
+    fs::permissions(storage_->BasePath(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto readonly = storage_->Save(ctx_, source_.string(), "tx-6-x.pdf");
+    fs::permissions(storage_->BasePath(), fs::perms::owner_all);
+    ASSERT_FALSE(readonly.has_value());
+    EXPECT_EQ(readonly.error().Message().rfind("failed to create destination file: ", 0), 0u);
+  }
+}
+
+TEST(StorageSetupTest, EmptyAttachmentPathUsesTheAppFolderAndFolderIsCreated) {
+  TempDir root;
+  auto storage = NewLocalStorageServiceIn(root.Path() / "Sorlen", "");
+  ASSERT_TRUE(storage.has_value());
+  EXPECT_EQ((*storage)->BasePath(), (root.Path() / "Sorlen").lexically_normal() / "");
+  EXPECT_TRUE(fs::is_directory(root.Path() / "Sorlen"));
+
+  WriteFile(root.Path() / "blocker", "a file where a folder should be");
+  auto blocked = NewLocalStorageServiceIn(root.Path() / "blocker", "adjuntos");
+  ASSERT_FALSE(blocked.has_value());
+  EXPECT_EQ(blocked.error().Message().rfind("failed to create storage directory: ", 0), 0u);
+}
+
+TEST(StorageSetupTest, UsesThePerUserFolder) {
+  TempDir root;
+  sorlen::testing::ScopedEnv xdg("XDG_CONFIG_HOME", root.Path().string());
+  auto storage = NewLocalStorageService("adjuntos");
+  ASSERT_TRUE(storage.has_value()) << storage.error().Message();
+  EXPECT_EQ((*storage)->BasePath(), root.Path() / "Sorlen" / "adjuntos");
+}
+
+}  // namespace
+}  // namespace sorlen::infrastructure::storage
