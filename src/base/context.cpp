@@ -8,6 +8,24 @@
 namespace sorlen::base {
 
 namespace detail {
+// One registered callback; `finished` stops it once it ran or its registration went away.
+struct CancelCallback {
+  std::recursive_mutex mutex;
+  bool finished = false;
+  std::function<void()> fn;
+
+  void Run() {
+    std::lock_guard lock(mutex);
+    if (finished) return;
+    finished = true;
+    fn();
+  }
+  void Disarm() {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+};
+
 struct ContextNode {
   std::shared_ptr<ContextNode> parent;
   std::optional<Context::Clock::time_point> deadline;
@@ -24,11 +42,12 @@ std::atomic<std::uint64_t> next_registration_id{1};
 Error DeadlineExceededError() { return Error("context deadline exceeded", ErrorKind::DeadlineExceeded); }
 Error CanceledError() { return Error("context canceled", ErrorKind::Canceled); }
 
-CancelRegistration::CancelRegistration(std::vector<std::weak_ptr<detail::ContextNode>> nodes, std::uint64_t id)
-    : nodes_(std::move(nodes)), id_(id) {}
+CancelRegistration::CancelRegistration(std::vector<std::weak_ptr<detail::ContextNode>> nodes, std::uint64_t id,
+                                       std::shared_ptr<detail::CancelCallback> callback)
+    : nodes_(std::move(nodes)), id_(id), callback_(std::move(callback)) {}
 
 CancelRegistration::CancelRegistration(CancelRegistration&& other) noexcept
-    : nodes_(std::move(other.nodes_)), id_(other.id_) {
+    : nodes_(std::move(other.nodes_)), id_(other.id_), callback_(std::move(other.callback_)) {
   other.nodes_.clear();
 }
 
@@ -37,6 +56,7 @@ CancelRegistration& CancelRegistration::operator=(CancelRegistration&& other) no
     Release();
     nodes_ = std::move(other.nodes_);
     id_ = other.id_;
+    callback_ = std::move(other.callback_);
     other.nodes_.clear();
   }
   return *this;
@@ -52,6 +72,9 @@ void CancelRegistration::Release() {
     }
   }
   nodes_.clear();
+  // A cancel on another thread may have copied the callback out already: wait for it to end.
+  if (callback_) callback_->Disarm();
+  callback_.reset();
 }
 
 Context::Context() : node_(std::make_shared<detail::ContextNode>()) {}
@@ -115,9 +138,9 @@ Status Context::Check() const {
 
 CancelRegistration Context::OnCancel(std::function<void()> fn) const {
   const auto id = next_registration_id.fetch_add(1);
-  auto shared = std::make_shared<std::function<void()>>(std::move(fn));
-  auto once = std::make_shared<std::once_flag>();
-  auto call = [shared, once] { std::call_once(*once, *shared); };
+  auto callback = std::make_shared<detail::CancelCallback>();
+  callback->fn = std::move(fn);
+  auto call = [callback] { callback->Run(); };
   std::vector<std::weak_ptr<detail::ContextNode>> nodes;
   for (auto n = node_; n != nullptr; n = n->parent) {
     {
@@ -131,7 +154,7 @@ CancelRegistration Context::OnCancel(std::function<void()> fn) const {
       break;
     }
   }
-  return CancelRegistration(std::move(nodes), id);
+  return CancelRegistration(std::move(nodes), id, std::move(callback));
 }
 
 }  // namespace sorlen::base

@@ -13,13 +13,15 @@ namespace sorlen::base {
 
 namespace detail {
 struct ContextNode;
+struct CancelCallback;
 }
 
 // Unregisters a cancellation callback when it goes out of scope.
 class CancelRegistration {
  public:
   CancelRegistration() = default;
-  CancelRegistration(std::vector<std::weak_ptr<detail::ContextNode>> nodes, std::uint64_t id);
+  CancelRegistration(std::vector<std::weak_ptr<detail::ContextNode>> nodes, std::uint64_t id,
+                     std::shared_ptr<detail::CancelCallback> callback);
   CancelRegistration(CancelRegistration&&) noexcept;
   CancelRegistration& operator=(CancelRegistration&&) noexcept;
   CancelRegistration(const CancelRegistration&) = delete;
@@ -30,6 +32,7 @@ class CancelRegistration {
   void Release();
   std::vector<std::weak_ptr<detail::ContextNode>> nodes_;
   std::uint64_t id_ = 0;
+  std::shared_ptr<detail::CancelCallback> callback_;
 };
 
 // The caller's request scope: an optional deadline and a cancellation signal,
@@ -59,7 +62,8 @@ class Context {
   Status Check() const;
 
   // Calls fn once (on the canceling thread) if this context or an ancestor is canceled
-  // while the registration lives. Deadlines do not call it: callers bound waits by Remaining().
+  // while the registration lives; once the registration is gone (its destructor waits for a
+  // running call) fn is never called. Deadlines do not call it: callers bound waits by Remaining().
   CancelRegistration OnCancel(std::function<void()> fn) const;
 
  private:

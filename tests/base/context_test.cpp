@@ -54,6 +54,22 @@ TEST(ContextTest, ReleasedRegistrationIsNotCalled) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST(ContextTest, ReleasingARegistrationWaitsForItsRunningCallback) {
+  Context ctx = Context().WithCancel();
+  std::atomic<bool> started{false};
+  std::atomic<bool> finished{false};
+  auto registration = std::make_unique<CancelRegistration>(ctx.OnCancel([&] {
+    started = true;
+    std::this_thread::sleep_for(100ms);
+    finished = true;
+  }));
+  std::thread canceler([&] { ctx.Cancel(); });
+  while (!started) std::this_thread::yield();
+  registration.reset();
+  EXPECT_TRUE(finished.load());
+  canceler.join();
+}
+
 TEST(ContextTest, RegistrationAfterCancelRunsAtOnce) {
   Context ctx = Context().WithCancel();
   ctx.Cancel();

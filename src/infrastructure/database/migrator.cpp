@@ -1,0 +1,166 @@
+#include "infrastructure/database/migrator.h"
+
+#include <algorithm>
+#include <optional>
+#include <pqxx/except>
+#include <pqxx/nontransaction>
+#include <pqxx/transaction>
+#include <string>
+#include <type_traits>
+
+#include "infrastructure/database/database_error.h"
+#include "infrastructure/database/session.h"
+
+namespace sorlen::infrastructure::database {
+
+namespace {
+
+constexpr char kCreateTable[] =
+    "CREATE TABLE IF NOT EXISTS public.schema_migrations (version BIGINT NOT NULL PRIMARY KEY, "
+    "dirty BOOLEAN NOT NULL)";
+
+struct Recorded {
+  std::int64_t version = 0;
+  bool dirty = false;
+};
+
+// Runs one step of the run and turns its exceptions into an error value.
+template <typename Fn>
+auto Step(Fn&& fn) -> base::Result<std::invoke_result_t<Fn&>> {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
+      fn();
+      return {};
+    } else {
+      return fn();
+    }
+  } catch (const std::exception& e) {
+    return std::unexpected(ToError(e));
+  }
+}
+
+// Holds the run's advisory lock and releases it whatever the outcome.
+class RunLock {
+ public:
+  RunLock(pqxx::connection& connection, std::int64_t key) : connection_(connection), key_(key) {}
+  ~RunLock() {
+    if (!held_) return;
+    try {
+      pqxx::nontransaction(connection_).exec_params("SELECT pg_advisory_unlock($1)", key_);
+    } catch (const std::exception&) {
+      // Closing the connection right after releases it as well.
+    }
+  }
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+  // lock_timeout bounds the wait on the server, and is reset at once so the scripts do not
+  // run under it.
+  base::Status Take(std::chrono::milliseconds wait) {
+    const auto ms = std::max<std::chrono::milliseconds::rep>(wait.count(), 1);
+    try {
+      pqxx::nontransaction(connection_).exec("SET lock_timeout = " + std::to_string(ms));
+      try {
+        pqxx::nontransaction(connection_).exec_params("SELECT pg_advisory_lock($1)", key_);
+        held_ = true;
+      } catch (const pqxx::sql_error& e) {
+        if (e.sqlstate() != "55P03") throw;
+      }
+      pqxx::nontransaction(connection_).exec("RESET lock_timeout");
+    } catch (const std::exception& e) {
+      return std::unexpected(ToError(e));
+    }
+    if (!held_) return base::Fail("timeout: can't acquire database lock");
+    return {};
+  }
+
+ private:
+  pqxx::connection& connection_;
+  std::int64_t key_;
+  bool held_ = false;
+};
+
+void SetVersion(pqxx::connection& connection, std::int64_t version, bool dirty) {
+  pqxx::work tx(connection);
+  tx.exec("DELETE FROM public.schema_migrations");
+  tx.exec_params("INSERT INTO public.schema_migrations (version, dirty) VALUES ($1, $2)", version, dirty);
+  tx.commit();
+}
+
+base::Status Apply(pqxx::connection& connection, const std::vector<Migration>& scripts,
+                   const MigrationOptions& options) {
+  auto database = Step([&] { return pqxx::nontransaction(connection).exec1("SELECT current_database()")[0].as<std::string>(); });
+  if (!database) return std::unexpected(database.error());
+  RunLock lock(connection, MigrationLockKey(*database));
+  if (auto taken = lock.Take(options.lock_wait); !taken) return taken;
+
+  auto recorded = Step([&]() -> std::optional<Recorded> {
+    pqxx::nontransaction tx(connection);
+    tx.exec(kCreateTable);
+    const auto rows = tx.exec("SELECT version, dirty FROM public.schema_migrations LIMIT 1");
+    if (rows.empty()) return std::nullopt;
+    return Recorded{rows[0][0].as<std::int64_t>(), rows[0][1].as<bool>()};
+  });
+  if (!recorded) return std::unexpected(recorded.error());
+
+  if (*recorded) {
+    const auto [version, dirty] = **recorded;
+    if (dirty) return base::Fail("Dirty database version " + std::to_string(version) + ". Fix and force version.");
+    bool known = false;
+    for (const auto& script : scripts) known = known || script.version == version;
+    if (!known) {
+      return base::Fail(base::Error::Wrap(base::Error("file does not exist"),
+                                          "no migration found for version " + std::to_string(version)));
+    }
+  }
+
+  for (const auto& script : scripts) {
+    if (*recorded && script.version <= (*recorded)->version) continue;
+    if (auto marked = Step([&] { SetVersion(connection, script.version, true); }); !marked) return marked;
+    // One request: the server runs all of the script's statements as one implicit transaction.
+    auto ran = Step([&] { pqxx::nontransaction(connection).exec(script.sql); });
+    if (!ran) {
+      return base::Wrap(ran.error(), "migration " + std::to_string(script.version) + "_" + script.name + " failed");
+    }
+    if (auto done = Step([&] { SetVersion(connection, script.version, false); }); !done) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::int64_t MigrationLockKey(std::string_view database) {
+  // FNV-1a over a fixed label, the database and the version table.
+  std::uint64_t hash = 14695981039346656037ULL;
+  auto mix = [&hash](std::string_view text) {
+    for (unsigned char c : text) {
+      hash ^= c;
+      hash *= 1099511628211ULL;
+    }
+    hash ^= 0;
+    hash *= 1099511628211ULL;
+  };
+  mix("sorlen migrations");
+  mix(database);
+  mix("public.schema_migrations");
+  return static_cast<std::int64_t>(hash);
+}
+
+base::Status RunMigrations(const Pool& pool) {
+  auto scripts = EmbeddedMigrations();
+  if (!scripts) return base::Wrap(scripts.error(), "failed to open migration source");
+  return RunMigrations(pool.ConnectionInfo(), std::move(*scripts));
+}
+
+base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,
+                           const MigrationOptions& options) {
+  if (auto sorted = SortMigrations(scripts); !sorted) return base::Wrap(sorted.error(), "failed to open migration source");
+  auto session = Session::Open(conninfo.text);
+  if (!session) return base::Wrap(session.error(), "failed to create migrate instance");
+  if (auto applied = Apply((*session)->Connection(), scripts, options); !applied) {
+    return base::Wrap(applied.error(), "failed to apply migrations");
+  }
+  return {};
+}
+
+}  // namespace sorlen::infrastructure::database

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "infrastructure/database/dsn.h"
+#include "infrastructure/database/migration.h"
+#include "infrastructure/database/pool.h"
+
+namespace sorlen::infrastructure::database {
+
+struct MigrationOptions {
+  // How long to wait for another process's migration run to finish.
+  std::chrono::milliseconds lock_wait = std::chrono::seconds(15);
+};
+
+// Brings the schema up to date with the scripts held inside the program, on a connection of
+// its own made from the pool's settings.
+base::Status RunMigrations(const Pool& pool);
+
+// The same with a given set of scripts: applies, in version order, every script above the
+// version that `schema_migrations` records. Each script goes to the server as one request,
+// so a failing script leaves none of its changes and its version recorded as dirty.
+base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,
+                           const MigrationOptions& options = {});
+
+// The advisory-lock key that serialises migration runs on one database; every process of the
+// program derives the same key for the same database name.
+std::int64_t MigrationLockKey(std::string_view database);
+
+}  // namespace sorlen::infrastructure::database
