@@ -4,6 +4,9 @@
 
 #include "app/standard_log.h"
 #include "config/load_config.h"
+#include "infrastructure/database/connect.h"
+#include "infrastructure/database/migrator.h"
+#include "infrastructure/storage/local_storage_service.h"
 #include "logging/loggers.h"
 
 using namespace sorlen;
@@ -17,7 +20,22 @@ int main() {
 
   auto loggers = logging::Init();
   if (!loggers) app::StandardFatal("failed to initialize logging: " + loggers.error().Message());
-  loggers->info->Printf("Starting Sorlen ERP...");
+  auto& info = *loggers->info;
+  auto& error = *loggers->error;
+  info.Printf("Starting Sorlen ERP...");
 
+  auto pool = infrastructure::database::Connect(base::Context::Background(), **config);
+  if (!pool) error.Fatalf("failed to connect to database: %s", pool.error().Message());
+
+  if (auto migrated = infrastructure::database::RunMigrations(**pool); !migrated) {
+    error.Fatalf("failed to run migrations: %s", migrated.error().Message());
+  }
+  info.Printf("Database migrations applied.");
+
+  auto storage = infrastructure::storage::NewLocalStorageService((*config)->Storage.AttachmentPath);
+  if (!storage) error.Fatalf("failed to initialize storage service: %s", storage.error().Message());
+
+  // The pool closes last, after everything that uses it has stopped.
+  (*pool)->Close();
   return 0;
 }

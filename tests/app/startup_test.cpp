@@ -7,6 +7,9 @@
 #include <regex>
 #include <string>
 
+#include <pqxx/nontransaction>
+
+#include "support/pg_test_database.h"
 #include "support/test_env.h"
 
 namespace {
@@ -47,6 +50,63 @@ TEST(StartupTest, WithoutConfigurationExitsWithTheLoaderErrorAndWritesNoLogs) {
   EXPECT_TRUE(run.stdout_text.empty());
   EXPECT_FALSE(fs::exists(home / ".config"));
   EXPECT_TRUE(fs::is_empty(cwd));
+}
+
+std::string DatabaseYaml(const sorlen::config::Database& db) {
+  return "database:\n  host: " + db.Host + "\n  port: " + std::to_string(db.Port) + "\n  user: " + db.User +
+         "\n  password: \"" + db.Password + "\"\n  name: " + db.Name + "\n  sslmode: " + db.SSLMode +
+         "\n  timezone: " + db.TimeZone + "\nstorage:\n  attachment_path: adjuntos\n";
+}
+
+std::string DayLog(const fs::path& home) {
+  std::string all;
+  for (const auto& file : fs::directory_iterator(home / ".config" / "Sorlen" / "logs")) all += ReadFile(file.path());
+  return all;
+}
+
+TEST(StartupTest, UnreachableDatabaseEndsWithTheErrorInTheLogAndOnStandardError) {
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  sorlen::config::Database db;
+  db.Host = "127.0.0.1";
+  db.Port = 1;  // nothing listens there
+  db.User = "sorlen";
+  db.Password = "s3cr3t-not-logged";
+  db.Name = "sorlen";
+  db.SSLMode = "disable";
+  db.TimeZone = "America/Guayaquil";
+  WriteFile(cwd / "config.yaml", DatabaseYaml(db));
+
+  const ProgramRun run = RunProgram(cwd, home);
+
+  EXPECT_EQ(run.status, 1);
+  const std::regex fatal(R"(ERROR\t \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} main\.cpp:\d+: failed to connect to database: failed to ping the database: )");
+  EXPECT_TRUE(std::regex_search(run.stderr_text, fatal)) << run.stderr_text;
+  EXPECT_TRUE(std::regex_search(DayLog(home), fatal));
+  EXPECT_EQ(run.stderr_text.find("s3cr3t"), std::string::npos);
+  EXPECT_EQ(DayLog(home).find("s3cr3t"), std::string::npos);
+  EXPECT_EQ(DayLog(home).find("Database migrations applied."), std::string::npos);
+}
+
+TEST(StartupTest, EmptyDatabaseIsMigratedAndStorageCreated) {
+  sorlen::testing::TestDatabase database;
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  WriteFile(cwd / "config.yaml", DatabaseYaml(database.Config().Database));
+
+  const ProgramRun run = RunProgram(cwd, home);
+
+  EXPECT_EQ(run.status, 0) << run.stderr_text;
+  EXPECT_NE(run.stdout_text.find("Database migrations applied."), std::string::npos) << run.stdout_text;
+  EXPECT_TRUE(fs::is_directory(home / ".config" / "Sorlen" / "adjuntos"));
+  auto conn = database.Connect();
+  pqxx::nontransaction tx(*conn);
+  EXPECT_EQ(tx.exec1("SELECT count(*) FROM schema_migrations WHERE NOT dirty")[0].as<int>(), 1);
+  EXPECT_EQ(tx.exec1("SELECT count(*) FROM categories")[0].as<int>(), 5);
 }
 
 TEST(StartupTest, WithConfigurationStartsLoggingIntoTheDayFile) {

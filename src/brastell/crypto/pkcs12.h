@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/error.h"
+#include "brastell/crypto/key_store.h"
+
+namespace sorlen::brastell::crypto {
+
+// Decodes a PKCS#12 file: its RSA private key and the certificate whose public key matches
+// it. Files that also carry their authority's chain are accepted, and so are files protected
+// the older way (RC2/3DES). Failures: "failed to decode pkcs12: <cause>" (a wrong password
+// among them) and "private key is not an RSA key". The password never appears in an error.
+base::Result<SRIKeyStore> ParsePKCS12(std::string_view p12, std::string_view password);
+
+}  // namespace sorlen::brastell::crypto
