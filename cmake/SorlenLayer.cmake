@@ -1,7 +1,8 @@
 # One library per source folder: sorlen_layer(<target> <folder> [DEPS ...]).
 # Sources are globbed so a new file needs no edit here; a folder without sources yet
 # becomes an interface target so its dependants still configure.
-set(SORLEN_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# g++ 12 reports false -Wrestrict hits inside std::string at -O3 (GCC bug 105329).
+set(SORLEN_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 function(sorlen_layer target folder)
   cmake_parse_arguments(LAYER "QT" "" "DEPS" ${ARGN})

@@ -1,0 +1,121 @@
+#include "sri/document_signer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "brastell/test_certificates.h"
+#include "sri/schema_check.h"
+#include "support/test_env.h"
+
+namespace sorlen::sri {
+namespace {
+
+using brastell::testing::kPassword;
+using brastell::testing::TestCertificates;
+
+constexpr const char* kInvoice = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><factura id=\"comprobante\" "
+                                 "version=\"1.1.0\"><infoTributaria><ambiente>1</ambiente></infoTributaria></factura>";
+constexpr const char* kCreditNote = "<notaCredito id=\"comprobante\" version=\"1.0.0\"><motivo>Anulación</motivo>"
+                                    "</notaCredito>";
+
+TEST(DocumentSignerTest, SignsInvoicesAndCreditNotes) {
+  auto signer = NewDocumentSigner(TestCertificates::Get().File("modern.p12").string(), kPassword);
+  struct Case {
+    const char* name;
+    domain::HashAlgorithm algorithm;
+    const char* signature_method;
+  };
+  const Case kCases[] = {
+      {"sha1", domain::HashAlgorithm::Sha1, "http://www.w3.org/2000/09/xmldsig#rsa-sha1"},
+      {"sha256", domain::HashAlgorithm::Sha256, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"},
+      {"unknown number", static_cast<domain::HashAlgorithm>(7), "http://www.w3.org/2000/09/xmldsig#rsa-sha1"},
+  };
+  for (const auto& c : kCases) {
+    auto invoice = signer->Sign(kInvoice, c.algorithm);
+    ASSERT_TRUE(invoice) << c.name << ": " << invoice.error().Message();
+    EXPECT_TRUE(invoice->ends_with("</ds:Signature></factura>")) << c.name;
+    EXPECT_NE(invoice->find(c.signature_method), std::string::npos) << c.name;
+    auto note = signer->SignCreditNote(kCreditNote, c.algorithm);
+    ASSERT_TRUE(note) << c.name << ": " << note.error().Message();
+    EXPECT_TRUE(note->ends_with("</ds:Signature></notaCredito>")) << c.name;
+    EXPECT_NE(note->find(c.signature_method), std::string::npos) << c.name;
+  }
+}
+
+// Marshalled receipts, signed: the invoice still matches the authority's schema (which
+// admits the signature), and xmlsec accepts both signatures.
+TEST(DocumentSignerTest, SignedReceiptsPassTheOutsideChecks) {
+  const auto& certs = TestCertificates::Get();
+  DocumentSigner signer(certs.File("chain.p12").string(), kPassword);
+  auto invoice = signer.Sign(testing::Golden("factura_consumidor_final.xml"), domain::HashAlgorithm::Sha1);
+  ASSERT_TRUE(invoice) << invoice.error().Message();
+  EXPECT_TRUE(testing::MatchesSchema(*invoice, "factura_firmada.xml", testing::SchemaDir() / "factura_V1.1.0.xsd"));
+  auto note = signer.SignCreditNote(testing::Golden("nota_credito_cliente_ruc.xml"), domain::HashAlgorithm::Sha1);
+  ASSERT_TRUE(note) << note.error().Message();
+  struct Signed {
+    const char* file;
+    const char* root;
+    const std::string& text;
+  };
+  for (const Signed& s : {Signed{"factura_firmada.xml", "factura", *invoice},
+                          Signed{"nota_credito_firmada.xml", "notaCredito", *note}}) {
+    const auto path = sorlen::testing::TestOutputDir() / "sri" / s.file;
+    sorlen::testing::WriteFile(path, s.text);
+    EXPECT_TRUE(brastell::testing::Run("xmlsec1 --verify --id-attr:id " + std::string(s.root) +
+                                           " --enabled-key-data x509 --trusted-pem '" + certs.File("ca.pem").string() +
+                                           "' '" + path.string() + "'",
+                                       certs.File("xmlsec.log")))
+        << s.file;
+  }
+}
+
+TEST(DocumentSignerTest, ErrorTexts) {
+  const auto& certs = TestCertificates::Get();
+  const std::string missing = (certs.Dir() / "no-existe.p12").string();
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* password;
+    bool credit_note;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"missing file", missing, kPassword, false,
+       "error al leer el certificado .p12: open " + missing + ": No such file or directory"},
+      {"missing file, credit note", missing, kPassword, true,
+       "error al leer el certificado .p12: open " + missing + ": No such file or directory"},
+      {"wrong password", certs.File("modern.p12").string(), "clave-equivocada", false,
+       "error al firmar el XML: failed to parse PKCS#12 file: failed to decode pkcs12: mac verify failure"},
+      {"wrong password, credit note", certs.File("modern.p12").string(), "clave-equivocada", true,
+       "error al firmar la Nota de Crédito: failed to parse PKCS#12 file: "
+       "failed to decode pkcs12: mac verify failure"},
+      {"elliptic curve", certs.File("ec.p12").string(), kPassword, false,
+       "error al firmar el XML: failed to parse PKCS#12 file: private key is not an RSA key"},
+  };
+  for (const auto& c : kCases) {
+    DocumentSigner signer(c.path, c.password);
+    auto got = c.credit_note ? signer.SignCreditNote(kCreditNote, domain::HashAlgorithm::Sha1)
+                             : signer.Sign(kInvoice, domain::HashAlgorithm::Sha1);
+    ASSERT_FALSE(got) << c.name;
+    EXPECT_EQ(got.error().Message(), c.want) << c.name;
+    EXPECT_EQ(got.error().Message().find(c.password), std::string::npos) << c.name;
+  }
+}
+
+TEST(DocumentSignerTest, ReadsTheFileAtEveryCall) {
+  const auto& certs = TestCertificates::Get();
+  sorlen::testing::TempDir dir;
+  const auto path = dir.Path() / "firma.p12";
+  std::filesystem::copy_file(certs.File("modern.p12"), path);
+  DocumentSigner signer(path.string(), kPassword);
+  ASSERT_TRUE(signer.Sign(kInvoice, domain::HashAlgorithm::Sha1));
+  std::filesystem::copy_file(certs.File("ec.p12"), path, std::filesystem::copy_options::overwrite_existing);
+  auto got = signer.Sign(kInvoice, domain::HashAlgorithm::Sha1);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().Root().Message(), "private key is not an RSA key");
+}
+
+}  // namespace
+}  // namespace sorlen::sri
