@@ -18,11 +18,6 @@
 #include "infrastructure/database/migration.h"
 #include "infrastructure/database/migrator.h"
 
-// libpqxx 6.4 leaks one libpq result when a statement meets a connection that the server
-// dropped, which database tests provoke on purpose; the sanitizer build must not count it.
-// (libpq has no frame pointers, so the leak's stack shows libpq alone.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\n"; }
-
 namespace sorlen::testing {
 
 namespace db = infrastructure::database;
