@@ -42,8 +42,10 @@ void DeadlineWatch::Run() {
       changed_.wait(lock);
       continue;
     }
-    if (Clock::now() < earliest->second.when) {
-      changed_.wait_until(lock, earliest->second.when);
+    // A copy: wait_until reads its time point again after waking, and Disarm may have freed the entry.
+    const Clock::time_point when = earliest->second.when;
+    if (Clock::now() < when) {
+      changed_.wait_until(lock, when);
       continue;
     }
     auto fn = std::move(earliest->second.fn);

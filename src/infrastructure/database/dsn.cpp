@@ -209,6 +209,9 @@ base::Result<ConnInfo> ParseDSN(std::string_view url) {
     if (!options.empty()) options += ' ';
     options += "-c " + EscapeOption(key) + "=" + EscapeOption(value);
   }
+  // Dates and timestamps are read back in ISO form whatever the server's default style.
+  if (!options.empty()) options += ' ';
+  options += "-c DateStyle=ISO";
   const std::string mode = sslmode.value_or("");
   bool allowed = false;
   for (auto candidate : kSSLModes) allowed = allowed || mode == candidate;

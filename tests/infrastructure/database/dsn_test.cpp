@@ -45,17 +45,18 @@ TEST(ParseDSN, GivesLibpqTheSettingsAndRunTimeParameters) {
   const Case kCases[] = {
       {"postgres://u:p%40ss%3Aw%2Frd%3F%25@db.local:5433/sorlen?sslmode=disable&TimeZone=America/Guayaquil&search_path=public",
        R"(host='db.local' port='5433' user='u' password='p@ss:w/rd?%' dbname='sorlen' sslmode='disable' )"
-       R"(client_encoding='UTF8' options='-c TimeZone=America/Guayaquil -c search_path=public')"},
+       R"(client_encoding='UTF8' options='-c TimeZone=America/Guayaquil -c search_path=public -c DateStyle=ISO')"},
       // Quotes and backslashes are escaped for libpq's syntax; blanks inside an option as well.
       {"postgres://u:it%27s%5C@h:1/d?sslmode=require&TimeZone=My Zone\\x",
        R"(host='h' port='1' user='u' password='it\'s\\' dbname='d' sslmode='require' )"
-       R"(client_encoding='UTF8' options='-c TimeZone=My\\ Zone\\\\x')"},
+       R"(client_encoding='UTF8' options='-c TimeZone=My\\ Zone\\\\x -c DateStyle=ISO')"},
       // "+" is no blank here: the values were inserted as they are.
       {"postgres://u:@h:5432/d?sslmode=verify-full&TimeZone=Etc/GMT+5",
        R"(host='h' port='5432' user='u' dbname='d' sslmode='verify-full' client_encoding='UTF8' )"
-       R"(options='-c TimeZone=Etc/GMT+5')"},
+       R"(options='-c TimeZone=Etc/GMT+5 -c DateStyle=ISO')"},
       {"postgres://u:p@[::1]:5432/d?sslmode=verify-ca",
-       R"(host='::1' port='5432' user='u' password='p' dbname='d' sslmode='verify-ca' client_encoding='UTF8')"},
+       R"(host='::1' port='5432' user='u' password='p' dbname='d' sslmode='verify-ca' client_encoding='UTF8' )"
+       R"(options='-c DateStyle=ISO')"},
   };
   for (const auto& c : kCases) {
     auto info = ParseDSN(c.url);

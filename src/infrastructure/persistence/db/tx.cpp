@@ -1,0 +1,67 @@
+#include "infrastructure/persistence/db/tx.h"
+
+#include <chrono>
+#include <pqxx/nontransaction>
+
+#include "infrastructure/database/statement.h"
+
+namespace sorlen::infrastructure::persistence::db {
+
+namespace {
+
+// The rollback runs after the caller's context may have ended; it still must not hang.
+constexpr std::chrono::seconds kRollbackTimeout{5};
+
+base::Status Command(const base::Context& ctx, database::Lease& lease, const char* sql) {
+  return database::RunStatement(ctx, lease, [&] { pqxx::nontransaction(lease.Connection()).exec(sql); });
+}
+
+base::Error Closed() { return base::Error("tx is closed"); }
+
+}  // namespace
+
+base::Result<std::shared_ptr<Tx>> Tx::Begin(const base::Context& ctx, database::Pool& pool) {
+  auto lease = pool.Acquire(ctx);
+  if (!lease) return std::unexpected(lease.error());
+  if (auto begun = Command(ctx, *lease, "BEGIN"); !begun) {
+    // A BEGIN stopped half-way leaves the session in doubt.
+    lease->Discard();
+    return std::unexpected(begun.error());
+  }
+  return std::shared_ptr<Tx>(new Tx(std::move(*lease)));
+}
+
+Tx::~Tx() { Rollback(); }
+
+base::Result<pqxx::result> Tx::Run(const base::Context& ctx, std::string_view sql, const Args& args) {
+  if (!lease_) return std::unexpected(Closed());
+  // A statement that never reaches the server leaves the transaction as it was.
+  if (auto live = ctx.Check(); !live) return std::unexpected(live.error());
+  auto result = RunOn(ctx, lease_, sql, args);
+  if (!result) failed_ = true;
+  return result;
+}
+
+base::Status Tx::Commit(const base::Context& ctx) {
+  if (!lease_) return std::unexpected(Closed());
+  if (failed_) {
+    Rollback();
+    return base::Fail("commit unexpectedly resulted in rollback");
+  }
+  if (auto committed = Command(ctx, lease_, "COMMIT"); !committed) {
+    // The COMMIT may not have run at all (the context had ended): end the transaction here.
+    Rollback();
+    return committed;
+  }
+  lease_.Release();
+  return {};
+}
+
+void Tx::Rollback() {
+  if (!lease_) return;
+  const auto ctx = base::Context::Background().WithTimeout(kRollbackTimeout);
+  if (!Command(ctx, lease_, "ROLLBACK")) lease_.Discard();
+  lease_.Release();
+}
+
+}  // namespace sorlen::infrastructure::persistence::db

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "base/context.h"
+#include "base/error.h"
+#include "infrastructure/database/lease.h"
+#include "infrastructure/database/pool.h"
+#include "infrastructure/persistence/db/dbtx.h"
+
+namespace sorlen::infrastructure::persistence::db {
+
+// One open database transaction on a pooled connection that stays with it until it ends.
+// It serves one task, one statement at a time. Once committed or rolled back, the
+// connection goes back to the pool and later statements fail with "tx is closed".
+class Tx final : public DBTX {
+ public:
+  // BEGIN with the server's default isolation and access mode.
+  static base::Result<std::shared_ptr<Tx>> Begin(const base::Context& ctx, database::Pool& pool);
+  // Rolls back a transaction that is still open.
+  ~Tx() override;
+  Tx(const Tx&) = delete;
+  Tx& operator=(const Tx&) = delete;
+
+  // COMMIT under ctx. After a failed statement the server would answer ROLLBACK to it, so a
+  // transaction that saw one is rolled back and reported as a failure instead.
+  base::Status Commit(const base::Context& ctx);
+  // ROLLBACK, whatever the caller's context; its outcome is not reported. A connection that
+  // cannot be brought back to a clean state is closed rather than reused.
+  void Rollback();
+
+ protected:
+  base::Result<pqxx::result> Run(const base::Context& ctx, std::string_view sql, const Args& args) override;
+
+ private:
+  explicit Tx(database::Lease lease) : lease_(std::move(lease)) {}
+
+  database::Lease lease_;
+  bool failed_ = false;  // a statement of this transaction failed
+};
+
+}  // namespace sorlen::infrastructure::persistence::db

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "domain/electronic_receipt_repository.h"
+#include "infrastructure/database/pool.h"
+#include "infrastructure/persistence/db/queries.h"
+
+namespace sorlen::infrastructure::persistence {
+
+// Receipts sent to the tax authority.
+class ElectronicReceiptRepositoryImpl final : public domain::ElectronicReceiptRepository {
+ public:
+  ElectronicReceiptRepositoryImpl(std::shared_ptr<database::Pool> pool, db::Queries queries)
+      : pool_(std::move(pool)), queries_(std::move(queries)) {}
+
+  base::Status Create(const base::Context& ctx, domain::ElectronicReceipt& receipt) override;
+  base::Result<std::vector<domain::ReceiptSummary>> FindPendingReceipts(const base::Context& ctx) override;
+  base::Result<domain::ElectronicReceipt> GetByAccessKey(const base::Context& ctx, const std::string& access_key, const domain::ElectronicReceiptOptions& options) override;
+  base::Status Update(const base::Context& ctx, const domain::ElectronicReceipt& receipt) override;
+  base::Status UpdateEmailSent(const base::Context& ctx, const std::string& access_key, bool sent) override;
+  base::Status UpdateStatus(const base::Context& ctx, const std::string& access_key, const std::string& status, const std::string& message, const std::optional<base::Timestamp>& authorization_date) override;
+  base::Status UpdateTaxPayerID(const base::Context& ctx, const std::string& access_key, std::int64_t tax_payer_id) override;
+  base::Status UpdateXML(const base::Context& ctx, const std::string& access_key, const std::string& xml_content) override;
+
+ private:
+  std::shared_ptr<database::Pool> pool_;
+  db::Queries queries_;
+};
+
+}  // namespace sorlen::infrastructure::persistence

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "domain/recurring_transaction_repository.h"
+#include "infrastructure/database/pool.h"
+#include "infrastructure/persistence/db/queries.h"
+
+namespace sorlen::infrastructure::persistence {
+
+// Recurring-transaction rules.
+class RecurringTransactionRepositoryImpl final : public domain::RecurringTransactionRepository {
+ public:
+  RecurringTransactionRepositoryImpl(std::shared_ptr<database::Pool> pool, db::Queries queries)
+      : pool_(std::move(pool)), queries_(std::move(queries)) {}
+
+  base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) override;
+  base::Status Delete(const base::Context& ctx, std::int64_t id) override;
+  base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) override;
+  base::Result<std::vector<domain::RecurringTransaction>> GetAllActive(const base::Context& ctx) override;
+  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) override;
+
+ private:
+  std::shared_ptr<database::Pool> pool_;
+  db::Queries queries_;
+};
+
+}  // namespace sorlen::infrastructure::persistence
