@@ -63,10 +63,13 @@ TEST(ClockTest, EcuadorOffsetAndLocalDay) {
   EXPECT_EQ(DateAtOffset(instant, kEcuadorOffset), Date::FromYmd(2026, 2, 9));
   EXPECT_EQ(FormatAtOffset(instant, kEcuadorOffset, "%Y-%m-%dT%H:%M:%S"), "2026-02-09T22:00:00");
 
-  testing::ScopedEnv tz("TZ", "America/Guayaquil");
+  {
+    testing::ScopedEnv tz("TZ", "America/Guayaquil");
+    tzset();
+    EXPECT_EQ(LocalDate(instant), Date::FromYmd(2026, 2, 9));
+    EXPECT_EQ(FormatLocal(instant, "%Y/%m/%d %H:%M:%S"), "2026/02/09 22:00:00");
+  }
   tzset();
-  EXPECT_EQ(LocalDate(instant), Date::FromYmd(2026, 2, 9));
-  EXPECT_EQ(FormatLocal(instant, "%Y/%m/%d %H:%M:%S"), "2026/02/09 22:00:00");
 }
 
 }  // namespace
