@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a normal build and
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, against a throwaway PostgreSQL.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, against a throwaway PostgreSQL
+# and a private Secret Service (gnome-keyring on its own session bus).
 set -euo pipefail
 SORLEN_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$SORLEN_ROOT"
 source scripts/lib/deps.sh
 source scripts/lib/build.sh
 source scripts/lib/pg.sh
+source scripts/lib/keyring.sh
 
 ensure_packages scripts/packages.txt
 
@@ -15,15 +17,27 @@ cmake_build build RelWithDebInfo
 echo "== build with sanitizers"
 cmake_build build-asan Debug -DSORLEN_SANITIZE=ON
 
-trap pg_throwaway_stop EXIT
+stop_services() {
+  keyring_session_stop
+  pg_throwaway_stop
+}
+trap stop_services EXIT
 pg_throwaway_start
 echo "== PostgreSQL for the tests on port $PGPORT"
+keyring_session_prepare
 
 jobs=$(( $(nproc) > 2 ? $(nproc) : 2 ))
 status=0
-echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs" || status=1
-echo "== tests with sanitizers"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+# Both runs share one session bus with an unlocked keyring; the PostgreSQL variables pass
+# through, and SORLEN_REQUIRE_SECRET_SERVICE makes a missing Secret Service a test failure.
+HOME="$SORLEN_KEYRING_DIR/home" XDG_RUNTIME_DIR="$SORLEN_KEYRING_DIR/runtime" SORLEN_REQUIRE_SECRET_SERVICE=1 \
+  dbus-run-session -- bash -c '
+    eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
+    status=0
+    echo "== tests"
+    ctest --test-dir build --output-on-failure -j"$1" || status=1
+    echo "== tests with sanitizers"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan --output-on-failure -j"$1" || status=1
+    exit $status' keyring-session "$jobs" || status=1
 exit $status
