@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "brastell/crypto/digest.h"
-#include "sri/http_post.h"
+#include "infrastructure/http/http_post.h"
 #include "sri/soap_response.h"
 
 namespace sorlen::sri {
@@ -31,9 +31,14 @@ std::string Envelope(const char* service_namespace, const std::string& operation
 // `transport_context`.
 base::Result<std::string> Exchange(const std::string& url, std::string envelope, std::chrono::milliseconds timeout,
                                    const std::string& ca_file, std::string_view transport_context) {
-  auto body = HttpPost({url, kContentType, std::move(envelope), timeout, ca_file});
-  if (!body && IsTransportFailure(body.error())) return base::Wrap(body.error(), transport_context);
-  return body;
+  auto response = infrastructure::http::HttpPost({url, kContentType, std::move(envelope), timeout, ca_file});
+  if (!response) {
+    if (infrastructure::http::IsTransportFailure(response.error())) {
+      return base::Wrap(response.error(), transport_context);
+    }
+    return base::Fail(response.error());
+  }
+  return std::move(response->Body);
 }
 
 }  // namespace

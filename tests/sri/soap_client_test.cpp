@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "brastell/crypto/digest.h"
-#include "sri/fake_http_server.h"
+#include "support/fake_http_server.h"
 #include "support/test_env.h"
+#include "support/tls_certificate.h"
 
 namespace sorlen::sri {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeHttpServer;
+using sorlen::testing::FakeHttpServer;
+using sorlen::testing::TlsCertificate;
 
 constexpr const char* kKey = "1206202501179001122300110010010000000011234567813";
 
@@ -251,22 +252,6 @@ TEST(SoapClientTest, PlainHttpToOtherHostsIsRefusedWithoutSending) {
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0].Method, "CONNECT");
 }
-
-// A server certificate made at test time with the openssl command line.
-class TlsCertificate {
- public:
-  TlsCertificate(const std::string& subject_alt_name) {
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=fake -addext "
-                                "subjectAltName=" + subject_alt_name + " -keyout '" + Key() + "' -out '" + Cert() +
-                                "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl failed: " + command);
-  }
-  std::string Cert() const { return (dir_.Path() / "server.pem").string(); }
-  std::string Key() const { return (dir_.Path() / "server.key").string(); }
-
- private:
-  sorlen::testing::TempDir dir_;
-};
 
 TEST(SoapClientTest, TlsPeerAndHostAreVerified) {
   const TlsCertificate right("IP:127.0.0.1,DNS:localhost");

@@ -1,13 +1,14 @@
-#include "sri/http_post.h"
+#include "infrastructure/http/http_post.h"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
-#include "sri/endpoint_policy.h"
+#include "infrastructure/http/endpoint_policy.h"
 
-namespace sorlen::sri {
+namespace sorlen::infrastructure::http {
 
 namespace {
 
@@ -23,21 +24,23 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
 
 }  // namespace
 
-base::Result<std::string> HttpPost(const HttpPostRequest& request) {
+base::Result<HttpResponse> HttpPost(const HttpPostRequest& request) {
   auto endpoint = CheckEndpoint(request.Url);
   if (!endpoint) return base::Fail(endpoint.error());
   InitCurl();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return base::Fail("no se pudo crear el cliente HTTP");
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
-  for (const std::string& header : {"Content-Type: " + request.ContentType, std::string("Expect:")}) {
+  std::vector<std::string> lines{"Content-Type: " + request.ContentType, "Expect:"};
+  lines.insert(lines.end(), request.Headers.begin(), request.Headers.end());
+  for (const std::string& header : lines) {
     curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
     if (grown == nullptr) return base::Fail("no se pudo preparar la solicitud HTTP");
     headers.release();
     headers.reset(grown);
   }
 
-  std::string body;
+  HttpResponse response;
   char detail[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, request.Url.c_str());
@@ -48,7 +51,7 @@ base::Result<std::string> HttpPost(const HttpPostRequest& request) {
   curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.Body);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout.count()));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals, safe on worker threads
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
@@ -59,12 +62,11 @@ base::Result<std::string> HttpPost(const HttpPostRequest& request) {
   if (endpoint->Loopback) curl_easy_setopt(h, CURLOPT_PROXY, "");
 
   const CURLcode code = curl_easy_perform(h);
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  if (code != CURLE_OK && status == 0) {
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.Status);
+  if (code != CURLE_OK && response.Status == 0) {
     return base::Fail(detail[0] != '\0' ? detail : curl_easy_strerror(code), base::ErrorKind::Network);
   }
-  return body;
+  return response;
 }
 
-}  // namespace sorlen::sri
+}  // namespace sorlen::infrastructure::http

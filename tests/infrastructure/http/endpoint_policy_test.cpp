@@ -1,8 +1,8 @@
-#include "sri/endpoint_policy.h"
+#include "infrastructure/http/endpoint_policy.h"
 
 #include <gtest/gtest.h>
 
-namespace sorlen::sri {
+namespace sorlen::infrastructure::http {
 namespace {
 
 TEST(EndpointPolicyTest, LoopbackHosts) {
@@ -49,4 +49,4 @@ TEST(EndpointPolicyTest, HttpsAnywhereHttpOnlyHere) {
 }
 
 }  // namespace
-}  // namespace sorlen::sri
+}  // namespace sorlen::infrastructure::http

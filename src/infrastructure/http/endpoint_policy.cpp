@@ -1,4 +1,4 @@
-#include "sri/endpoint_policy.h"
+#include "infrastructure/http/endpoint_policy.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace sorlen::sri {
+namespace sorlen::infrastructure::http {
 
 namespace {
 
@@ -54,4 +54,4 @@ base::Result<Endpoint> CheckEndpoint(std::string_view url) {
                     base::ErrorKind::PermissionDenied);
 }
 
-}  // namespace sorlen::sri
+}  // namespace sorlen::infrastructure::http

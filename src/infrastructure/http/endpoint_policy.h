@@ -5,7 +5,7 @@
 
 #include "base/error.h"
 
-namespace sorlen::sri {
+namespace sorlen::infrastructure::http {
 
 // True for "localhost", 127.0.0.0/8 and ::1 (with or without brackets).
 bool IsLoopbackHost(std::string_view host);
@@ -21,4 +21,4 @@ struct Endpoint {
 // text that is no URL) before a connection is made.
 base::Result<Endpoint> CheckEndpoint(std::string_view url);
 
-}  // namespace sorlen::sri
+}  // namespace sorlen::infrastructure::http
