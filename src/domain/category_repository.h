@@ -19,6 +19,8 @@ class CategoryRepository {
   // Whether a category other than `exclude_id` has exactly that name, of either type.
   virtual base::Result<bool> CategoryExists(const base::Context& ctx, const std::string& name,
                                             std::int64_t exclude_id) = 0;
+  // How many transactions the category has.
+  virtual base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t category_id) = 0;
   // Fills ID, CreatedAt and UpdatedAt.
   virtual base::Status CreateCategory(const base::Context& ctx, Category& category) = 0;
   virtual base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
@@ -36,6 +38,10 @@ class CategoryRepository {
   virtual base::Result<PaginatedResult<Category>> GetSelectablePaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) = 0;
+  // Holds the category's row until the surrounding database transaction ends, so that no
+  // transaction can be added to it meanwhile; a missing row is no error. Useful only in
+  // RunInTransaction.
+  virtual base::Status LockCategory(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Status UpdateCategory(const base::Context& ctx, const Category& category) = 0;
 };
 

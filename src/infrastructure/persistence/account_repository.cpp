@@ -25,6 +25,11 @@ base::Result<bool> AccountRepositoryImpl::AccountExists(const base::Context& ctx
   return queries_.AccountExists(ctx, {.Name = name, .Number = MapStringToText(number), .ID = exclude_id});
 }
 
+base::Result<std::int64_t> AccountRepositoryImpl::CountTransactions(const base::Context& ctx,
+                                                                    std::int64_t account_id) {
+  return queries_.CountAccountTransactions(ctx, account_id);
+}
+
 base::Status AccountRepositoryImpl::CreateAccount(const base::Context& ctx, domain::Account& account) {
   const auto now = base::Now();
   auto created = queries_.CreateAccount(ctx, {
@@ -61,6 +66,10 @@ base::Result<std::vector<domain::Account>> AccountRepositoryImpl::GetAllAccounts
   accounts.reserve(rows->size());
   for (const auto& row : *rows) accounts.push_back(ToAccount(row));
   return accounts;
+}
+
+base::Status AccountRepositoryImpl::LockAccount(const base::Context& ctx, std::int64_t id) {
+  return queries_.LockAccount(ctx, id);
 }
 
 base::Status AccountRepositoryImpl::UpdateAccount(const base::Context& ctx, const domain::Account& account) {

@@ -17,10 +17,12 @@ class AccountRepositoryImpl final : public domain::AccountRepository {
 
   base::Result<bool> AccountExists(const base::Context& ctx, const std::string& name, const std::string& number,
                                    std::int64_t exclude_id) override;
+  base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t account_id) override;
   base::Status CreateAccount(const base::Context& ctx, domain::Account& account) override;
   base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) override;
   base::Result<domain::Account> GetAccountByID(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::vector<domain::Account>> GetAllAccounts(const base::Context& ctx) override;
+  base::Status LockAccount(const base::Context& ctx, std::int64_t id) override;
   base::Status UpdateAccount(const base::Context& ctx, const domain::Account& account) override;
 
  private:

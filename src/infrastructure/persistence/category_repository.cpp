@@ -64,6 +64,11 @@ base::Result<bool> CategoryRepositoryImpl::CategoryExists(const base::Context& c
   return queries_.CategoryExists(ctx, {.Name = name, .ID = exclude_id});
 }
 
+base::Result<std::int64_t> CategoryRepositoryImpl::CountTransactions(const base::Context& ctx,
+                                                                     std::int64_t category_id) {
+  return queries_.CountCategoryTransactions(ctx, category_id);
+}
+
 base::Status CategoryRepositoryImpl::CreateCategory(const base::Context& ctx, domain::Category& category) {
   const auto now = base::Now();
   auto created = queries_.CreateCategory(ctx, {
@@ -119,6 +124,10 @@ base::Result<domain::PaginatedResult<domain::Category>> CategoryRepositoryImpl::
       page, page_size, filter,
       [&](const std::string& pattern) { return queries_.CountSelectableCategories(ctx, pattern); },
       [&](const db::SearchSelectableCategoriesParams& arg) { return queries_.SearchSelectableCategories(ctx, arg); });
+}
+
+base::Status CategoryRepositoryImpl::LockCategory(const base::Context& ctx, std::int64_t id) {
+  return queries_.LockCategory(ctx, id);
 }
 
 base::Status CategoryRepositoryImpl::UpdateCategory(const base::Context& ctx, const domain::Category& category) {

@@ -16,6 +16,7 @@ class CategoryRepositoryImpl final : public domain::CategoryRepository {
 
   base::Result<bool> CategoryExists(const base::Context& ctx, const std::string& name,
                                     std::int64_t exclude_id) override;
+  base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t category_id) override;
   base::Status CreateCategory(const base::Context& ctx, domain::Category& category) override;
   base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) override;
   base::Result<domain::Category> FindByNameAndType(const base::Context& ctx, const std::string& name,
@@ -28,6 +29,7 @@ class CategoryRepositoryImpl final : public domain::CategoryRepository {
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) override;
+  base::Status LockCategory(const base::Context& ctx, std::int64_t id) override;
   base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) override;
 
  private:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "persistence_fixture.h"
 
@@ -172,6 +173,28 @@ TEST_F(AccountRepositoryTest, DeleteIsRefusedWhileARecurringRuleUsesTheAccount) 
   Run("DELETE FROM recurring_transactions");
   EXPECT_TRUE(repo().DeleteAccount(ctx_, account.ID));
   EXPECT_EQ(Scalar("SELECT count(*) FROM accounts"), "0");
+}
+
+TEST_F(AccountRepositoryTest, CountsOnlyTheAccountsTransactionsAndLocksEvenAMissingRow) {
+  const auto used = Create("Caja", "");
+  const auto other = Create("Banco", "");
+  for (const auto& [account, number] : {std::pair{used.ID, 1}, {used.ID, 2}, {other.ID, 3}}) {
+    Run("INSERT INTO transactions (amount, account_id, category_id, transaction_number, created_at, updated_at) "
+        "SELECT 5, " + std::to_string(account) + ", id, 'ING-202601-" + std::to_string(number) +
+        "', now(), now() FROM categories LIMIT 1");
+  }
+  struct Case {
+    std::int64_t id;
+    std::int64_t want;
+  };
+  for (const auto& c : {Case{used.ID, 2}, Case{other.ID, 1}, Case{999, 0}}) {
+    const auto counted = uow_->RunInTransaction(ctx_, [&](domain::UnitOfWork& tx) -> base::Result<std::int64_t> {
+      if (auto locked = tx.Accounts().LockAccount(ctx_, c.id); !locked) return base::Fail(locked.error());
+      return tx.Accounts().CountTransactions(ctx_, c.id);
+    });
+    ASSERT_TRUE(counted) << c.id << ": " << counted.error().Message();
+    EXPECT_EQ(*counted, c.want) << c.id;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persistence_fixture.h"
@@ -245,6 +246,30 @@ TEST_F(CategoryRepositoryTest, DeleteRemovesTheRow) {
   const auto category = Create("Ventas", "Ingreso");
   ASSERT_TRUE(repo().DeleteCategory(ctx_, category.ID));
   EXPECT_EQ(Scalar("SELECT count(*) FROM categories WHERE id = " + std::to_string(category.ID)), "0");
+}
+
+TEST_F(CategoryRepositoryTest, CountsOnlyTheCategorysTransactionsAndLocksEvenAMissingRow) {
+  const auto used = Create("Ventas", "Ingreso");
+  const auto other = Create("Sueldos", "Egreso");
+  Run("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
+      "VALUES ('Caja', 'Ahorros', 0, now(), now())");
+  for (const auto& [category, number] : {std::pair{used.ID, 1}, {used.ID, 2}, {other.ID, 3}}) {
+    Run("INSERT INTO transactions (amount, account_id, category_id, transaction_number, created_at, updated_at) "
+        "SELECT 5, id, " + std::to_string(category) + ", 'ING-202601-" + std::to_string(number) +
+        "', now(), now() FROM accounts");
+  }
+  struct Case {
+    std::int64_t id;
+    std::int64_t want;
+  };
+  for (const auto& c : {Case{used.ID, 2}, Case{other.ID, 1}, Case{999, 0}}) {
+    const auto counted = uow_->RunInTransaction(ctx_, [&](domain::UnitOfWork& tx) -> base::Result<std::int64_t> {
+      if (auto locked = tx.Categories().LockCategory(ctx_, c.id); !locked) return base::Fail(locked.error());
+      return tx.Categories().CountTransactions(ctx_, c.id);
+    });
+    ASSERT_TRUE(counted) << c.id << ": " << counted.error().Message();
+    EXPECT_EQ(*counted, c.want) << c.id;
+  }
 }
 
 }  // namespace

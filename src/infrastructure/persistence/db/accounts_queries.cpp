@@ -10,6 +10,9 @@ SELECT EXISTS(
   WHERE (name = $1 OR number = $2) AND id != $3
 ))sql";
 
+constexpr std::string_view kCountAccountTransactions = R"sql(-- name: CountAccountTransactions :one
+SELECT count(*) FROM transactions WHERE account_id = $1)sql";
+
 constexpr std::string_view kCreateAccount = R"sql(-- name: CreateAccount :one
 INSERT INTO accounts (name, number, type, initial_balance, created_at, updated_at)
 VALUES ($1, $2, $3, $4, $5, $6)
@@ -27,6 +30,11 @@ constexpr std::string_view kGetAllAccounts = R"sql(-- name: GetAllAccounts :many
 SELECT id, name, COALESCE(number, '')::text AS number, type, initial_balance, created_at, updated_at
 FROM accounts
 ORDER BY name ASC)sql";
+
+// FOR UPDATE, not FOR NO KEY UPDATE: only it conflicts with the key-share lock that the
+// foreign-key check of a new transaction takes, so such an insert waits for us and we for it.
+constexpr std::string_view kLockAccount = R"sql(-- name: LockAccount :exec
+SELECT id FROM accounts WHERE id = $1 FOR UPDATE)sql";
 
 constexpr std::string_view kUpdateAccount = R"sql(-- name: UpdateAccount :execresult
 UPDATE accounts
@@ -51,6 +59,11 @@ base::Result<bool> AccountsQueries::AccountExists(const base::Context& ctx, cons
   return One(ctx, kAccountExists, {arg.Name, arg.Number, arg.ID}, [](const Row& row) { return row.Bool(0); });
 }
 
+base::Result<std::int64_t> AccountsQueries::CountAccountTransactions(const base::Context& ctx,
+                                                                     std::int64_t account_id) const {
+  return One(ctx, kCountAccountTransactions, {account_id}, [](const Row& row) { return row.Int8(0); });
+}
+
 base::Result<CreateAccountRow> AccountsQueries::CreateAccount(const base::Context& ctx,
                                                               const CreateAccountParams& arg) const {
   return One(ctx, kCreateAccount, {arg.Name, arg.Number, arg.Type, arg.InitialBalance, arg.CreatedAt, arg.UpdatedAt},
@@ -69,6 +82,10 @@ base::Result<GetAccountByIDRow> AccountsQueries::GetAccountByID(const base::Cont
 
 base::Result<std::vector<GetAllAccountsRow>> AccountsQueries::GetAllAccounts(const base::Context& ctx) const {
   return Many(ctx, kGetAllAccounts, {}, ScanAccount);
+}
+
+base::Status AccountsQueries::LockAccount(const base::Context& ctx, std::int64_t id) const {
+  return Exec(ctx, kLockAccount, {id});
 }
 
 base::Result<CommandTag> AccountsQueries::UpdateAccount(const base::Context& ctx, const UpdateAccountParams& arg) const {

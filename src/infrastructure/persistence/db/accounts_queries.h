@@ -58,10 +58,12 @@ struct UpdateAccountParams {
 class AccountsQueries : public QueryFamily {
  public:
   base::Result<bool> AccountExists(const base::Context& ctx, const AccountExistsParams& arg) const;
+  base::Result<std::int64_t> CountAccountTransactions(const base::Context& ctx, std::int64_t account_id) const;
   base::Result<CreateAccountRow> CreateAccount(const base::Context& ctx, const CreateAccountParams& arg) const;
   base::Result<CommandTag> DeleteAccount(const base::Context& ctx, std::int64_t id) const;
   base::Result<GetAccountByIDRow> GetAccountByID(const base::Context& ctx, std::int64_t id) const;
   base::Result<std::vector<GetAllAccountsRow>> GetAllAccounts(const base::Context& ctx) const;
+  base::Status LockAccount(const base::Context& ctx, std::int64_t id) const;
   base::Result<CommandTag> UpdateAccount(const base::Context& ctx, const UpdateAccountParams& arg) const;
 };
 

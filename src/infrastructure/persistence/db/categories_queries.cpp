@@ -10,6 +10,9 @@ SELECT EXISTS(
   WHERE name = $1 AND id != $2
 ))sql";
 
+constexpr std::string_view kCountCategoryTransactions = R"sql(-- name: CountCategoryTransactions :one
+SELECT count(*) FROM transactions WHERE category_id = $1)sql";
+
 constexpr std::string_view kCountCategories = R"sql(-- name: CountCategories :one
 SELECT count(*) FROM categories
 WHERE (name ILIKE $1 OR type ILIKE $1))sql";
@@ -43,6 +46,11 @@ constexpr std::string_view kGetCategoryByID = R"sql(-- name: GetCategoryByID :on
 SELECT id, name, type, monthly_budget, created_at, updated_at
 FROM categories
 WHERE id = $1)sql";
+
+// FOR UPDATE, not FOR NO KEY UPDATE: only it conflicts with the key-share lock that the
+// foreign-key check of a new transaction takes, so such an insert waits for us and we for it.
+constexpr std::string_view kLockCategory = R"sql(-- name: LockCategory :exec
+SELECT id FROM categories WHERE id = $1 FOR UPDATE)sql";
 
 // Pages must not share or skip rows of equal names: the id breaks ties.
 constexpr std::string_view kSearchCategories = R"sql(-- name: SearchCategories :many
@@ -85,6 +93,11 @@ base::Result<bool> CategoriesQueries::CategoryExists(const base::Context& ctx, c
   return One(ctx, kCategoryExists, {arg.Name, arg.ID}, [](const Row& row) { return row.Bool(0); });
 }
 
+base::Result<std::int64_t> CategoriesQueries::CountCategoryTransactions(const base::Context& ctx,
+                                                                        std::int64_t category_id) const {
+  return One(ctx, kCountCategoryTransactions, {category_id}, ScanCount);
+}
+
 base::Result<std::int64_t> CategoriesQueries::CountCategories(const base::Context& ctx,
                                                               const std::string& pattern) const {
   return One(ctx, kCountCategories, {pattern}, ScanCount);
@@ -118,6 +131,10 @@ base::Result<std::vector<GetAllCategoriesRow>> CategoriesQueries::GetAllCategori
 
 base::Result<GetCategoryByIDRow> CategoriesQueries::GetCategoryByID(const base::Context& ctx, std::int64_t id) const {
   return One(ctx, kGetCategoryByID, {id}, ScanCategory);
+}
+
+base::Status CategoriesQueries::LockCategory(const base::Context& ctx, std::int64_t id) const {
+  return Exec(ctx, kLockCategory, {id});
 }
 
 base::Result<std::vector<SearchCategoriesRow>> CategoriesQueries::SearchCategories(

@@ -72,6 +72,7 @@ struct UpdateCategoryParams {
 class CategoriesQueries : public QueryFamily {
  public:
   base::Result<bool> CategoryExists(const base::Context& ctx, const CategoryExistsParams& arg) const;
+  base::Result<std::int64_t> CountCategoryTransactions(const base::Context& ctx, std::int64_t category_id) const;
   base::Result<std::int64_t> CountCategories(const base::Context& ctx, const std::string& pattern) const;
   base::Result<std::int64_t> CountSelectableCategories(const base::Context& ctx, const std::string& pattern) const;
   base::Result<CreateCategoryRow> CreateCategory(const base::Context& ctx, const CreateCategoryParams& arg) const;
@@ -80,6 +81,7 @@ class CategoriesQueries : public QueryFamily {
       const base::Context& ctx, const FindCategoryByNameAndTypeParams& arg) const;
   base::Result<std::vector<GetAllCategoriesRow>> GetAllCategories(const base::Context& ctx) const;
   base::Result<GetCategoryByIDRow> GetCategoryByID(const base::Context& ctx, std::int64_t id) const;
+  base::Status LockCategory(const base::Context& ctx, std::int64_t id) const;
   base::Result<std::vector<SearchCategoriesRow>> SearchCategories(const base::Context& ctx,
                                                                   const SearchCategoriesParams& arg) const;
   base::Result<std::vector<SearchSelectableCategoriesRow>> SearchSelectableCategories(
