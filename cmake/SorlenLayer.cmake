@@ -2,7 +2,12 @@
 # Sources are globbed so a new file needs no edit here; a folder without sources yet
 # becomes an interface target so its dependants still configure.
 # g++ 12 reports false -Wrestrict hits inside std::string at -O3 (GCC bug 105329).
-set(SORLEN_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+set(SORLEN_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# Warnings fail the development and test builds; a user's release build is not stopped by a
+# compiler's false positive at another optimisation level.
+if(SORLEN_WERROR)
+  list(APPEND SORLEN_WARNINGS -Werror)
+endif()
 
 function(sorlen_layer target folder)
   cmake_parse_arguments(LAYER "QT" "" "DEPS" ${ARGN})

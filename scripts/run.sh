@@ -9,7 +9,7 @@ source "$SORLEN_ROOT/scripts/lib/build.sh"
 source "$SORLEN_ROOT/scripts/lib/local_db.sh"
 
 ensure_packages "$SORLEN_ROOT/scripts/packages.txt"
-cmake_build "$SORLEN_ROOT/build-release" Release -DSORLEN_BUILD_TESTS=OFF
+cmake_build "$SORLEN_ROOT/build-release" Release -DSORLEN_BUILD_TESTS=OFF -DSORLEN_WERROR=OFF
 
 app_dir="${XDG_CONFIG_HOME:-$HOME/.config}/Sorlen"
 config="$app_dir/config.yaml"
