@@ -25,6 +25,10 @@ class UserRepository {
   // `role` is the exact UserRole text.
   virtual base::Result<std::vector<User>> GetUsersByRole(const base::Context& ctx, const std::string& role) = 0;
   virtual base::Result<bool> HasUsers(const base::Context& ctx) = 0;
+  // Keeps every other writer of `users` waiting until the surrounding database transaction
+  // ends (reads go on), so a check of the table and a write after it cannot be overtaken.
+  // Only valid inside RunInTransaction: outside one the database refuses it.
+  virtual base::Status LockUsers(const base::Context& ctx) = 0;
   virtual base::Status UpdateUser(const base::Context& ctx, const User& user) = 0;
 };
 

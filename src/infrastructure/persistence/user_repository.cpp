@@ -83,6 +83,12 @@ base::Result<bool> UserRepositoryImpl::HasUsers(const base::Context& ctx) {
   return has;
 }
 
+base::Status UserRepositoryImpl::LockUsers(const base::Context& ctx) {
+  auto locked = queries_.LockUsers(ctx);
+  if (!locked) return base::Wrap(locked.error(), "failed to lock users");
+  return {};
+}
+
 base::Status UserRepositoryImpl::UpdateUser(const base::Context& ctx, const domain::User& user) {
   auto updated = queries_.UpdateUser(ctx, {
                                               .Username = user.Username,

@@ -21,6 +21,7 @@ class UserRepositoryImpl final : public domain::UserRepository {
   base::Result<domain::User> GetUserByUsername(const base::Context& ctx, const std::string& username) override;
   base::Result<std::vector<domain::User>> GetUsersByRole(const base::Context& ctx, const std::string& role) override;
   base::Result<bool> HasUsers(const base::Context& ctx) override;
+  base::Status LockUsers(const base::Context& ctx) override;
   base::Status UpdateUser(const base::Context& ctx, const domain::User& user) override;
 
  private:

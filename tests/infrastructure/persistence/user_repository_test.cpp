@@ -173,5 +173,24 @@ TEST_F(UserRepositoryTest, AUserNamedByATransactionIsNotDeleted) {
   EXPECT_EQ(gone.error().Message(), "user not found");
 }
 
+TEST_F(UserRepositoryTest, LockUsersHoldsWritersButNotReadersUntilTheTransactionEnds) {
+  Create("ana", "Cajero");
+  const auto outside = repo().LockUsers(ctx_);
+  ASSERT_FALSE(outside) << "outside a transaction the lock would end with its statement";
+  EXPECT_TRUE(outside.error().Message().starts_with("failed to lock users: ")) << outside.error().Message();
+
+  const auto ran = uow_->RunInTransaction(ctx_, [&](domain::UnitOfWork& tx) -> base::Status {
+    if (auto locked = tx.Users().LockUsers(ctx_); !locked) return locked;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM users"), "1") << "a reader does not wait";
+    // A writer waits for the lock; the short lock_timeout turns that wait into an error.
+    pqxx::work writer(*admin_);
+    writer.exec("SET LOCAL lock_timeout = '50ms'");
+    EXPECT_THROW(writer.exec("UPDATE users SET first_name = 'x'"), pqxx::sql_error);
+    return {};
+  });
+  ASSERT_TRUE(ran) << ran.error().Message();
+  Run("UPDATE users SET first_name = 'x'");  // free again after the commit
+}
+
 }  // namespace
 }  // namespace sorlen::infrastructure::persistence

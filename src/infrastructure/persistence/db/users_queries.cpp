@@ -35,6 +35,11 @@ WHERE role = $1)sql";
 constexpr std::string_view kHasUsers = R"sql(-- name: HasUsers :one
 SELECT EXISTS(SELECT 1 FROM users))sql";
 
+// EXCLUSIVE conflicts with the ROW EXCLUSIVE lock of every INSERT, UPDATE and DELETE but
+// not with plain reads; the transaction that holds it sees every write committed before.
+constexpr std::string_view kLockUsers = R"sql(-- name: LockUsers :exec
+LOCK TABLE users IN EXCLUSIVE MODE)sql";
+
 constexpr std::string_view kUpdateUser = R"sql(-- name: UpdateUser :exec
 UPDATE users
 SET username = $1, password_hash = $2, first_name = $3, last_name = $4, role = $5, updated_at = $6
@@ -88,6 +93,8 @@ base::Result<std::vector<GetUsersByRoleRow>> UsersQueries::GetUsersByRole(const 
 base::Result<bool> UsersQueries::HasUsers(const base::Context& ctx) const {
   return One(ctx, kHasUsers, {}, [](const Row& row) { return row.Bool(0); });
 }
+
+base::Status UsersQueries::LockUsers(const base::Context& ctx) const { return Exec(ctx, kLockUsers, {}); }
 
 base::Status UsersQueries::UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const {
   return Exec(ctx, kUpdateUser,

@@ -62,6 +62,7 @@ class UsersQueries : public QueryFamily {
   base::Result<GetUserByUsernameRow> GetUserByUsername(const base::Context& ctx, const std::string& username) const;
   base::Result<std::vector<GetUsersByRoleRow>> GetUsersByRole(const base::Context& ctx, const std::string& role) const;
   base::Result<bool> HasUsers(const base::Context& ctx) const;
+  base::Status LockUsers(const base::Context& ctx) const;
   base::Status UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const;
 };
 
