@@ -24,6 +24,10 @@ class ElectronicReceiptRepository {
   virtual base::Result<std::vector<ReceiptSummary>> FindPendingReceipts(const base::Context& ctx) = 0;
   virtual base::Result<ElectronicReceipt> GetByAccessKey(const base::Context& ctx, const std::string& access_key,
                                                          const ElectronicReceiptOptions& options) = 0;
+  // The transaction's newest receipt by creation time (the one its reads show), complete
+  // with document and message; nothing when it has none.
+  virtual base::Result<std::optional<ElectronicReceipt>> GetLatestByTransactionID(const base::Context& ctx,
+                                                                                  std::int64_t transaction_id) = 0;
   // Rewrites the row with the receipt's ID (its CreatedAt included).
   virtual base::Status Update(const base::Context& ctx, const ElectronicReceipt& receipt) = 0;
   virtual base::Status UpdateEmailSent(const base::Context& ctx, const std::string& access_key, bool sent) = 0;

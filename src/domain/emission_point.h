@@ -7,6 +7,9 @@
 
 namespace sorlen::domain {
 
+// The largest sequential number: an access key holds nine digits for it.
+inline constexpr std::int64_t kMaxSequence = 999999999;
+
 // One numbering counter of the issuer (`emission_points`).
 struct EmissionPoint : BaseEntity {
   std::int64_t IssuerID = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/context.h"
@@ -20,6 +21,11 @@ class RecurringTransactionRepository {
   virtual base::Result<std::vector<RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
   // The active rules, by next-run date.
   virtual base::Result<std::vector<RecurringTransaction>> GetAllActive(const base::Context& ctx) = 0;
+  // The rule as stored now, its row locked until the caller's transaction ends, so two runs
+  // cannot both generate one occurrence: call it inside RunInTransaction and re-check the
+  // next-run date and the active flag before generating. Nothing when the rule is gone.
+  virtual base::Result<std::optional<RecurringTransaction>> GetForUpdate(const base::Context& ctx,
+                                                                         std::int64_t id) = 0;
   virtual base::Status Update(const base::Context& ctx, const RecurringTransaction& rule) = 0;
 };
 

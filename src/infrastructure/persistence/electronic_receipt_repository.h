@@ -8,7 +8,8 @@
 
 namespace sorlen::infrastructure::persistence {
 
-// Receipts sent to the tax authority.
+// Receipts sent to the tax authority. Driver errors come back unchanged, without words of
+// its own; an update that matches no row is no error.
 class ElectronicReceiptRepositoryImpl final : public domain::ElectronicReceiptRepository {
  public:
   ElectronicReceiptRepositoryImpl(std::shared_ptr<database::Pool> pool, db::Queries queries)
@@ -16,15 +17,22 @@ class ElectronicReceiptRepositoryImpl final : public domain::ElectronicReceiptRe
 
   base::Status Create(const base::Context& ctx, domain::ElectronicReceipt& receipt) override;
   base::Result<std::vector<domain::ReceiptSummary>> FindPendingReceipts(const base::Context& ctx) override;
-  base::Result<domain::ElectronicReceipt> GetByAccessKey(const base::Context& ctx, const std::string& access_key, const domain::ElectronicReceiptOptions& options) override;
+  base::Result<domain::ElectronicReceipt> GetByAccessKey(const base::Context& ctx, const std::string& access_key,
+                                                         const domain::ElectronicReceiptOptions& options) override;
+  base::Result<std::optional<domain::ElectronicReceipt>> GetLatestByTransactionID(const base::Context& ctx,
+                                                                                  std::int64_t transaction_id) override;
   base::Status Update(const base::Context& ctx, const domain::ElectronicReceipt& receipt) override;
   base::Status UpdateEmailSent(const base::Context& ctx, const std::string& access_key, bool sent) override;
-  base::Status UpdateStatus(const base::Context& ctx, const std::string& access_key, const std::string& status, const std::string& message, const std::optional<base::Timestamp>& authorization_date) override;
-  base::Status UpdateTaxPayerID(const base::Context& ctx, const std::string& access_key, std::int64_t tax_payer_id) override;
-  base::Status UpdateXML(const base::Context& ctx, const std::string& access_key, const std::string& xml_content) override;
+  base::Status UpdateStatus(const base::Context& ctx, const std::string& access_key, const std::string& status,
+                            const std::string& message,
+                            const std::optional<base::Timestamp>& authorization_date) override;
+  base::Status UpdateTaxPayerID(const base::Context& ctx, const std::string& access_key,
+                                std::int64_t tax_payer_id) override;
+  base::Status UpdateXML(const base::Context& ctx, const std::string& access_key,
+                         const std::string& xml_content) override;
 
  private:
-  std::shared_ptr<database::Pool> pool_;
+  std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_
   db::Queries queries_;
 };
 

@@ -8,6 +8,9 @@
 
 namespace sorlen::infrastructure::persistence {
 
+// The row of a point as the domain record (also used to load an issuer's points).
+domain::EmissionPoint MapDBEmissionPointToDomain(const db::EmissionPoint& row);
+
 // The numbering series of the issuer.
 class EmissionPointRepositoryImpl final : public domain::EmissionPointRepository {
  public:
@@ -15,13 +18,18 @@ class EmissionPointRepositoryImpl final : public domain::EmissionPointRepository
       : pool_(std::move(pool)), queries_(std::move(queries)) {}
 
   base::Status Create(const base::Context& ctx, domain::EmissionPoint& point) override;
-  base::Result<std::vector<domain::EmissionPoint>> GetAllByIssuer(const base::Context& ctx, std::int64_t issuer_id) override;
-  base::Result<std::optional<domain::EmissionPoint>> GetByPoint(const base::Context& ctx, std::int64_t issuer_id, const std::string& establishment_code, const std::string& emission_point_code, const std::string& receipt_type) override;
+  base::Result<std::vector<domain::EmissionPoint>> GetAllByIssuer(const base::Context& ctx,
+                                                                  std::int64_t issuer_id) override;
+  base::Result<std::optional<domain::EmissionPoint>> GetByPoint(const base::Context& ctx, std::int64_t issuer_id,
+                                                                const std::string& establishment_code,
+                                                                const std::string& emission_point_code,
+                                                                const std::string& receipt_type) override;
   base::Status IncrementSequence(const base::Context& ctx, std::int64_t id) override;
-  base::Status Update(const base::Context& ctx, const domain::EmissionPoint& point) override;
+  base::Status Update(const base::Context& ctx, const domain::EmissionPoint& point,
+                      const domain::EmissionPoint& before) override;
 
  private:
-  std::shared_ptr<database::Pool> pool_;
+  std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_
   db::Queries queries_;
 };
 

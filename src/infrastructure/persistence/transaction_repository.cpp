@@ -1,33 +1,352 @@
 #include "infrastructure/persistence/transaction_repository.h"
 
+#include <algorithm>
+#include <string>
+
+#include "domain/codes.h"
+#include "infrastructure/persistence/mappers.h"
+#include "infrastructure/persistence/paging.h"
+#include "infrastructure/persistence/tax_payer_mapping.h"
+#include "infrastructure/persistence/transaction_mapping.h"
+#include "infrastructure/persistence/transaction_numbering.h"
+
 namespace sorlen::infrastructure::persistence {
 
 namespace {
 
-std::unexpected<base::Error> NotImplemented() { return base::Fail("not implemented"); }
+// The complete listings stop here; a caller gets the newest rows.
+constexpr std::int64_t kListAllLimit = 1'000'000;
+
+db::CreateTransactionParams ToCreateParams(const domain::Transaction& transaction, base::Timestamp now) {
+  return db::CreateTransactionParams{
+      .TransactionNumber = transaction.TransactionNumber,
+      .Description = MapStringToText(transaction.Description),
+      .Amount = MapFloatToNumeric(transaction.Amount),
+      .TransactionDate = MapTimeToDate(transaction.TransactionDate),
+      .AccountID = transaction.AccountID,
+      .CategoryID = transaction.CategoryID,
+      .AttachmentPath = transaction.AttachmentPath,
+      .CreatedByID = MapPositiveIntToInt4(transaction.CreatedByID),
+      .UpdatedByID = MapPositiveIntToInt4(transaction.UpdatedByID),
+      .CreatedAt = now,
+      .UpdatedAt = now,
+      .Subtotal15 = MapFloatToNumeric(transaction.Subtotal15),
+      .Subtotal0 = MapFloatToNumeric(transaction.Subtotal0),
+      .TaxAmount = MapFloatToNumeric(transaction.TaxAmount),
+      .TaxPayerID = transaction.TaxPayerID,
+      .RemissionGuide = MapStringToText(transaction.RemissionGuide),
+      .PaymentMethodCode = MapStringToText(transaction.PaymentMethodCode),
+      .PaymentTerm = MapPositiveIntToInt4(transaction.PaymentTerm),
+      .PaymentTimeUnit = MapStringToText(transaction.PaymentTimeUnit),
+      .TipAmount = MapFloatToNumeric(transaction.TipAmount),
+      .PlateNumber = MapStringToText(transaction.PlateNumber),
+      .OriginalSupplierRuc = MapStringToText(transaction.OriginalSupplierRUC),
+      .OriginalReceiptNumber = MapStringToText(transaction.OriginalReceiptNumber),
+      .TotalReimbursementBase = MapFloatToNumeric(transaction.TotalReimbursementBase),
+      .TotalReimbursementTax = MapFloatToNumeric(transaction.TotalReimbursementTax),
+  };
+}
+
+db::UpdateTransactionParams ToUpdateParams(const domain::Transaction& transaction, base::Timestamp now) {
+  return db::UpdateTransactionParams{
+      .Description = MapStringToText(transaction.Description),
+      .TransactionDate = MapTimeToDate(transaction.TransactionDate),
+      .CategoryID = transaction.CategoryID,
+      .TransactionNumber = transaction.TransactionNumber,
+      .AttachmentPath = transaction.AttachmentPath,
+      .UpdatedAt = now,
+      .UpdatedByID = MapPositiveIntToInt4(transaction.UpdatedByID),
+      .RemissionGuide = MapStringToText(transaction.RemissionGuide),
+      .PaymentMethodCode = MapStringToText(transaction.PaymentMethodCode),
+      .PaymentTerm = MapPositiveIntToInt4(transaction.PaymentTerm),
+      .PaymentTimeUnit = MapStringToText(transaction.PaymentTimeUnit),
+      .TipAmount = MapFloatToNumeric(transaction.TipAmount),
+      .PlateNumber = MapStringToText(transaction.PlateNumber),
+      .OriginalSupplierRuc = MapStringToText(transaction.OriginalSupplierRUC),
+      .OriginalReceiptNumber = MapStringToText(transaction.OriginalReceiptNumber),
+      .TotalReimbursementBase = MapFloatToNumeric(transaction.TotalReimbursementBase),
+      .TotalReimbursementTax = MapFloatToNumeric(transaction.TotalReimbursementTax),
+      .Amount = MapFloatToNumeric(transaction.Amount),
+      .Subtotal15 = MapFloatToNumeric(transaction.Subtotal15),
+      .Subtotal0 = MapFloatToNumeric(transaction.Subtotal0),
+      .TaxAmount = MapFloatToNumeric(transaction.TaxAmount),
+      .ID = transaction.ID,
+  };
+}
+
+// The counter-transaction of a void: the voided row's amount, date, account, customer and
+// tax figures in the voiding category, with nothing of the sale's invoice details.
+db::CreateTransactionParams ToVoidingParams(const db::GetTransactionForVoidingRow& voided,
+                                            const db::GetOpposingCategoryRow& category, std::string number,
+                                            std::int64_t acting_user_id, base::Timestamp now) {
+  return db::CreateTransactionParams{
+      .TransactionNumber = std::move(number),
+      .Description = "ANULACIÓN DE: " + voided.TransactionNumber,
+      .Amount = voided.Amount,
+      .TransactionDate = voided.TransactionDate,
+      .AccountID = WidenID(voided.AccountID),
+      .CategoryID = category.ID,
+      .AttachmentPath = std::nullopt,
+      .CreatedByID = MapPositiveIntToInt4(acting_user_id),
+      .UpdatedByID = MapPositiveIntToInt4(acting_user_id),
+      .CreatedAt = now,
+      .UpdatedAt = now,
+      .Subtotal15 = voided.Subtotal15,
+      .Subtotal0 = voided.Subtotal0,
+      .TaxAmount = voided.TaxAmount,
+      .TaxPayerID = WidenID(voided.TaxPayerID),
+      .RemissionGuide = std::nullopt,
+      .PaymentMethodCode = std::nullopt,
+      .PaymentTerm = std::nullopt,
+      .PaymentTimeUnit = std::nullopt,
+      .TipAmount = std::nullopt,
+      .PlateNumber = std::nullopt,
+      .OriginalSupplierRuc = std::nullopt,
+      .OriginalReceiptNumber = std::nullopt,
+      .TotalReimbursementBase = base::Decimal(),
+      .TotalReimbursementTax = base::Decimal(),
+  };
+}
+
+bool SameMonth(base::Date a, base::Date b) { return a.Year() == b.Year() && a.Month() == b.Month(); }
+
+std::vector<domain::TransactionSummary> ToSummaries(const std::vector<db::ListFullTransactionsRow>& rows) {
+  std::vector<domain::TransactionSummary> summaries;
+  summaries.reserve(rows.size());
+  for (const auto& row : rows) summaries.push_back(MapListFullRowToSummary(row));
+  return summaries;
+}
 
 }  // namespace
 
-base::Status TransactionRepositoryImpl::CreateTransaction(const base::Context&, domain::Transaction&) { return NotImplemented(); }
+base::Status TransactionRepositoryImpl::InsertItems(const base::Context& ctx,
+                                                    std::vector<domain::TransactionItem>& items,
+                                                    std::int64_t transaction_id, base::Timestamp now,
+                                                    std::string_view failure) {
+  for (auto& item : items) {
+    auto id = queries_.CreateTransactionItem(ctx, MapItemToParams(item, transaction_id, now));
+    if (!id) return base::Wrap(id.error(), failure);
+    item.ID = *id;
+  }
+  return {};
+}
 
-base::Status TransactionRepositoryImpl::UpdateTransaction(const base::Context&, domain::Transaction&) { return NotImplemented(); }
+base::Status TransactionRepositoryImpl::CreateTransaction(const base::Context& ctx,
+                                                          domain::Transaction& transaction) {
+  const auto now = base::Now();
+  auto category = queries_.GetCategoryInfo(ctx, transaction.CategoryID);
+  if (!category) return base::Wrap(category.error(), "failed to get category info");
+  auto number = GenerateTransactionNumber(ctx, queries_, category->Type, category->Name, transaction.TransactionDate);
+  if (!number) return base::Wrap(number.error(), "failed to generate transaction number");
+  transaction.TransactionNumber = *number;
 
-base::Status TransactionRepositoryImpl::UpdateAttachmentPath(const base::Context&, std::int64_t, const std::string&) { return NotImplemented(); }
+  auto created = queries_.CreateTransaction(ctx, ToCreateParams(transaction, now));
+  if (!created) return base::Wrap(created.error(), "failed to create transaction");
+  transaction.ID = created->ID;
+  transaction.CreatedAt = created->CreatedAt;
+  transaction.UpdatedAt = created->UpdatedAt;
 
-base::Result<std::int64_t> TransactionRepositoryImpl::VoidTransaction(const base::Context&, std::int64_t, const domain::User&) { return NotImplemented(); }
+  if (auto items = InsertItems(ctx, transaction.Items, transaction.ID, now, "failed to create transaction item");
+      !items) {
+    return items;
+  }
+  for (auto& reimbursement : transaction.Reimbursements) {
+    auto id = queries_.CreateReimbursement(ctx, MapReimbursementToParams(reimbursement, transaction.ID, now));
+    if (!id) return base::Wrap(id.error(), "failed to create reimbursement");
+    reimbursement.ID = *id;
+  }
+  return {};
+}
 
-base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Context&, std::int64_t) { return NotImplemented(); }
+base::Status TransactionRepositoryImpl::UpdateTransaction(const base::Context& ctx,
+                                                          domain::Transaction& transaction) {
+  const auto now = base::Now();
+  auto original = queries_.GetOriginalTransactionVoidData(ctx, transaction.ID);
+  if (!original) return base::Wrap(original.error(), "failed to get original transaction data");
+  if (original->IsVoided || original->VoidsTransactionID) {
+    return base::Fail(
+        "no se puede actualizar una transacción previamente anulada o una transacción que anule a otra");
+  }
+  auto category = queries_.GetCategoryInfo(ctx, transaction.CategoryID);
+  if (!category) return base::Wrap(category.error(), "failed to get new category info");
+  auto original_category = queries_.GetCategoryInfo(ctx, MapInt4ToInt(original->CategoryID));
+  if (!original_category) return base::Wrap(original_category.error(), "failed to get original category info");
 
-base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(const base::Context&, std::int64_t, const domain::TransactionOptions&) { return NotImplemented(); }
+  // A change of category name alone never renumbers.
+  if (category->Type != original_category->Type ||
+      !SameMonth(transaction.TransactionDate, MapDateToTime(original->TransactionDate))) {
+    auto number =
+        GenerateTransactionNumber(ctx, queries_, category->Type, category->Name, transaction.TransactionDate);
+    if (!number) return base::Wrap(number.error(), "failed to generate new transaction number");
+    transaction.TransactionNumber = *number;
+  }
 
-base::Result<std::vector<domain::TransactionItem>> TransactionRepositoryImpl::GetItemsByTransactionID(const base::Context&, std::int64_t) { return NotImplemented(); }
+  if (auto updated = queries_.UpdateTransaction(ctx, ToUpdateParams(transaction, now)); !updated) {
+    return base::Wrap(updated.error(), "failed to update transaction");
+  }
+  if (auto deleted = queries_.DeleteTransactionItems(ctx, transaction.ID); !deleted) {
+    return base::Wrap(deleted.error(), "failed to delete old items");
+  }
+  return InsertItems(ctx, transaction.Items, transaction.ID, now, "failed to insert new item");
+}
 
-base::Result<domain::PaginatedResult<domain::TransactionSummary>> TransactionRepositoryImpl::FindTransactionsByAccount(const base::Context&, std::int64_t, std::int64_t, std::int64_t, const domain::TransactionFilters&, const std::optional<std::string>&) { return NotImplemented(); }
+base::Status TransactionRepositoryImpl::UpdateAttachmentPath(const base::Context& ctx, std::int64_t id,
+                                                             const std::string& stored_name) {
+  return queries_.UpdateTransactionAttachment(
+      ctx, {.AttachmentPath = MapStringToText(stored_name), .UpdatedAt = base::Now(), .ID = id});
+}
 
-base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl::FindAllTransactionsByAccount(const base::Context&, std::int64_t, const domain::TransactionFilters&, const std::optional<std::string>&) { return NotImplemented(); }
+base::Result<std::int64_t> TransactionRepositoryImpl::VoidTransaction(const base::Context& ctx, std::int64_t id,
+                                                                      const domain::User& acting_user) {
+  // The row lock holds until the caller's database transaction ends: a second void of the
+  // same transaction waits here and then finds it voided.
+  auto voided = queries_.GetTransactionForVoiding(ctx, id);
+  if (!voided) return base::Wrap(voided.error(), "transacción no encontrada");
+  if (voided->IsVoided) return base::Fail("la transacción ya ha sido anulada");
+  if (voided->VoidsTransactionID) return base::Fail("no se puede anular una transacción que ya es una anulación");
 
-base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl::FindAllTransactions(const base::Context&, const domain::TransactionFilters&, const std::optional<std::string>&) { return NotImplemented(); }
+  // Balances add only "Ingreso": the counter-transaction of anything that subtracts ("Egreso",
+  // "Ajuste") must add, or the pair would not cancel out.
+  const std::string opposite_type = voided->CategoryType == "Ingreso" ? "Egreso" : "Ingreso";
+  auto category = queries_.GetOpposingCategory(ctx, opposite_type);
+  if (!category) {
+    return base::Wrap(category.error(), "categoría de anulación no encontrada para tipo " + opposite_type);
+  }
+  auto number = GenerateTransactionNumber(ctx, queries_, opposite_type, category->Name, voided->TransactionDate);
+  if (!number) return base::Wrap(number.error(), "error generando número de anulación");
 
-base::Result<base::Decimal> TransactionRepositoryImpl::GetBalanceAsOf(const base::Context&, std::int64_t, base::Date) { return NotImplemented(); }
+  auto created =
+      queries_.CreateTransaction(ctx, ToVoidingParams(*voided, *category, *number, acting_user.ID, base::Now()));
+  if (!created) return base::Wrap(created.error(), "error creando transacción de anulación");
+
+  if (auto marked = queries_.MarkTransactionAsVoided(ctx, {.VoidedByTransactionID = created->ID,
+                                                           .UpdatedByID = MapPositiveIntToInt4(acting_user.ID),
+                                                           .ID = id});
+      !marked) {
+    return std::unexpected(marked.error());
+  }
+  if (auto linked = queries_.SetTransactionVoidsID(ctx, {.VoidsTransactionID = id, .ID = created->ID}); !linked) {
+    return std::unexpected(linked.error());
+  }
+  return created->ID;
+}
+
+base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) {
+  auto voiding = queries_.GetTransactionByID(ctx, void_id);
+  if (!voiding) return base::Wrap(voiding.error(), "failed to get void transaction");
+  if (!voiding->VoidsTransactionID) {
+    return base::Fail("transaction " + std::to_string(void_id) + " is not a void transaction");
+  }
+  // The receipt rows stay locked until the caller's database transaction ends, so none turns
+  // "AUTORIZADO" between this check and its deletion.
+  auto statuses = queries_.GetReceiptStatusesForUpdate(ctx, void_id);
+  if (!statuses) return base::Wrap(statuses.error(), "failed to check void receipts");
+  if (std::ranges::find(*statuses, domain::kStatusAutorizado) != statuses->end()) {
+    return base::Fail("void transaction " + std::to_string(void_id) +
+                      " has an authorized receipt and cannot be reverted");
+  }
+
+  if (auto restored = queries_.RevertTransactionVoidStatus(ctx, *voiding->VoidsTransactionID); !restored) {
+    return base::Wrap(restored.error(), "failed to restore original transaction");
+  }
+  if (auto receipts = queries_.DeleteElectronicReceiptsByTransactionID(ctx, void_id); !receipts) return receipts;
+  if (auto items = queries_.DeleteTransactionItems(ctx, void_id); !items) return items;
+  if (auto reimbursements = queries_.DeleteReimbursements(ctx, void_id); !reimbursements) return reimbursements;
+  auto deleted = queries_.DeleteTransactionByID(ctx, void_id);
+  if (!deleted) return std::unexpected(deleted.error());
+  return {};
+}
+
+base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(
+    const base::Context& ctx, std::int64_t id, const domain::TransactionOptions& options) {
+  auto row = queries_.GetTransactionByID(ctx, id);
+  if (!row) {
+    if (base::IsNoRows(row.error())) {
+      return std::unexpected(base::Error::WrapAs(row.error(), "transaction not found", base::ErrorKind::NotFound));
+    }
+    return std::unexpected(row.error());
+  }
+  auto transaction = MapDBTransactionRowToDomain(*row);
+
+  // The related parts are extras: one that fails to load stays empty and the read succeeds.
+  if (options.LoadItems) {
+    if (auto items = queries_.GetTransactionItems(ctx, id)) {
+      for (const auto& item : *items) transaction.Items.push_back(MapDBTransactionItemToDomain(item));
+    }
+  }
+  if (options.LoadReimbursements) {
+    if (auto reimbursements = queries_.GetTransactionReimbursements(ctx, id)) {
+      for (const auto& reimbursement : *reimbursements) {
+        transaction.Reimbursements.push_back(MapDBReimbursementToDomain(reimbursement));
+      }
+    }
+  }
+  if (options.LoadTaxPayer && row->TaxPayerID) {
+    if (auto tax_payer = queries_.GetTaxPayerByID(ctx, *row->TaxPayerID)) {
+      transaction.TaxPayer = MapDBTaxPayerToDomain(*tax_payer);
+    }
+  }
+  return transaction;
+}
+
+base::Result<std::vector<domain::TransactionItem>> TransactionRepositoryImpl::GetItemsByTransactionID(
+    const base::Context& ctx, std::int64_t transaction_id) {
+  auto rows = queries_.GetTransactionItems(ctx, transaction_id);
+  if (!rows) return base::Wrap(rows.error(), "failed to get transaction items");
+  std::vector<domain::TransactionItem> items;
+  items.reserve(rows->size());
+  for (const auto& row : *rows) items.push_back(MapDBTransactionItemToDomain(row));
+  return items;
+}
+
+base::Result<domain::PaginatedResult<domain::TransactionSummary>> TransactionRepositoryImpl::FindTransactionsByAccount(
+    const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
+    const domain::TransactionFilters& filters, const std::optional<std::string>& search) {
+  auto offset = PageOffset(page, page_size);
+  if (!offset) return base::Wrap(offset.error(), "failed to query transactions");
+  const auto params = MapFiltersToParams(account_id, filters, search);
+  auto rows = queries_.ListFullTransactions(ctx, {.Filters = params, .Offset = *offset, .Limit = page_size});
+  if (!rows) return base::Wrap(rows.error(), "failed to query transactions");
+  auto total = queries_.CountFullTransactions(ctx, params);
+  if (!total) return base::Wrap(total.error(), "failed to count transactions");
+  return domain::PaginatedResult<domain::TransactionSummary>{
+      .Data = ToSummaries(*rows),
+      .TotalCount = *total,
+      .Page = page,
+      .PageSize = page_size,
+      .TotalPages = domain::TotalPagesFor(*total, page_size),
+  };
+}
+
+base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl::ListAll(
+    const base::Context& ctx, std::optional<std::int64_t> account_id, const domain::TransactionFilters& filters,
+    const std::optional<std::string>& search) {
+  auto rows = queries_.ListFullTransactions(
+      ctx, {.Filters = MapFiltersToParams(account_id, filters, search), .Offset = 0, .Limit = kListAllLimit});
+  if (!rows) return base::Wrap(rows.error(), "failed to query transactions");
+  return ToSummaries(*rows);
+}
+
+base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl::FindAllTransactionsByAccount(
+    const base::Context& ctx, std::int64_t account_id, const domain::TransactionFilters& filters,
+    const std::optional<std::string>& search) {
+  return ListAll(ctx, account_id, filters, search);
+}
+
+base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl::FindAllTransactions(
+    const base::Context& ctx, const domain::TransactionFilters& filters, const std::optional<std::string>& search) {
+  return ListAll(ctx, std::nullopt, filters, search);
+}
+
+base::Result<base::Decimal> TransactionRepositoryImpl::GetBalanceAsOf(const base::Context& ctx,
+                                                                      std::int64_t account_id, base::Date date) {
+  auto balance = queries_.GetBalanceAsOf(ctx, {.ID = account_id, .TransactionDate = MapTimeToDate(date)});
+  if (balance) return MapNumericToDecimal(*balance);
+  if (!base::IsNoRows(balance.error())) return std::unexpected(balance.error());
+  // No row: the account does not exist, which the initial balance's read reports.
+  auto initial = queries_.GetAccountInitialBalance(ctx, account_id);
+  if (!initial) return base::Wrap(initial.error(), "failed to get initial balance");
+  return MapNumericToDecimal(*initial);
+}
 
 }  // namespace sorlen::infrastructure::persistence

@@ -11,6 +11,8 @@
 #include "infrastructure/persistence/db/recurring_transactions_queries.h"
 #include "infrastructure/persistence/db/reports_queries.h"
 #include "infrastructure/persistence/db/tax_payers_queries.h"
+#include "infrastructure/persistence/db/transaction_items_queries.h"
+#include "infrastructure/persistence/db/transaction_listing_queries.h"
 #include "infrastructure/persistence/db/transactions_queries.h"
 #include "infrastructure/persistence/db/tx.h"
 #include "infrastructure/persistence/db/users_queries.h"
@@ -27,6 +29,8 @@ class Queries final : public AccountsQueries,
                       public RecurringTransactionsQueries,
                       public ReportsQueries,
                       public TaxPayersQueries,
+                      public TransactionItemsQueries,
+                      public TransactionListingQueries,
                       public TransactionsQueries,
                       public UsersQueries {
  public:
