@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/quote.h"
@@ -73,6 +75,18 @@ Status CopyAll(int from, int to, const fs::path& source, const fs::path& destina
   }
 }
 
+// Copies everything and closes the copy: a copy whose last blocks failed to reach the disk is no copy.
+Status CopyAndClose(int from, Fd& to, const fs::path& source, const fs::path& destination) {
+  if (auto copied = CopyAll(from, to.Get(), source, destination); !copied) {
+    return base::Wrap(copied.error(), "failed to copy file");
+  }
+  if (to.Close() != 0) return base::Wrap(OsError("close", destination, errno), "failed to copy file");
+  return {};
+}
+
+// Staged copies start with a dot, so a listing of the folder does not show them.
+constexpr char kStagedPattern[] = ".staged-XXXXXX";
+
 }  // namespace
 
 LocalStorageService::LocalStorageService(fs::path base_path) : base_path_(std::move(base_path)) {}
@@ -115,12 +129,41 @@ Result<std::string> LocalStorageService::Save(const base::Context&, const std::s
     return base::Wrap(OsError("truncate", *destination, errno), "failed to create destination file");
   }
 
-  if (auto copied = CopyAll(source.Get(), target.Get(), source_path, *destination); !copied) {
-    return base::Wrap(copied.error(), "failed to copy file");
+  if (auto copied = CopyAndClose(source.Get(), target, source_path, *destination); !copied) {
+    return std::unexpected(copied.error());
   }
-  // A copy whose last blocks failed to reach the disk is no copy.
-  if (target.Close() != 0) return base::Wrap(OsError("close", *destination, errno), "failed to copy file");
   return name;
+}
+
+Result<std::string> LocalStorageService::Stage(const base::Context&, const std::string& source_path,
+                                               const std::string& name) {
+  // Refused now, before any copy, rather than at Commit after the caller's commit.
+  if (auto destination = Resolve(name); !destination) return std::unexpected(destination.error());
+
+  Fd source(::open(source_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.Get() < 0) return base::Wrap(OsError("open", source_path, errno), "failed to open source file");
+
+  // A fresh name created exclusively: two stagings never share a file.
+  std::string staged = (base_path_ / kStagedPattern).string();
+  Fd target(::mkostemp(staged.data(), O_CLOEXEC));
+  if (target.Get() < 0) return base::Wrap(OsError("create", staged, errno), "failed to create destination file");
+
+  if (auto copied = CopyAndClose(source.Get(), target, source_path, staged); !copied) {
+    ::unlink(staged.c_str());
+    return std::unexpected(copied.error());
+  }
+  return fs::path(staged).filename().string();
+}
+
+Status LocalStorageService::Commit(const base::Context&, const std::string& staged_name, const std::string& name) {
+  auto from = Resolve(staged_name);
+  if (!from) return std::unexpected(from.error());
+  auto to = Resolve(name);
+  if (!to) return std::unexpected(to.error());
+  if (::rename(from->c_str(), to->c_str()) != 0) {
+    return base::Wrap(OsError("rename", *from, errno), "failed to move file into place");
+  }
+  return {};
 }
 
 Status LocalStorageService::Delete(const base::Context&, const std::string& stored_name) {

@@ -14,10 +14,14 @@ class LocalStorageService final : public domain::StorageService {
  public:
   explicit LocalStorageService(std::filesystem::path base_path);
 
+  base::Status Commit(const base::Context& ctx, const std::string& staged_name, const std::string& name) override;
   base::Status Delete(const base::Context& ctx, const std::string& stored_name) override;
   base::Result<std::string> GetFullPath(const std::string& stored_name) override;
   base::Result<std::string> Save(const base::Context& ctx, const std::string& source_path,
                                  const std::string& name) override;
+  // The staged copy is readable and writable by its owner only.
+  base::Result<std::string> Stage(const base::Context& ctx, const std::string& source_path,
+                                  const std::string& name) override;
 
   const std::filesystem::path& BasePath() const { return base_path_; }
 

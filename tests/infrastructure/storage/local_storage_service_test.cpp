@@ -117,6 +117,70 @@ TEST_F(StorageTest, SaveErrorsNameTheFailedStep) {
   }
 }
 
+TEST_F(StorageTest, StagedCopyReplacesTheStoredFileOnlyWhenCommitted) {
+  WriteFile(storage_->BasePath() / "tx-8-factura.pdf", "old attachment");
+  auto staged = storage_->Stage(ctx_, source_.string(), "tx-8-factura.pdf");
+  ASSERT_TRUE(staged.has_value()) << staged.error().Message();
+  EXPECT_NE(*staged, "tx-8-factura.pdf");
+  EXPECT_EQ(staged->rfind(".staged-", 0), 0u) << *staged;
+  EXPECT_EQ(ReadFile(storage_->BasePath() / *staged), ReadFile(source_));
+  EXPECT_EQ(ReadFile(storage_->BasePath() / "tx-8-factura.pdf"), "old attachment");
+
+  ASSERT_TRUE(storage_->Commit(ctx_, *staged, "tx-8-factura.pdf").has_value());
+  EXPECT_EQ(ReadFile(storage_->BasePath() / "tx-8-factura.pdf"), ReadFile(source_));
+  EXPECT_FALSE(fs::exists(storage_->BasePath() / *staged));
+}
+
+TEST_F(StorageTest, DeletingAStagedCopyKeepsTheStoredFile) {
+  WriteFile(storage_->BasePath() / "tx-9-a.pdf", "old attachment");
+  auto first = storage_->Stage(ctx_, source_.string(), "tx-9-a.pdf");
+  auto second = storage_->Stage(ctx_, source_.string(), "tx-9-a.pdf");
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  EXPECT_NE(*first, *second);
+  ASSERT_TRUE(storage_->Delete(ctx_, *first).has_value());
+  ASSERT_TRUE(storage_->Delete(ctx_, *second).has_value());
+  EXPECT_EQ(ReadFile(storage_->BasePath() / "tx-9-a.pdf"), "old attachment");
+  EXPECT_EQ(std::distance(fs::directory_iterator(storage_->BasePath()), fs::directory_iterator()), 1);
+}
+
+TEST_F(StorageTest, StagingRefusesBadNamesAndFailedCopiesLeaveNothing) {
+  struct Case {
+    const char* what;
+    fs::path source;
+    std::string name;
+    const char* want_prefix;
+  };
+  const Case cases[] = {
+      {"name with a folder", source_, "../tx-1-x.pdf", "invalid attachment name "},
+      {"name with a drive", source_, "tx-1-C:x.pdf", "invalid attachment name "},
+      {"empty name", source_, "", "invalid attachment name "},
+      {"missing source", root_.Path() / "nope.pdf", "tx-1-x.pdf", "failed to open source file: "},
+      {"unreadable source", root_.Path() / "source", "tx-1-x.pdf", "failed to copy file: "},
+  };
+  for (const auto& c : cases) {
+    auto staged = storage_->Stage(ctx_, c.source.string(), c.name);
+    ASSERT_FALSE(staged.has_value()) << c.what;
+    EXPECT_EQ(staged.error().Message().rfind(c.want_prefix, 0), 0u) << c.what << ": " << staged.error().Message();
+    EXPECT_TRUE(fs::is_empty(storage_->BasePath())) << c.what;
+  }
+  EXPECT_TRUE(FilesOutsideBase().empty());
+}
+
+TEST_F(StorageTest, CommitAcceptsOnlyPlainNames) {
+  auto staged = storage_->Stage(ctx_, source_.string(), "tx-10-a.pdf");
+  ASSERT_TRUE(staged.has_value());
+  for (const std::string name : {"../tx-10-a.pdf", "sub/tx-10-a.pdf", "..", ""}) {
+    EXPECT_FALSE(storage_->Commit(ctx_, *staged, name).has_value()) << name;
+    EXPECT_FALSE(storage_->Commit(ctx_, name, "tx-10-a.pdf").has_value()) << name;
+  }
+  EXPECT_TRUE(fs::exists(storage_->BasePath() / *staged));
+  EXPECT_TRUE(FilesOutsideBase().empty());
+
+  auto missing = storage_->Commit(ctx_, ".staged-never", "tx-10-a.pdf");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().Message().rfind("failed to move file into place: ", 0), 0u) << missing.error().Message();
+}
+
 TEST(StorageSetupTest, EmptyAttachmentPathUsesTheAppFolderAndFolderIsCreated) {
   TempDir root;
   auto storage = NewLocalStorageServiceIn(root.Path() / "Sorlen", "");
