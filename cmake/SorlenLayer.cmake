@@ -28,15 +28,16 @@ function(sorlen_layer target folder)
   endif()
 endfunction()
 
-# One test program per test folder: every *_test.cpp in it, linked with the given targets.
+# One test program per test folder: every *_test.cpp in it plus the given support SOURCES,
+# linked with the given targets.
 # QT_MAIN links a main that creates a QApplication for widget tests.
 function(sorlen_tests name folder)
-  cmake_parse_arguments(T "QT_MAIN" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "" "DEPS;LABELS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
+  add_executable(${name} ${sources} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   if(T_QT_MAIN)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
