@@ -7,26 +7,11 @@
 #include <system_error>
 
 #include "brastell/signer/xades_signer.h"
+#include "base/read_file.h"
 
 namespace sorlen::sri {
 
 namespace {
-
-base::Result<std::string> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return base::Fail("open " + path + ": " + std::error_code(errno, std::generic_category()).message());
-  }
-  std::string bytes;
-  char buffer[16384];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) return base::Fail("read " + path + ": " + std::error_code(error, std::generic_category()).message());
-  return bytes;
-}
 
 using SignFunction = base::Result<std::string> (*)(std::string_view, std::string_view,
                                                  const brastell::signer::SignOptions&);
@@ -35,7 +20,7 @@ using SignFunction = base::Result<std::string> (*)(std::string_view, std::string
 base::Result<std::string> SignFile(SignFunction sign, const char* failure, const std::string& path,
                                    const std::string& password, const std::string& document,
                                    domain::HashAlgorithm algorithm) {
-  auto p12 = ReadWholeFile(path);
+  auto p12 = base::ReadWholeFile(path);
   if (!p12) return base::Wrap(p12.error(), "error al leer el certificado .p12");
   brastell::signer::SignOptions options{password,
                                         brastell::crypto::HashAlgorithmFromNumber(static_cast<int>(algorithm))};

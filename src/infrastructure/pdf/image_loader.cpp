@@ -1,11 +1,10 @@
 #include "infrastructure/pdf/image_loader.h"
+#include "base/read_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #define STB_IMAGE_STATIC
@@ -23,14 +22,6 @@ std::string LowerExtension(const std::filesystem::path& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return ext;
-}
-
-base::Result<std::string> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return base::Fail("cannot open image " + path.string());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return base::Fail("cannot read image " + path.string());
-  return bytes;
 }
 
 struct PngReader {
@@ -101,7 +92,7 @@ base::Result<SurfacePtr> LoadImage(const std::filesystem::path& path) {
   const std::string ext = LowerExtension(path);
   const bool png = ext == ".png";
   if (!png && ext != ".jpg" && ext != ".jpeg") return base::Fail("unsupported image type: " + path.string());
-  auto bytes = ReadAll(path);
+  auto bytes = base::ReadWholeFile(path);
   if (!bytes) return std::unexpected(bytes.error());
   return png ? DecodePng(*bytes) : DecodeJpeg(*bytes);
 }
