@@ -1,6 +1,6 @@
 #include "infrastructure/persistence/category_repository.h"
 
-#include <limits>
+#include "infrastructure/persistence/paging.h"
 
 namespace sorlen::infrastructure::persistence {
 
@@ -27,21 +27,12 @@ std::vector<domain::Category> ToCategories(const std::vector<db::FindCategoryByN
 // The filter text goes in unescaped: "%" and "_" typed by the user work as wildcards.
 std::string Pattern(const std::optional<std::string>& filter) { return "%" + filter.value_or(std::string()) + "%"; }
 
-// The page's offset, refused where no page can start (a page or size below 1, or an offset
-// past what the server counts).
-base::Result<std::int64_t> Offset(std::int64_t page, std::int64_t page_size) {
-  if (page < 1 || page_size < 1 || page - 1 > std::numeric_limits<std::int64_t>::max() / page_size) {
-    return base::Fail("invalid page or page size", base::ErrorKind::InvalidInput);
-  }
-  return page_size * (page - 1);
-}
-
 // Counting and reading the page are two statements, not one snapshot.
 template <typename Count, typename Search>
 base::Result<domain::PaginatedResult<domain::Category>> Paginate(std::int64_t page, std::int64_t page_size,
                                                                  const std::optional<std::string>& filter,
                                                                  Count count, Search search) {
-  auto offset = Offset(page, page_size);
+  auto offset = PageOffset(page, page_size);
   if (!offset) return std::unexpected(offset.error());
   const std::string pattern = Pattern(filter);
   auto total = count(pattern);
