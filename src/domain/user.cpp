@@ -19,5 +19,6 @@ bool User::CanManageUsers() const { return IsAdmin(*this); }
 bool User::CanViewReports() const { return IsAdminOrSupervisor(*this); }
 bool User::CanVoidTransactions() const { return IsAdminOrSupervisor(*this); }
 bool User::CanReconcile() const { return IsAdminOrSupervisor(*this); }
+bool User::CanEnterExpenses() const { return IsAdminOrSupervisor(*this); }
 
 }  // namespace sorlen::domain

@@ -20,6 +20,8 @@ struct User : BaseEntity {
   bool CanViewReports() const;
   bool CanVoidTransactions() const;
   bool CanReconcile() const;
+  // Expenses are entered by administrators and supervisors only.
+  bool CanEnterExpenses() const;
 };
 
 }  // namespace sorlen::domain

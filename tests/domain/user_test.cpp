@@ -10,19 +10,19 @@ namespace {
 TEST(UserTest, RightsFollowTheExactRoleText) {
   struct Case {
     std::string role;
-    bool configure, manage_users, reports, void_tx, reconcile;
+    bool configure, manage_users, reports, void_tx, reconcile, expenses;
   };
   const Case cases[] = {
-      {"Admin", true, true, true, true, true},
-      {"Supervisor", false, false, true, true, true},
-      {"Cajero", false, false, false, false, false},
-      {"admin", false, false, false, false, false},
-      {"ADMIN", false, false, false, false, false},
-      {"supervisor", false, false, false, false, false},
-      {"Admin ", false, false, false, false, false},
-      {" Admin", false, false, false, false, false},
-      {"", false, false, false, false, false},
-      {"Contador", false, false, false, false, false},
+      {"Admin", true, true, true, true, true, true},
+      {"Supervisor", false, false, true, true, true, true},
+      {"Cajero", false, false, false, false, false, false},
+      {"admin", false, false, false, false, false, false},
+      {"ADMIN", false, false, false, false, false, false},
+      {"supervisor", false, false, false, false, false, false},
+      {"Admin ", false, false, false, false, false, false},
+      {" Admin", false, false, false, false, false, false},
+      {"", false, false, false, false, false, false},
+      {"Contador", false, false, false, false, false, false},
   };
   for (const auto& c : cases) {
     User user;
@@ -32,6 +32,7 @@ TEST(UserTest, RightsFollowTheExactRoleText) {
     EXPECT_EQ(user.CanViewReports(), c.reports) << '"' << c.role << '"';
     EXPECT_EQ(user.CanVoidTransactions(), c.void_tx) << '"' << c.role << '"';
     EXPECT_EQ(user.CanReconcile(), c.reconcile) << '"' << c.role << '"';
+    EXPECT_EQ(user.CanEnterExpenses(), c.expenses) << '"' << c.role << '"';
   }
 }
 
