@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/context.h"
+#include "base/error.h"
+#include "domain/recurring_transaction.h"
+#include "domain/user.h"
+
+namespace sorlen::application::service {
+
+// Recurring rules and the catch-up that turns their due occurrences into transactions.
+// Repository errors come back as the repository wraps them.
+class RecurringTransactionServiceInterface {
+ public:
+  virtual ~RecurringTransactionServiceInterface() = default;
+
+  // Stores the rule active, first due on its start date unless a next-run date is given;
+  // the record receives its ID and timestamps.
+  virtual base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) = 0;
+  // By ID.
+  virtual base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
+  // Writes every field, the active flag included: pausing and resuming are updates.
+  virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) = 0;
+  // The transactions the rule generated stay.
+  virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
+  // Generates every occurrence due up to today, oldest first, one transaction each, with
+  // `acting_user` as creator; any role may run it. A failing occurrence ends only its rule's
+  // catch-up and is logged. Returns how many transactions were generated; an error only when
+  // the active rules cannot be read.
+  virtual base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) = 0;
+};
+
+}  // namespace sorlen::application::service
