@@ -2,6 +2,7 @@
 // with one fatal line when a step that cannot be done without fails.
 #include <clocale>
 
+#include "app/backend.h"
 #include "app/standard_log.h"
 #include "config/load_config.h"
 #include "infrastructure/database/connect.h"
@@ -35,7 +36,9 @@ int main() {
   auto storage = infrastructure::storage::NewLocalStorageService((*config)->Storage.AttachmentPath);
   if (!storage) error.Fatalf("failed to initialize storage service: %s", storage.error().Message());
 
-  // The pool closes last, after everything that uses it has stopped.
-  (*pool)->Close();
+  app::Backend backend = app::BuildBackend(**config, *loggers, *pool, *storage);
+
+  // The desktop interface takes over here; until it exists start-up ends with the shutdown steps.
+  backend.Shutdown();
   return 0;
 }
