@@ -8,17 +8,22 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "application/service/delivery_queue.h"
+#include "application/service/transaction_locks.h"
 #include "base/context.h"
 #include "base/error.h"
 #include "domain/document_signer.h"
 #include "domain/electronic_receipt.h"
 #include "domain/issuer.h"
 #include "domain/mail_service.h"
+#include "domain/read_models.h"
 #include "domain/unit_of_work.h"
 #include "logging/logger.h"
+#include "sri/answers.h"
 #include "sri/client.h"
 #include "sri/ride_generator.h"
 
@@ -40,8 +45,14 @@ struct SriServiceOptions {
 //
 // The operations are split over sources by concern: sri_service.cpp (set-up, queue,
 // shutdown), sri_service_delivery.cpp (workers and one delivery attempt),
-// sri_service_voucher.cpp (RIDE on demand and the e-mail resend). Further operations add
-// their own source and declare their members here.
+// sri_service_voucher.cpp (RIDE on demand and the e-mail resend), sri_service_invoice.cpp,
+// sri_service_credit_note.cpp and sri_service_emission.cpp (the steps both emissions share),
+// sri_service_sync.cpp (synchronisation and the pending queue). Further operations add their
+// own source and declare their members here.
+//
+// One emission or synchronisation per transaction runs at a time in the process, and one
+// background synchronisation: a second call for a busy transaction is refused (an emission)
+// or leaves the receipt as it is (a synchronisation).
 class SriService : public std::enable_shared_from_this<SriService> {
  public:
   using SignerFactory = std::function<std::unique_ptr<domain::DocumentSigner>(const std::string& certificate_path,
@@ -53,6 +64,7 @@ class SriService : public std::enable_shared_from_this<SriService> {
   static constexpr std::chrono::milliseconds kDefaultAuthWait{3000};
   static constexpr std::chrono::milliseconds kDefaultRetryWait{5000};
   static constexpr std::chrono::milliseconds kCloseWait{1000};
+  static constexpr std::chrono::seconds kAnswerWriteTimeout{15};
 
   SriService(const SriService&) = delete;
   SriService& operator=(const SriService&) = delete;
@@ -72,6 +84,51 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // delivery runs on its own task under no deadline; when `ctx` ends first the call returns
   // its error and the delivery goes on unreported.
   base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id);
+
+  // Emits the invoice of a stored sale and follows it as far as the authority answers in
+  // this call; the verdict is read from the stored receipt. Errors: "error obteniendo
+  // transacción: ...", "no se pueden generar facturas de venta para transacciones de egreso
+  // (gastos)", "no hay un emisor activo configurado", "ya hay una emisión en curso para esta
+  // transacción. Espere unos segundos", the numbering's, the builder's, "error técnico al
+  // firmar: ...", "error al actualizar recibo existente: ...", the reception request's
+  // (stored "ERROR_RED") and "comprobante devuelto (<id>): <message>" (stored "DEVUELTA").
+  // An invoice already authorized is left as it is, without error.
+  base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
+                             const std::string& signature_password);
+
+  // Emits the credit note of `void_tx_id`, which voids the authorized sale `original_tx_id`,
+  // and returns its access key. Errors: the reads' own, "la transacción original no tiene
+  // una factura autorizada para anular", "no hay un emisor activo configurado", "ya hay una
+  // emisión en curso para esta nota de crédito", the numbering's, the builder's, "error
+  // técnico al firmar: ...", "error al actualizar recibo existente: ...", the reception
+  // request's (stored "ERROR_RED") and "SRI devolvió la NC: <message>" (stored "DEVUELTA").
+  // After a failure ask CanRevertVoid before taking the void back.
+  base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
+                                              std::int64_t original_tx_id, const std::string& motivo,
+                                              const std::string& signature_password);
+
+  // Whether the void `void_tx_id` may be taken back after its credit note failed: only when
+  // no credit note of it can be at the authority, that is when it has no receipt row or the
+  // authority refused it ("DEVUELTA", "RECHAZADO", "NO AUTORIZADO"). A row that was sent, or
+  // may have been ("PENDIENTE", "ERROR_RED", "RECIBIDA", "EN PROCESO", "AUTORIZADO"...),
+  // stays with the void for synchronisation. Call it under a context of its own, not the
+  // emission's cancellation.
+  base::Result<bool> CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id);
+
+  // Moves one receipt forward with the authority in its recorded environment and returns its
+  // status after the call; on an error the receipt's SRIStatus holds that status. A receipt
+  // read without its document gets it from the database first. Errors: the requests', the
+  // stored refusal "[<id>] <message>: <information>" (or "Rechazado"), "recepción fallida:
+  // <message>", a failure to record an authorization.
+  base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt, bool wait);
+
+  // Synchronises every pending receipt of the last two days and returns how many became
+  // "AUTORIZADO". Single receipts' failures are skipped; only the list's read fails it. A
+  // call while another runs returns 0 at once.
+  base::Result<int> ProcessBackgroundSync(const base::Context& ctx);
+
+  // The pending receipts of the last two days, newest first.
+  base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx);
 
   // Stops taking deliveries; the queued ones are still made while Close waits, at most one
   // second, for the workers. Harmless when repeated.
@@ -107,6 +164,56 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // The active issuer; none is the error "no hay un emisor activo configurado".
   base::Result<domain::Issuer> ActiveIssuer(const base::Context& ctx);
 
+  // --- Emission steps both documents share (sri_service_emission.cpp) ---
+
+  enum class DocumentKind { kInvoice, kCreditNote };
+  // How an emission numbers its document.
+  struct NumberPlan {
+    bool draw = true;         // draw a new number; otherwise `access_key` and `sequential` stay
+    bool authorized = false;  // the earlier key was authorized and has just been recorded
+    std::string access_key;
+    std::string sequential;
+  };
+
+  // Writes that record what the authority answered run under this context of their own: the
+  // caller may have stopped waiting, but the stored state must follow the authority.
+  static base::Context AnswerContext();
+  // The active issuer; any failure is "no hay un emisor activo configurado".
+  base::Result<domain::Issuer> EmittingIssuer(const base::Context& ctx);
+  // The numbering decision on the transaction's receipt; a stuck one is first asked about.
+  base::Result<NumberPlan> PlanNumber(const std::optional<domain::ElectronicReceipt>& receipt,
+                                      const domain::Issuer& issuer, DocumentKind kind, base::Timestamp now);
+  // Before a stuck key is given up: an authorized one is recorded, one the authority holds
+  // (or that cannot be asked about) is kept, and only an unknown or refused one is renumbered.
+  base::Result<NumberPlan> AskAboutStuckKey(domain::ElectronicReceipt receipt, const domain::Issuer& issuer,
+                                            DocumentKind kind);
+  // The signed document, trimmed; "error técnico al firmar: ..." on failure.
+  base::Result<std::string> SignDocument(DocumentKind kind, const domain::Issuer& issuer,
+                                         const std::string& signature_password, const std::string& document);
+  // Rewrites the transaction's receipt row in place as "PENDIENTE", or creates it.
+  base::Result<domain::ElectronicReceipt> StoreReceipt(const base::Context& ctx,
+                                                       const std::optional<domain::ElectronicReceipt>& existing,
+                                                       domain::ElectronicReceipt fresh, base::Timestamp now,
+                                                       bool take_customer);
+  // Sends the stored document, records the answer, waits and records the verdict.
+  base::Status SendAndFollow(domain::ElectronicReceipt& receipt, DocumentKind kind);
+  // Records an answer of the authority; a failed write is logged and the call goes on.
+  void RecordStatus(domain::ElectronicReceipt& receipt, const std::string& status, const std::string& message,
+                    const std::optional<base::Timestamp>& authorization_date);
+  // Stores an "AUTORIZADO" verdict with the authority's copy (when it is this receipt's) in
+  // one database transaction, then queues the delivery.
+  base::Status ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
+                                              const sri::Autorizacion& authorization,
+                                              const std::optional<base::Timestamp>& authorization_date);
+
+  // --- Synchronisation steps (sri_service_sync.cpp) ---
+
+  // Asks for the verdict of a received receipt and records it; sets `send_again` when the
+  // authority has none yet for a receipt it reported as in processing.
+  base::Result<std::string> AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again);
+  // Sends the stored document again (never signed anew) and records the reception's answer.
+  base::Result<std::string> SendAgain(domain::ElectronicReceipt& receipt);
+
   // --- Delivery ---
 
   void RunDeliveryWorker();
@@ -129,6 +236,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   SignerFactory signer_factory_;
   std::atomic<std::chrono::milliseconds> auth_wait_{kDefaultAuthWait};
   std::atomic<std::chrono::milliseconds> retry_wait_{kDefaultRetryWait};
+
+  TransactionLocks busy_transactions_;
+  std::mutex background_sync_mutex_;  // one background synchronisation at a time
 
   DeliveryQueue task_queue_{kQueueCapacity};
   std::mutex workers_mutex_;

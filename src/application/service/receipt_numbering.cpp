@@ -1,0 +1,111 @@
+#include "application/service/receipt_numbering.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "domain/codes.h"
+#include "sri/access_key.h"
+
+namespace sorlen::application::service {
+
+namespace {
+
+bool IsOneOf(std::string_view status, std::initializer_list<std::string_view> statuses) {
+  return std::ranges::find(statuses, status) != statuses.end();
+}
+
+std::string NineDigits(std::int64_t value) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const std::string text(digits.data(), end);
+  return text.size() >= 9 ? text : std::string(9 - text.size(), '0') + text;
+}
+
+std::string EnvironmentDigit(const domain::Issuer& issuer) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), issuer.Environment).ptr;
+  return std::string(digits.data(), end);
+}
+
+base::Result<std::string> DrawOnce(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                                   std::string_view receipt_type) {
+  return uow.RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Result<std::string> {
+    auto& points = tx.EmissionPoints();
+    const std::string type(receipt_type);
+    auto point = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
+    if (!point) return base::Fail(std::move(point.error()));
+    if (!*point) {
+      domain::EmissionPoint created;
+      created.IssuerID = issuer.ID;
+      created.EstablishmentCode = issuer.EstablishmentCode;
+      created.EmissionPointCode = issuer.EmissionPointCode;
+      created.ReceiptType = type;
+      created.IsActive = true;
+      if (auto made = points.Create(ctx, created); !made) {
+        return base::Wrap(made.error(), "error al crear punto de emisión inicial");
+      }
+      *point = std::move(created);
+    }
+    if (auto incremented = points.IncrementSequence(ctx, (*point)->ID); !incremented) {
+      return base::Fail(std::move(incremented.error()));
+    }
+    auto refreshed = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
+    if (!refreshed) return base::Wrap(refreshed.error(), "error al refrescar punto de emisión");
+    if (!*refreshed) {
+      return base::Wrap(base::Error("no rows in result set", base::ErrorKind::NoRows),
+                        "error al refrescar punto de emisión");
+    }
+    return NineDigits((*refreshed)->CurrentSequence);
+  });
+}
+
+}  // namespace
+
+bool KeyFitsIssuer(std::string_view access_key, const domain::Issuer& issuer, std::string_view receipt_type) {
+  const auto parts = sri::SplitAccessKey(access_key);
+  return parts && parts->IssueDate() && parts->CodDoc == receipt_type && parts->Ruc == issuer.RUC &&
+         parts->Environment == EnvironmentDigit(issuer) && parts->Establishment == issuer.EstablishmentCode &&
+         parts->EmissionPoint == issuer.EmissionPointCode &&
+         std::ranges::all_of(parts->Sequential, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receipt, const domain::Issuer& issuer,
+                          std::string_view receipt_type, base::Timestamp now) {
+  if (!receipt) return Numbering::kNewNumber;
+  const std::string_view status = receipt->SRIStatus;
+  if (status == domain::kStatusAutorizado) return Numbering::kAuthorized;
+  if (status == domain::kStatusPendiente && receipt->CreatedAt + kRunningEmissionWindow > now) {
+    return Numbering::kRunning;
+  }
+  if (IsOneOf(status, {domain::kStatusNoAutorizado, domain::kStatusRechazado, domain::kStatusDevuelta})) {
+    return Numbering::kNewNumber;
+  }
+  if (IsOneOf(status, {domain::kStatusRecibida, domain::kStatusEnProceso, domain::kStatusPendiente,
+                       domain::kStatusErrorRed}) &&
+      receipt->CreatedAt + kStuckWindow < now) {
+    return Numbering::kAskAuthority;
+  }
+  return KeyFitsIssuer(receipt->AccessKey, issuer, receipt_type) ? Numbering::kKeepKey : Numbering::kNewNumber;
+}
+
+base::Result<std::string> DrawSequential(domain::UnitOfWork& uow, const base::Context& ctx,
+                                         const domain::Issuer& issuer, std::string_view receipt_type) {
+  auto drawn = DrawOnce(uow, ctx, issuer, receipt_type);
+  // Two first draws of a new series race to create its point; the loser's transaction is
+  // gone with its error, so it starts again and finds the winner's point.
+  if (!drawn && drawn.error().Is(base::ErrorKind::UniqueViolation)) drawn = DrawOnce(uow, ctx, issuer, receipt_type);
+  return drawn;
+}
+
+base::Result<std::string> NewAccessKey(base::Date date, std::string_view receipt_type, const domain::Issuer& issuer,
+                                       std::string_view sequential) {
+  auto numeric_code = sri::NewNumericCode();
+  if (!numeric_code) return base::Fail(std::move(numeric_code.error()));
+  return sri::GenerateAccessKey(date, receipt_type, issuer.RUC, static_cast<int>(issuer.Environment), 1,
+                                issuer.EstablishmentCode, issuer.EmissionPointCode, sequential, *numeric_code);
+}
+
+}  // namespace sorlen::application::service

@@ -1,0 +1,226 @@
+// The steps that the invoice and the credit-note emissions share: numbering, signing, storing
+// the receipt row, sending, following the verdict, and recording an authorization.
+#include <thread>
+#include <utility>
+
+#include "application/service/receipt_numbering.h"
+#include "application/service/sri_answer_rules.h"
+#include "application/service/sri_service.h"
+#include "domain/codes.h"
+#include "sri/access_key.h"
+#include "sri/document_decoder.h"
+
+namespace sorlen::application::service {
+
+namespace {
+
+constexpr const char* kNoActiveIssuer = "no hay un emisor activo configurado";
+
+std::string_view ReceiptType(bool credit_note) {
+  return credit_note ? domain::kReceiptTypeCreditNote : domain::kReceiptTypeInvoice;
+}
+
+std::string TrimSpace(const std::string& text) {
+  constexpr const char* kSpace = " \t\r\n\f\v";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The authority's copy may be stored only when it is a document of this receipt.
+base::Status CheckAuthorizedCopy(const domain::ElectronicReceipt& receipt, const std::string& copy) {
+  std::string key;
+  if (receipt.ReceiptType == domain::kReceiptTypeCreditNote) {
+    auto nota = sri::UnmarshalNotaCredito(copy);
+    if (!nota) return base::Fail(std::move(nota.error()));
+    key = nota->InfoTributaria.ClaveAcceso;
+  } else {
+    auto factura = sri::UnmarshalFactura(copy);
+    if (!factura) return base::Fail(std::move(factura.error()));
+    key = factura->InfoTributaria.ClaveAcceso;
+  }
+  if (key != receipt.AccessKey) return base::Fail("la copia autorizada lleva la clave " + key);
+  return {};
+}
+
+}  // namespace
+
+base::Context SriService::AnswerContext() { return base::Context::Background().WithTimeout(kAnswerWriteTimeout); }
+
+base::Result<domain::Issuer> SriService::EmittingIssuer(const base::Context& ctx) {
+  auto issuer = ActiveIssuer(ctx);
+  if (!issuer) return base::Fail(base::Error::WrapAs(std::move(issuer.error()), kNoActiveIssuer));
+  return issuer;
+}
+
+base::Result<SriService::NumberPlan> SriService::PlanNumber(const std::optional<domain::ElectronicReceipt>& receipt,
+                                                            const domain::Issuer& issuer, DocumentKind kind,
+                                                            base::Timestamp now) {
+  const bool credit_note = kind == DocumentKind::kCreditNote;
+  switch (DecideNumbering(receipt, issuer, ReceiptType(credit_note), now)) {
+    case Numbering::kNewNumber:
+      return NumberPlan{};
+    case Numbering::kRunning:
+      return base::Fail(credit_note ? "ya hay una emisión en curso para esta nota de crédito"
+                                    : "ya hay una emisión en curso para esta transacción. Espere unos segundos");
+    case Numbering::kAuthorized:
+      info_logger_->Printf("El comprobante %s ya está autorizado: no se emite de nuevo", receipt->AccessKey);
+      return NumberPlan{.draw = false, .authorized = true, .access_key = receipt->AccessKey, .sequential = {}};
+    case Numbering::kKeepKey:
+      return NumberPlan{.draw = false,
+                        .access_key = receipt->AccessKey,
+                        .sequential = sri::SplitAccessKey(receipt->AccessKey)->Sequential};
+    case Numbering::kAskAuthority:
+      return AskAboutStuckKey(*receipt, issuer, kind);
+  }
+  return NumberPlan{};
+}
+
+base::Result<SriService::NumberPlan> SriService::AskAboutStuckKey(domain::ElectronicReceipt receipt,
+                                                                  const domain::Issuer& issuer, DocumentKind kind) {
+  const std::string& key = receipt.AccessKey;
+  const bool fits = KeyFitsIssuer(key, issuer, ReceiptType(kind == DocumentKind::kCreditNote));
+  const NumberPlan keep{
+      .draw = false, .access_key = key, .sequential = fits ? sri::SplitAccessKey(key)->Sequential : std::string()};
+  auto answer = SriClient()->AutorizarComprobante(key, static_cast<int>(receipt.Environment));
+  if (!answer) {
+    // Nobody can say the old key is unknown: giving it up could issue the sale twice.
+    error_logger_->Printf("No se pudo consultar el comprobante %s en el SRI antes de renumerarlo: %s", key,
+                          answer.error().Message());
+    return fits ? keep : NumberPlan{};
+  }
+  if (answer->Autorizaciones.empty()) {
+    info_logger_->Printf("El SRI no conoce el comprobante %s: se le asigna un nuevo número", key);
+    return NumberPlan{};
+  }
+  const auto& verdict = answer->Autorizaciones.front();
+  if (verdict.Estado == domain::kStatusAutorizado) {
+    info_logger_->Printf("El comprobante %s ya fue autorizado por el SRI: se registra la autorización", key);
+    if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, AuthorizationInstant(verdict)); !recorded) {
+      return base::Fail(std::move(recorded.error()));
+    }
+    return NumberPlan{.draw = false, .authorized = true, .access_key = key, .sequential = {}};
+  }
+  if (IsRefusedVerdict(verdict.Estado) || !fits) return NumberPlan{};
+  info_logger_->Printf("El SRI tiene el comprobante %s en estado %s: se conserva su clave", key, verdict.Estado);
+  return keep;
+}
+
+base::Result<std::string> SriService::SignDocument(DocumentKind kind, const domain::Issuer& issuer,
+                                                   const std::string& signature_password,
+                                                   const std::string& document) {
+  auto signer = MakeSigner(issuer.SignaturePath, signature_password);
+  auto signed_document = kind == DocumentKind::kCreditNote
+                             ? signer->SignCreditNote(document, domain::HashAlgorithm::Sha1)
+                             : signer->Sign(document, domain::HashAlgorithm::Sha1);
+  if (!signed_document) return base::Wrap(signed_document.error(), "error técnico al firmar");
+  return TrimSpace(*signed_document);
+}
+
+base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
+    const base::Context& ctx, const std::optional<domain::ElectronicReceipt>& existing,
+    domain::ElectronicReceipt fresh, base::Timestamp now, bool take_customer) {
+  fresh.SRIStatus = std::string(domain::kStatusPendiente);
+  if (!existing) {
+    if (auto created = uow_->ElectronicReceipts().Create(ctx, fresh); !created) {
+      return base::Fail(std::move(created.error()));
+    }
+    return fresh;
+  }
+  // One row per transaction, rewritten in place; a new key restarts both windows.
+  domain::ElectronicReceipt receipt = *existing;
+  if (receipt.AccessKey != fresh.AccessKey) receipt.CreatedAt = now;
+  receipt.AccessKey = fresh.AccessKey;
+  receipt.XMLContent = fresh.XMLContent;
+  receipt.SRIStatus = fresh.SRIStatus;
+  receipt.SRIMessage.clear();
+  receipt.Environment = fresh.Environment;
+  if (take_customer) receipt.TaxPayerID = fresh.TaxPayerID;
+  receipt.UpdatedAt = now;
+  if (auto updated = uow_->ElectronicReceipts().Update(ctx, receipt); !updated) {
+    return base::Wrap(updated.error(), "error al actualizar recibo existente");
+  }
+  return receipt;
+}
+
+base::Status SriService::SendAndFollow(domain::ElectronicReceipt& receipt, DocumentKind kind) {
+  const bool credit_note = kind == DocumentKind::kCreditNote;
+  const auto client = SriClient();
+  const int environment = static_cast<int>(receipt.Environment);
+
+  auto reception = client->EnviarComprobante(receipt.XMLContent, environment);
+  if (!reception) {
+    RecordStatus(receipt, std::string(domain::kStatusErrorRed), reception.error().Message(), std::nullopt);
+    return base::Fail(std::move(reception.error()));
+  }
+  const auto outcome = credit_note ? CreditNoteReception(*reception) : InvoiceReception(*reception);
+  if (outcome.Status) RecordStatus(receipt, *outcome.Status, outcome.Message, std::nullopt);
+  if (outcome.Refusal) return base::Fail(*outcome.Refusal);
+
+  std::this_thread::sleep_for(AuthWaitTime());
+  auto answer = client->AutorizarComprobante(receipt.AccessKey, environment);
+  // No verdict yet: the synchronisation asks again later.
+  if (!answer || answer->Autorizaciones.empty()) return {};
+  const auto& verdict = answer->Autorizaciones.front();
+  const auto date = AuthorizationInstant(verdict);
+  if (credit_note) RecordStatus(receipt, verdict.Estado, "Procesado", date);
+  if (verdict.Estado == domain::kStatusAutorizado) {
+    if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date); !recorded) {
+      error_logger_->Printf("No se pudo registrar la autorización de %s: %s", receipt.AccessKey,
+                            recorded.error().Message());
+    }
+  } else if (!credit_note) {
+    RecordStatus(receipt, verdict.Estado, "No autorizado", date);
+  }
+  return {};
+}
+
+void SriService::RecordStatus(domain::ElectronicReceipt& receipt, const std::string& status,
+                              const std::string& message, const std::optional<base::Timestamp>& authorization_date) {
+  auto stored = uow_->ElectronicReceipts().UpdateStatus(AnswerContext(), receipt.AccessKey, status, message,
+                                                        authorization_date);
+  if (!stored) {
+    error_logger_->Printf("No se pudo guardar el estado %s de %s: %s", status, receipt.AccessKey,
+                          stored.error().Message());
+  }
+  receipt.SRIStatus = status;
+  receipt.SRIMessage = message;
+  receipt.AuthorizationDate = authorization_date;
+}
+
+base::Status SriService::ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
+                                                        const sri::Autorizacion& authorization,
+                                                        const std::optional<base::Timestamp>& authorization_date) {
+  const auto ctx = AnswerContext();
+  std::string copy = authorization.ComprobanteXML;
+  if (!copy.empty()) {
+    if (auto usable = CheckAuthorizedCopy(receipt, copy); !usable) {
+      error_logger_->Printf("Copia autorizada del SRI descartada para %s: %s", receipt.AccessKey,
+                            usable.error().Message());
+      copy.clear();
+    }
+  }
+  auto stored = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    if (!copy.empty()) {
+      if (auto xml = tx.ElectronicReceipts().UpdateXML(ctx, receipt.AccessKey, copy); !xml) return xml;
+    }
+    return tx.ElectronicReceipts().UpdateStatus(ctx, receipt.AccessKey, std::string(domain::kStatusAutorizado),
+                                                "Autorización Exitosa", authorization_date);
+  });
+  if (!stored) return stored;
+
+  if (!copy.empty()) receipt.XMLContent = std::move(copy);
+  receipt.SRIStatus = std::string(domain::kStatusAutorizado);
+  receipt.SRIMessage = "Autorización Exitosa";
+  receipt.AuthorizationDate = authorization_date;
+  // A receipt read with its transaction carries no document, which the e-mail attaches.
+  if (receipt.XMLContent.empty()) {
+    if (auto full = uow_->ElectronicReceipts().GetByAccessKey(ctx, receipt.AccessKey, {})) {
+      receipt.XMLContent = std::move(full->XMLContent);
+    }
+  }
+  QueueDelivery(receipt);
+  return {};
+}
+
+}  // namespace sorlen::application::service

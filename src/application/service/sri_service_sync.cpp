@@ -1,0 +1,107 @@
+// Receipts left pending by an emission, taken up again: one at a time from the voucher view,
+// all of the last two days in the background, and their list for the receipt queue.
+#include <thread>
+#include <utility>
+
+#include "application/service/sri_answer_rules.h"
+#include "application/service/sri_service.h"
+#include "domain/codes.h"
+
+namespace sorlen::application::service {
+
+base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
+                                                  bool wait) {
+  info_logger_->Printf("[SYNC] Iniciando sincronización para Clave: %s (Estado actual: %s)", receipt.AccessKey,
+                       receipt.SRIStatus);
+  const auto busy = busy_transactions_.TryLock(receipt.TransactionID);
+  if (!busy) {
+    info_logger_->Printf("[SYNC] Clave %s en proceso en otra tarea: se deja como está", receipt.AccessKey);
+    return receipt.SRIStatus;
+  }
+  const auto is = [&](std::string_view status) { return receipt.SRIStatus == status; };
+  const bool asks = is(domain::kStatusRecibida) || is(domain::kStatusEnProceso);
+  const bool sends = is(domain::kStatusPendiente) || is(domain::kStatusErrorRed);
+  if (!asks && !sends) return receipt.SRIStatus;
+
+  // The voucher hands over the receipt its transaction read carries, without the document.
+  if (receipt.XMLContent.empty()) {
+    auto full = uow_->ElectronicReceipts().GetByAccessKey(ctx, receipt.AccessKey, {});
+    if (!full) return base::Fail(std::move(full.error()));
+    receipt.XMLContent = std::move(full->XMLContent);
+  }
+  if (asks) {
+    bool send_again = false;
+    auto verdict = AskVerdict(receipt, wait, send_again);
+    if (!send_again) return verdict;
+  }
+  return SendAgain(receipt);
+}
+
+base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again) {
+  if (wait) std::this_thread::sleep_for(AuthWaitTime());
+  info_logger_->Printf("[SYNC] Consultando Autorización SRI para Clave: %s...", receipt.AccessKey);
+  auto answer = SriClient()->AutorizarComprobante(receipt.AccessKey, static_cast<int>(receipt.Environment));
+  if (!answer) return base::Fail(std::move(answer.error()));
+  info_logger_->Printf("[SYNC] Resultados de Autorización encontrados: %d", answer->TotalComprobantes());
+
+  if (answer->TotalComprobantes() > 0 && !answer->Autorizaciones.empty()) {
+    const auto& verdict = answer->Autorizaciones.front();
+    const auto date = AuthorizationInstant(verdict);
+    if (IsRefusedVerdict(verdict.Estado)) {
+      const std::string message = RefusalMessage(verdict);
+      RecordStatus(receipt, std::string(domain::kStatusRechazado), message, date);
+      return base::Fail(message);
+    }
+    if (verdict.Estado == domain::kStatusAutorizado) {
+      if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date); !recorded) {
+        return base::Fail(std::move(recorded.error()));
+      }
+    }
+    return receipt.SRIStatus;
+  }
+  // Nothing authorized yet: a receipt the authority reported as in processing may never have
+  // been taken, so it is sent again.
+  send_again = receipt.SRIStatus == domain::kStatusEnProceso;
+  return receipt.SRIStatus;
+}
+
+base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& receipt) {
+  auto answer = SriClient()->EnviarComprobante(receipt.XMLContent, static_cast<int>(receipt.Environment));
+  // The authorization date stays as stored: sending again decides no verdict.
+  const auto date = receipt.AuthorizationDate;
+  if (!answer) {
+    RecordStatus(receipt, std::string(domain::kStatusErrorRed), answer.error().Message(), date);
+    return base::Fail(std::move(answer.error()));
+  }
+  const auto outcome = ResendReception(*answer);
+  if (outcome.Status) RecordStatus(receipt, *outcome.Status, outcome.Message, date);
+  if (outcome.Refusal) return base::Fail(*outcome.Refusal);
+  return receipt.SRIStatus;
+}
+
+base::Result<int> SriService::ProcessBackgroundSync(const base::Context& ctx) {
+  std::unique_lock running(background_sync_mutex_, std::try_to_lock);
+  if (!running.owns_lock()) {
+    info_logger_->Printf("[SYNC] Ya hay una sincronización en curso: se omite esta ejecución");
+    return 0;
+  }
+  auto pending = uow_->ElectronicReceipts().FindPendingReceipts(ctx);
+  if (!pending) return base::Fail(std::move(pending.error()));
+
+  int authorized = 0;
+  for (const auto& entry : *pending) {
+    if (ctx.Done()) break;  // every further read would fail the same way
+    auto receipt = uow_->ElectronicReceipts().GetByAccessKey(ctx, entry.AccessKey, {});
+    if (!receipt) continue;
+    const bool was_authorized = receipt->SRIStatus == domain::kStatusAutorizado;
+    auto status = SyncReceipt(ctx, *receipt, false);
+    if (status && *status == domain::kStatusAutorizado && !was_authorized) ++authorized;
+  }
+  return authorized;
+}
+
+base::Result<std::vector<domain::ReceiptSummary>> SriService::GetPendingQueue(const base::Context& ctx) {
+  return uow_->ElectronicReceipts().FindPendingReceipts(ctx);
+}
+
+}  // namespace sorlen::application::service

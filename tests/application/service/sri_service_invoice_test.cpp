@@ -1,0 +1,420 @@
+// Invoice emission against a real database and the loopback authority.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application/service/sri_emission_fixture.h"
+#include "sri/document_signer.h"
+
+namespace sorlen::application::service::testing {
+namespace {
+
+using Service = FakeSri::Service;
+
+class InvoiceEmissionTest : public SriEmissionTest {
+ protected:
+  // The signed document the authority received for the transaction's receipt.
+  std::string Sent(std::size_t index = 0) {
+    const auto calls = sri_.Calls(Service::kReception);
+    return index < calls.size() ? calls[index].payload : std::string();
+  }
+};
+
+TEST_F(InvoiceEmissionTest, TheAuthorityAnswersDecideTheStoredStatus) {
+  struct Case {
+    const char* name;
+    std::vector<SriAnswer> reception;
+    std::vector<SriAnswer> authorization;
+    std::string error;  // empty: success
+    std::string status;
+    std::string message;
+    bool asked;                  // the authorization service was asked
+    bool copy_stored = false;    // the authority's copy replaced the signed document
+    bool date_stored = false;    // the authorization date is kAuthorizedAt
+  };
+  const std::string other_key_copy = Document("01", Key(99));
+  const Case kCases[] = {
+      {"received, then authorized", {Received()}, {Authorized()}, "", "AUTORIZADO", "Autorización Exitosa", true,
+       true, true},
+      {"returned with identifier 35", {Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")}, {},
+       "comprobante devuelto (35): ARCHIVO NO CUMPLE ESTRUCTURA XML", "DEVUELTA", "ARCHIVO NO CUMPLE ESTRUCTURA XML",
+       false},
+      {"returned with 43 is in processing", {Returned("43", "CLAVE ACCESO REGISTRADA")}, {NoVerdict()}, "",
+       "EN PROCESO", "SRI: CLAVE ACCESO REGISTRADA", true},
+      {"returned with 70, then authorized", {Returned("70", "CLAVE DE ACCESO EN PROCESAMIENTO")}, {Authorized()}, "",
+       "AUTORIZADO", "Autorización Exitosa", true, true, true},
+      {"returned without messages", {ReturnedWithoutMessages()}, {NoVerdict()}, "", "PENDIENTE", "", true},
+      {"reception fails", {Fault()}, {}, "SRI SOAP FAULT: Servicio no disponible", "ERROR_RED",
+       "SRI SOAP FAULT: Servicio no disponible", false},
+      {"not authorized", {Received()}, {Verdict("NO AUTORIZADO")}, "", "NO AUTORIZADO", "No autorizado", true, false,
+       true},
+      {"no verdict yet", {Received()}, {NoVerdict()}, "", "RECIBIDA", "Enviado a SRI", true},
+      {"authorization request fails", {Received()}, {Fault()}, "", "RECIBIDA", "Enviado a SRI", true},
+      {"authorized without a copy", {Received()}, {Verdict("AUTORIZADO")}, "", "AUTORIZADO", "Autorización Exitosa",
+       true, false, true},
+      {"authorized with the copy of another key", {Received()}, {Verdict("AUTORIZADO", other_key_copy)}, "",
+       "AUTORIZADO", "Autorización Exitosa", true, false, true},
+      {"authorized with an unreadable date", {Received()}, {Verdict("AUTORIZADO", "", "", "ayer")}, "", "AUTORIZADO",
+       "Autorización Exitosa", true},
+      {"authorized with an unreadable copy", {Received()}, {Verdict("AUTORIZADO", "<factura><sin-cerrar>")}, "",
+       "AUTORIZADO", "Autorización Exitosa", true, false, true},
+  };
+  const std::int64_t customer = NewCustomer("1712345678");
+  for (const auto& c : kCases) {
+    sri_.Reset();
+    sri_.QueueReception(c.reception);
+    sri_.QueueAuthorization(c.authorization);
+    const std::int64_t sale = NewSale(customer);
+
+    const auto emitted = service_->EmitirFactura(ctx_, sale, Password());
+
+    EXPECT_EQ(emitted ? "" : emitted.error().Message(), c.error) << c.name;
+    const auto receipt = Receipt(sale);
+    EXPECT_EQ(receipt.SRIStatus, c.status) << c.name;
+    EXPECT_EQ(receipt.SRIMessage, c.message) << c.name;
+    EXPECT_EQ(sri_.Calls(Service::kAuthorization).size(), c.asked ? 1u : 0u) << c.name;
+    ASSERT_EQ(sri_.Calls(Service::kReception).size(), 1u) << c.name;
+    EXPECT_EQ(receipt.XMLContent, Sent() + (c.copy_stored ? kCopyMark : "")) << c.name;
+    EXPECT_EQ(Scalar("SELECT authorization_date = '" + std::string(kAuthorizedAt) +
+                     "'::timestamptz FROM electronic_receipts WHERE id = " + std::to_string(receipt.ID)),
+              c.date_stored ? "t" : "NULL")
+        << c.name;
+  }
+}
+
+TEST_F(InvoiceEmissionTest, AnUnreachableAuthorityLeavesErrorRed) {
+  const std::int64_t sale = NewSale(NewCustomer("1712345678"));
+  // A port that nothing listens on.
+  service_->SetClient(std::make_shared<sri::SoapClient>(
+      std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+
+  const auto emitted = service_->EmitirFactura(ctx_, sale, Password());
+
+  ASSERT_FALSE(emitted);
+  EXPECT_EQ(emitted.error().Message().rfind("error de conexión SRI: ", 0), 0u) << emitted.error().Message();
+  EXPECT_EQ(Receipt(sale).SRIStatus, "ERROR_RED");
+  EXPECT_EQ(Receipt(sale).SRIMessage, emitted.error().Message());
+}
+
+TEST_F(InvoiceEmissionTest, TheDocumentCarriesTheDrawnNumberItsKeyAndTheCustomer) {
+  const std::int64_t customer = NewCustomer("1712345678");
+  const std::int64_t sale = NewSale(customer, Day(2026, 2, 20));
+  sri_.QueueAuthorization({Authorized()});
+
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password()));
+
+  const auto receipt = Receipt(sale);
+  const auto parts = sri::SplitAccessKey(receipt.AccessKey);
+  ASSERT_TRUE(parts) << receipt.AccessKey;
+  EXPECT_EQ(parts->DateDigits, "20022026");
+  EXPECT_EQ(parts->CodDoc, "01");
+  EXPECT_EQ(parts->Ruc, kRuc);
+  EXPECT_EQ(parts->Environment, "1");
+  EXPECT_EQ(parts->Establishment + parts->EmissionPoint, "001002");
+  EXPECT_EQ(parts->Sequential, "000000001");
+  EXPECT_EQ(Sequence("01"), "1");  // the series' first invoice created its point
+  EXPECT_EQ(receipt.ReceiptType, "01");
+  EXPECT_EQ(receipt.TaxPayerID, customer);
+  EXPECT_EQ(receipt.Environment, 1);
+
+  const auto factura = sri::UnmarshalFactura(Sent());
+  ASSERT_TRUE(factura) << factura.error().Message();
+  EXPECT_EQ(factura->InfoTributaria.ClaveAcceso, receipt.AccessKey);
+  EXPECT_EQ(factura->InfoTributaria.Secuencial, "000000001");
+  EXPECT_EQ(factura->InfoFactura.IdentificacionComprador, "1712345678");
+  EXPECT_EQ(factura->InfoFactura.DireccionComprador, "Calle Larga 5-10, Cuenca");
+  EXPECT_EQ(sri_.Calls().front().environment, "pruebas");
+
+  // The authorized invoice goes to the customer.
+  ASSERT_TRUE(mail_->WaitForCalls(1));
+  EXPECT_EQ(mail_->Mails().front().access_key, receipt.AccessKey);
+  EXPECT_EQ(mail_->Mails().front().recipient, kCustomerEmail);
+}
+
+TEST_F(InvoiceEmissionTest, ASaleWithoutCustomerCreatesTheFinalConsumerOnce) {
+  Run("DELETE FROM tax_payer_addresses WHERE tax_payer_id = " + std::to_string(FinalConsumerID()));
+  Run("DELETE FROM tax_payers WHERE identification = '9999999999999'");
+  const std::int64_t first = NewSale(std::nullopt);
+  const std::int64_t second = NewSale(std::nullopt);
+
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, first, Password()));
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, second, Password()));
+
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tax_payers WHERE identification = '9999999999999'"), "1");
+  const std::int64_t final_consumer = FinalConsumerID();
+  EXPECT_EQ(Receipt(first).TaxPayerID, final_consumer);
+  EXPECT_EQ(Receipt(second).TaxPayerID, final_consumer);
+  const auto factura = sri::UnmarshalFactura(Sent(1));
+  ASSERT_TRUE(factura) << factura.error().Message();
+  EXPECT_EQ(factura->InfoFactura.IdentificacionComprador, "9999999999999");
+  EXPECT_EQ(factura->InfoFactura.RazonSocialComprador, "CONSUMIDOR FINAL");
+}
+
+TEST_F(InvoiceEmissionTest, AFreshPendingReceiptRefusesASecondEmissionForTenSeconds) {
+  struct Case {
+    const char* age;
+    bool refused;
+  };
+  const Case kCases[] = {{"9 seconds", true}, {"10.5 seconds", false}};
+  for (const auto& c : kCases) {
+    const std::int64_t sale = NewSale(std::nullopt);
+    sri_.QueueReception({Fault()});
+    ASSERT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
+    const auto before = Receipt(sale);
+    SetReceipt(sale, "PENDIENTE", c.age);
+    const std::string sequence = Sequence("01");
+    sri_.ClearCalls();
+
+    const auto again = service_->EmitirFactura(ctx_, sale, Password());
+
+    if (c.refused) {
+      ASSERT_FALSE(again) << c.age;
+      EXPECT_EQ(again.error().Message(), "ya hay una emisión en curso para esta transacción. Espere unos segundos");
+      EXPECT_TRUE(sri_.Calls().empty()) << c.age;
+      EXPECT_EQ(Receipt(sale).SRIStatus, "PENDIENTE") << c.age;
+    } else {
+      EXPECT_TRUE(again) << c.age << ": " << again.error().Message();
+      EXPECT_EQ(Receipt(sale).AccessKey, before.AccessKey) << c.age;
+      EXPECT_EQ(Sequence("01"), sequence) << c.age;
+    }
+  }
+}
+
+TEST_F(InvoiceEmissionTest, TheEarlierReceiptDecidesBetweenANewNumberAndTheSameKey) {
+  struct Case {
+    const char* status;
+    const char* age;
+    bool new_number;
+  };
+  const Case kCases[] = {
+      {"DEVUELTA", "1 second", true},     {"RECHAZADO", "1 second", true}, {"NO AUTORIZADO", "1 second", true},
+      {"ERROR_RED", "5 minutes", false},  {"RECIBIDA", "29 minutes", false}, {"PENDIENTE", "20 seconds", false},
+      {"ERROR_ENVIO", "2 hours", false},
+  };
+  for (const auto& c : kCases) {
+    const std::int64_t sale = NewSale(std::nullopt);
+    sri_.QueueReception({Fault()});
+    ASSERT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
+    const auto before = Receipt(sale);
+    SetReceipt(sale, c.status, c.age);
+    const std::string sequence = Sequence("01");
+
+    ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << c.status;
+
+    const auto after = Receipt(sale);
+    EXPECT_EQ(after.ID, before.ID) << c.status;  // one row per transaction, rewritten
+    EXPECT_EQ(after.SRIStatus, "RECIBIDA") << c.status;
+    if (c.new_number) {
+      EXPECT_NE(after.AccessKey, before.AccessKey) << c.status;
+      EXPECT_EQ(std::stoi(SequentialOf(after.AccessKey)), std::stoi(sequence) + 1) << c.status;
+      EXPECT_EQ(Scalar("SELECT created_at > now() - interval '1 minute' FROM electronic_receipts WHERE id = " +
+                       std::to_string(after.ID)),
+                "t")
+          << c.status;
+    } else {
+      EXPECT_EQ(after.AccessKey, before.AccessKey) << c.status;
+      EXPECT_EQ(Sequence("01"), sequence) << c.status;
+    }
+  }
+}
+
+TEST_F(InvoiceEmissionTest, AKeptKeyKeepsItsSequential) {
+  const std::int64_t sale = NewSale(std::nullopt);
+  sri_.QueueReception({Fault()});
+  ASSERT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
+  const std::string kept = SeriesKey("01", "000000123", Day(2026, 2, 20));
+  Run("UPDATE electronic_receipts SET access_key = '" + kept + "' WHERE transaction_id = " + std::to_string(sale));
+  sri_.ClearCalls();
+
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password()));
+
+  EXPECT_EQ(Receipt(sale).AccessKey, kept);
+  const auto factura = sri::UnmarshalFactura(Sent());
+  ASSERT_TRUE(factura) << factura.error().Message();
+  EXPECT_EQ(factura->InfoTributaria.Secuencial, "000000123");
+  EXPECT_EQ(factura->InfoTributaria.ClaveAcceso, kept);
+  EXPECT_EQ(Sequence("01"), "1");
+}
+
+TEST_F(InvoiceEmissionTest, AStuckReceiptIsAskedAboutBeforeItIsRenumbered) {
+  struct Case {
+    const char* name;
+    const char* status;
+    SriAnswer answer;  // about the old key
+    const char* want_status;
+    bool renumbered;
+    bool sent;
+  };
+  const Case kCases[] = {
+      {"authorized meanwhile", "RECIBIDA", Authorized(), "AUTORIZADO", false, false},
+      {"unknown key", "RECIBIDA", NoVerdict(), "RECIBIDA", true, true},
+      {"still in processing", "EN PROCESO", Verdict("EN PROCESO"), "RECIBIDA", false, true},
+      {"refused", "ERROR_RED", Verdict("NO AUTORIZADO"), "RECIBIDA", true, true},
+      {"authority unreachable", "ERROR_RED", Fault(), "RECIBIDA", false, true},
+      {"pending, unknown", "PENDIENTE", NoVerdict(), "RECIBIDA", true, true},
+  };
+  for (const auto& c : kCases) {
+    sri_.Reset();
+    const std::int64_t sale = NewSale(std::nullopt);
+    ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << c.name;
+    const auto before = Receipt(sale);
+    SetReceipt(sale, c.status, "31 minutes");
+    const std::string sequence = Sequence("01");
+    sri_.Reset();
+    sri_.QueueAuthorization({c.answer});
+
+    ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << c.name;
+
+    const auto calls = sri_.Calls();
+    ASSERT_FALSE(calls.empty()) << c.name;
+    EXPECT_EQ(calls.front().service, Service::kAuthorization) << c.name;
+    EXPECT_EQ(calls.front().key, before.AccessKey) << c.name;
+    const auto after = Receipt(sale);
+    EXPECT_EQ(after.SRIStatus, c.want_status) << c.name;
+    EXPECT_EQ(after.AccessKey != before.AccessKey, c.renumbered) << c.name;
+    EXPECT_EQ(Sequence("01") != sequence, c.renumbered) << c.name;
+    EXPECT_EQ(sri_.Calls(Service::kReception).size(), c.sent ? 1u : 0u) << c.name;
+  }
+}
+
+TEST_F(InvoiceEmissionTest, ConcurrentEmissionsDrawDistinctConsecutiveNumbers) {
+  constexpr int kSales = 6;
+  std::vector<std::int64_t> sales;
+  for (int i = 0; i < kSales; ++i) sales.push_back(NewSale(std::nullopt));
+
+  std::vector<base::Status> results(kSales);
+  std::vector<std::thread> emitters;
+  for (int i = 0; i < kSales; ++i) {
+    emitters.emplace_back([&, i] { results[i] = service_->EmitirFactura(ctx_, sales[i], Password()); });
+  }
+  for (auto& emitter : emitters) emitter.join();
+
+  std::set<std::string> sequentials;
+  for (int i = 0; i < kSales; ++i) {
+    ASSERT_TRUE(results[i]) << results[i].error().Message();
+    sequentials.insert(SequentialOf(Receipt(sales[i]).AccessKey));
+  }
+  EXPECT_EQ(sequentials, (std::set<std::string>{"000000001", "000000002", "000000003", "000000004", "000000005",
+                                                "000000006"}));
+  EXPECT_EQ(Sequence("01"), "6");
+}
+
+// Holds the first signature until released, so a test can act while an emission runs.
+class HeldSigner final : public domain::DocumentSigner {
+ public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+  };
+  HeldSigner(std::unique_ptr<domain::DocumentSigner> real, std::shared_ptr<Gate> gate)
+      : real_(std::move(real)), gate_(std::move(gate)) {}
+  base::Result<std::string> Sign(const std::string& document, domain::HashAlgorithm algorithm) override {
+    Wait();
+    return real_->Sign(document, algorithm);
+  }
+  base::Result<std::string> SignCreditNote(const std::string& document, domain::HashAlgorithm algorithm) override {
+    Wait();
+    return real_->SignCreditNote(document, algorithm);
+  }
+
+ private:
+  void Wait() {
+    std::unique_lock lock(gate_->mutex);
+    if (gate_->entered) return;  // only the first signature is held
+    gate_->entered = true;
+    gate_->changed.notify_all();
+    gate_->changed.wait(lock, [this] { return gate_->released; });
+  }
+  std::unique_ptr<domain::DocumentSigner> real_;
+  std::shared_ptr<Gate> gate_;
+};
+
+TEST_F(InvoiceEmissionTest, OneEmissionPerTransactionRunsAtATime) {
+  auto gate = std::make_shared<HeldSigner::Gate>();
+  service_->SetSignerFactory([gate](const std::string& path, const std::string& password) {
+    return std::make_unique<HeldSigner>(sri::NewDocumentSigner(path, password), gate);
+  });
+  const std::int64_t sale = NewSale(std::nullopt);
+  base::Status first;
+  std::thread emitter([&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
+  {
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->entered; }));
+  }
+
+  // The first emission has not stored anything yet: only the process-wide mark refuses this.
+  const auto second = service_->EmitirFactura(ctx_, sale, Password());
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->released = true;
+  }
+  gate->changed.notify_all();
+  emitter.join();
+
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().Message(), "ya hay una emisión en curso para esta transacción. Espere unos segundos");
+  EXPECT_TRUE(first) << first.error().Message();
+  EXPECT_EQ(Sequence("01"), "1");
+  EXPECT_EQ(sri_.Calls(Service::kReception).size(), 1u);
+}
+
+TEST_F(InvoiceEmissionTest, AWrongCertificatePasswordFailsBeforeAnythingIsSent) {
+  const std::int64_t sale = NewSale(std::nullopt);
+
+  const auto emitted = service_->EmitirFactura(ctx_, sale, "contraseña-equivocada");
+
+  ASSERT_FALSE(emitted);
+  EXPECT_EQ(emitted.error().Message().rfind("error técnico al firmar: ", 0), 0u)
+      << emitted.error().Message();
+  EXPECT_EQ(emitted.error().Message().find("contraseña-equivocada"), std::string::npos);
+  EXPECT_FALSE(HasReceipt(sale));
+  EXPECT_TRUE(sri_.Calls().empty());
+  EXPECT_EQ(Sequence("01"), "1");  // the drawn number stays used
+}
+
+TEST_F(InvoiceEmissionTest, RefusalsBeforeAnyNumber) {
+  const std::int64_t expense = NewSale(std::nullopt, Day(2026, 2, 20), InsertCategory("Compras", "Egreso"));
+  const std::int64_t sale = NewSale(std::nullopt);
+  struct Case {
+    const char* name;
+    std::int64_t transaction;
+    std::string sql;  // arranged first
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"expense", expense, "", "no se pueden generar facturas de venta para transacciones de egreso (gastos)"},
+      {"missing transaction", 999999, "", "error obteniendo transacción: transaction not found"},
+      {"no active issuer", sale, "UPDATE issuers SET is_active = FALSE", "no hay un emisor activo configurado"},
+  };
+  for (const auto& c : kCases) {
+    if (!c.sql.empty()) Run(c.sql);
+    const auto emitted = service_->EmitirFactura(ctx_, c.transaction, Password());
+    ASSERT_FALSE(emitted) << c.name;
+    EXPECT_EQ(emitted.error().Message(), c.error) << c.name;
+  }
+  EXPECT_TRUE(sri_.Calls().empty());
+  EXPECT_EQ(Sequence("01"), "");
+}
+
+TEST_F(InvoiceEmissionTest, AnAuthorizedInvoiceIsLeftAsItIs) {
+  const std::int64_t sale = AuthorizedSale(NewCustomer("1712345678"));
+  const auto before = Receipt(sale);
+
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password()));
+
+  const auto after = Receipt(sale);
+  EXPECT_EQ(after.SRIStatus, "AUTORIZADO");
+  EXPECT_EQ(after.XMLContent, before.XMLContent);
+  EXPECT_TRUE(sri_.Calls().empty());
+}
+
+}  // namespace
+}  // namespace sorlen::application::service::testing
