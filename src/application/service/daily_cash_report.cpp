@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "application/service/listed_transaction.h"
 #include "application/service/report_amounts.h"
 
 namespace sorlen::application::service {
 
 namespace {
-
-// Only the fields the daily writers print; the running balance and the voiding links stay
-// empty, as the listing does not carry them.
-domain::Transaction DailyRow(const domain::TransactionSummary& summary) {
-  domain::Transaction row;
-  row.ID = summary.ID;
-  row.TransactionNumber = summary.TransactionNumber;
-  row.Amount = summary.Amount;
-  row.TransactionDate = summary.TransactionDate;
-  row.Description = summary.Description;
-  row.PaymentMethodCode = summary.PaymentMethodCode;
-  row.IsVoided = summary.IsVoided;
-  domain::Category category;
-  category.Name = summary.CategoryName;
-  category.Type = summary.CategoryType;
-  row.Category = std::move(category);
-  return row;
-}
 
 void AddToMethod(std::vector<domain::PaymentMethodAmount>& methods, std::string name, const base::Decimal& amount) {
   auto it = std::ranges::find(methods, name, &domain::PaymentMethodAmount::MethodName);
@@ -60,7 +43,8 @@ base::Result<domain::DailyReport> BuildDailyReport(std::int64_t account_id, std:
     } else {
       report.DailyExpenses += *amount;
     }
-    report.Transactions.push_back(DailyRow(summary));
+    // The running balance stays empty: the writers rebuild it from the opening balance.
+    report.Transactions.push_back(ListedTransaction(summary));
   }
   report.DailyProfitLoss = report.DailyIncome - report.DailyExpenses;
   report.CurrentBalance = report.OpeningBalance + report.DailyProfitLoss;

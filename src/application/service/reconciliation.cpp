@@ -2,33 +2,11 @@
 
 #include <string>
 
+#include "application/service/listed_transaction.h"
+#include "application/service/report_amounts.h"
 #include "domain/enums.h"
 
 namespace sorlen::application::service {
-
-namespace {
-
-// What the reconciliation statement shows of one listed row.
-domain::Transaction FromSummary(const domain::TransactionSummary& summary) {
-  domain::Transaction transaction;
-  transaction.ID = summary.ID;
-  transaction.TransactionNumber = summary.TransactionNumber;
-  transaction.TransactionDate = summary.TransactionDate;
-  transaction.Description = summary.Description;
-  transaction.Amount = summary.Amount;
-  transaction.AccountID = summary.AccountID;
-  transaction.CategoryID = summary.CategoryID;
-  transaction.RunningBalance = summary.RunningBalance;
-  transaction.PaymentMethodCode = summary.PaymentMethodCode;
-  transaction.IsVoided = summary.IsVoided;
-  domain::Category category;
-  category.Name = summary.CategoryName;
-  category.Type = summary.CategoryType;
-  transaction.Category = std::move(category);
-  return transaction;
-}
-
-}  // namespace
 
 base::Result<domain::Reconciliation> Reconcile(std::int64_t account_id, base::Date start_date, base::Date end_date,
                                                const base::Decimal& starting_balance,
@@ -43,17 +21,18 @@ base::Result<domain::Reconciliation> Reconcile(std::int64_t account_id, base::Da
   result.CalculatedEndingBalance = starting_balance;
   result.Transactions.reserve(period.size());
   for (const auto& summary : period) {
-    const auto amount = base::Decimal::FromDouble(summary.Amount);
-    if (!amount) {
-      return base::Fail("transaction " + std::to_string(summary.ID) + " has an amount that is not a finite number",
-                        base::ErrorKind::InvalidInput);
-    }
+    // The statement names a row by its id, not its number.
+    const auto amount = ExactAmount(summary.Amount, std::to_string(summary.ID));
+    if (!amount) return base::Fail(amount.error());
     if (summary.CategoryType == domain::ToString(domain::CategoryType::Ingreso)) {
       result.CalculatedEndingBalance += *amount;
     } else {
       result.CalculatedEndingBalance -= *amount;
     }
-    result.Transactions.push_back(FromSummary(summary));
+    auto& row = result.Transactions.emplace_back(ListedTransaction(summary));
+    row.AccountID = summary.AccountID;
+    row.CategoryID = summary.CategoryID;
+    row.RunningBalance = summary.RunningBalance;
   }
   result.Difference = actual_ending_balance - result.CalculatedEndingBalance;
   return result;

@@ -37,6 +37,34 @@ db::Issuer FromActiveRow(const db::GetActiveIssuerRow& row) {
   };
 }
 
+// The columns that the insert and the update both write; the active flag is set only on
+// insert, the id picks the updated row.
+template <typename Params>
+Params ToWrittenColumns(const domain::Issuer& issuer) {
+  Params params;
+  params.Ruc = issuer.RUC;
+  params.BusinessName = issuer.BusinessName;
+  params.TradeName = MapStringToText(issuer.TradeName);
+  params.MainAddress = issuer.MainAddress;
+  params.EstablishmentAddress = issuer.EstablishmentAddress;
+  params.EstablishmentCode = issuer.EstablishmentCode;
+  params.EmissionPointCode = issuer.EmissionPointCode;
+  params.ContributionClass = MapStringToText(issuer.ContributionClass);
+  params.WithholdingAgent = MapStringToText(issuer.WithholdingAgent);
+  params.RimpeType = MapStringToText(issuer.RimpeType);
+  params.Environment = issuer.Environment;
+  params.KeepAccounting = issuer.KeepAccounting;
+  params.SignaturePath = issuer.SignaturePath;
+  params.LogoPath = MapStringToText(issuer.LogoPath);
+  params.SmtpServer = issuer.SMTPServer;
+  params.SmtpPort = issuer.SMTPPort;
+  params.SmtpUser = issuer.SMTPUser;
+  params.SmtpSsl = issuer.SMTPSSL;
+  params.DefaultTaxRate = issuer.DefaultTaxRate;
+  params.BusinessType = MapStringToText(issuer.BusinessType);
+  return params;
+}
+
 }  // namespace
 
 domain::Issuer MapDBIssuerToDomain(const db::Issuer& row) {
@@ -70,31 +98,11 @@ domain::Issuer MapDBIssuerToDomain(const db::Issuer& row) {
 
 base::Status IssuerRepositoryImpl::Create(const base::Context& ctx, domain::Issuer& issuer) {
   const auto now = base::Now();
-  auto created = queries_.CreateIssuer(ctx, {
-                                                .Ruc = issuer.RUC,
-                                                .BusinessName = issuer.BusinessName,
-                                                .TradeName = MapStringToText(issuer.TradeName),
-                                                .MainAddress = issuer.MainAddress,
-                                                .EstablishmentAddress = issuer.EstablishmentAddress,
-                                                .EstablishmentCode = issuer.EstablishmentCode,
-                                                .EmissionPointCode = issuer.EmissionPointCode,
-                                                .ContributionClass = MapStringToText(issuer.ContributionClass),
-                                                .WithholdingAgent = MapStringToText(issuer.WithholdingAgent),
-                                                .RimpeType = MapStringToText(issuer.RimpeType),
-                                                .Environment = issuer.Environment,
-                                                .KeepAccounting = issuer.KeepAccounting,
-                                                .SignaturePath = issuer.SignaturePath,
-                                                .LogoPath = MapStringToText(issuer.LogoPath),
-                                                .IsActive = issuer.IsActive,
-                                                .CreatedAt = now,
-                                                .UpdatedAt = now,
-                                                .SmtpServer = issuer.SMTPServer,
-                                                .SmtpPort = issuer.SMTPPort,
-                                                .SmtpUser = issuer.SMTPUser,
-                                                .SmtpSsl = issuer.SMTPSSL,
-                                                .DefaultTaxRate = issuer.DefaultTaxRate,
-                                                .BusinessType = MapStringToText(issuer.BusinessType),
-                                            });
+  auto params = ToWrittenColumns<db::CreateIssuerParams>(issuer);
+  params.IsActive = issuer.IsActive;
+  params.CreatedAt = now;
+  params.UpdatedAt = now;
+  auto created = queries_.CreateIssuer(ctx, params);
   if (!created) return std::unexpected(created.error());
   issuer.ID = created->ID;
   issuer.CreatedAt = created->CreatedAt;
@@ -120,30 +128,10 @@ base::Result<std::optional<domain::Issuer>> IssuerRepositoryImpl::GetActive(cons
 }
 
 base::Status IssuerRepositoryImpl::Update(const base::Context& ctx, const domain::Issuer& issuer) {
-  return queries_.UpdateIssuer(ctx, {
-                                        .Ruc = issuer.RUC,
-                                        .BusinessName = issuer.BusinessName,
-                                        .TradeName = MapStringToText(issuer.TradeName),
-                                        .MainAddress = issuer.MainAddress,
-                                        .EstablishmentAddress = issuer.EstablishmentAddress,
-                                        .EstablishmentCode = issuer.EstablishmentCode,
-                                        .EmissionPointCode = issuer.EmissionPointCode,
-                                        .ContributionClass = MapStringToText(issuer.ContributionClass),
-                                        .WithholdingAgent = MapStringToText(issuer.WithholdingAgent),
-                                        .RimpeType = MapStringToText(issuer.RimpeType),
-                                        .Environment = issuer.Environment,
-                                        .KeepAccounting = issuer.KeepAccounting,
-                                        .SignaturePath = issuer.SignaturePath,
-                                        .LogoPath = MapStringToText(issuer.LogoPath),
-                                        .UpdatedAt = base::Now(),
-                                        .SmtpServer = issuer.SMTPServer,
-                                        .SmtpPort = issuer.SMTPPort,
-                                        .SmtpUser = issuer.SMTPUser,
-                                        .SmtpSsl = issuer.SMTPSSL,
-                                        .DefaultTaxRate = issuer.DefaultTaxRate,
-                                        .BusinessType = MapStringToText(issuer.BusinessType),
-                                        .ID = issuer.ID,
-                                    });
+  auto params = ToWrittenColumns<db::UpdateIssuerParams>(issuer);
+  params.UpdatedAt = base::Now();
+  params.ID = issuer.ID;
+  return queries_.UpdateIssuer(ctx, params);
 }
 
 }  // namespace sorlen::infrastructure::persistence

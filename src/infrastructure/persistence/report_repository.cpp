@@ -1,6 +1,7 @@
 #include "infrastructure/persistence/report_repository.h"
 
 #include "infrastructure/persistence/mappers.h"
+#include "infrastructure/persistence/transaction_mapping.h"
 
 namespace sorlen::infrastructure::persistence {
 
@@ -33,36 +34,7 @@ domain::BudgetStatus ToBudgetStatus(const db::GetBudgetExecutionRow& row) {
 
 // A NULL column leaves its field empty, as the transaction reads do.
 domain::Transaction ToTransaction(const db::ReconciliationTransactionRow& row) {
-  domain::Transaction transaction;
-  transaction.ID = row.ID;
-  transaction.CreatedAt = row.CreatedAt;
-  transaction.UpdatedAt = row.UpdatedAt;
-  transaction.TransactionNumber = row.TransactionNumber;
-  transaction.Amount = row.Amount.ToDouble();
-  transaction.TransactionDate = row.TransactionDate;
-  transaction.Description = MapTextToString(row.Description);
-  transaction.RemissionGuide = MapTextToString(row.RemissionGuide);
-  transaction.PaymentMethodCode = MapTextToString(row.PaymentMethodCode);
-  transaction.PaymentTerm = MapInt4ToInt(row.PaymentTerm);
-  transaction.PaymentTimeUnit = MapTextToString(row.PaymentTimeUnit);
-  transaction.TipAmount = MapNumericToFloat(row.TipAmount);
-  transaction.PlateNumber = MapTextToString(row.PlateNumber);
-  transaction.OriginalSupplierRUC = MapTextToString(row.OriginalSupplierRuc);
-  transaction.OriginalReceiptNumber = MapTextToString(row.OriginalReceiptNumber);
-  transaction.AccountID = MapInt4ToInt(row.AccountID);
-  transaction.CategoryID = MapInt4ToInt(row.CategoryID);
-  transaction.Subtotal15 = row.Subtotal15.ToDouble();
-  transaction.Subtotal0 = row.Subtotal0.ToDouble();
-  transaction.TaxAmount = row.TaxAmount.ToDouble();
-  if (row.TaxPayerID) transaction.TaxPayerID = *row.TaxPayerID;
-  transaction.TotalReimbursementBase = MapNumericToFloat(row.TotalReimbursementBase);
-  transaction.TotalReimbursementTax = MapNumericToFloat(row.TotalReimbursementTax);
-  transaction.AttachmentPath = row.AttachmentPath;
-  transaction.IsVoided = row.IsVoided;
-  if (row.VoidedByTransactionID) transaction.VoidedByTransactionID = *row.VoidedByTransactionID;
-  if (row.VoidsTransactionID) transaction.VoidsTransactionID = *row.VoidsTransactionID;
-  transaction.CreatedByID = MapInt4ToInt(row.CreatedByID);
-  transaction.UpdatedByID = MapInt4ToInt(row.UpdatedByID);
+  auto transaction = MapTransactionColumns(row);
   domain::Category category;
   category.Name = MapTextToString(row.CategoryName);
   category.Type = MapTextToString(row.CategoryType);

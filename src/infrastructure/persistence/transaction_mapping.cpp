@@ -39,42 +39,13 @@ std::optional<std::int64_t> WidenID(const std::optional<std::int32_t>& id) {
 }
 
 domain::Transaction MapDBTransactionRowToDomain(const db::GetTransactionByIDRow& row) {
-  domain::Transaction transaction;
-  transaction.ID = row.ID;
-  transaction.CreatedAt = row.CreatedAt;
-  transaction.UpdatedAt = row.UpdatedAt;
-  transaction.TransactionNumber = row.TransactionNumber;
-  transaction.Amount = row.Amount.ToDouble();
-  transaction.TransactionDate = row.TransactionDate;
-  transaction.Description = MapTextToString(row.Description);
-  transaction.RemissionGuide = MapTextToString(row.RemissionGuide);
-  transaction.PaymentMethodCode = MapTextToString(row.PaymentMethodCode);
-  transaction.PaymentTerm = MapInt4ToInt(row.PaymentTerm);
-  transaction.PaymentTimeUnit = MapTextToString(row.PaymentTimeUnit);
-  transaction.TipAmount = MapNumericToFloat(row.TipAmount);
-  transaction.PlateNumber = MapTextToString(row.PlateNumber);
-  transaction.OriginalSupplierRUC = MapTextToString(row.OriginalSupplierRuc);
-  transaction.OriginalReceiptNumber = MapTextToString(row.OriginalReceiptNumber);
-  transaction.AccountID = MapInt4ToInt(row.AccountID);
-  transaction.CategoryID = MapInt4ToInt(row.CategoryID);
-  transaction.Subtotal15 = row.Subtotal15.ToDouble();
-  transaction.Subtotal0 = row.Subtotal0.ToDouble();
-  transaction.TaxAmount = row.TaxAmount.ToDouble();
-  transaction.TaxPayerID = WidenID(row.TaxPayerID);
-  transaction.TotalReimbursementBase = MapNumericToFloat(row.TotalReimbursementBase);
-  transaction.TotalReimbursementTax = MapNumericToFloat(row.TotalReimbursementTax);
-  transaction.AttachmentPath = row.AttachmentPath;
-  transaction.IsVoided = row.IsVoided;
-  transaction.VoidedByTransactionID = WidenID(row.VoidedByTransactionID);
-  transaction.VoidsTransactionID = WidenID(row.VoidsTransactionID);
+  auto transaction = MapTransactionColumns(row);
   domain::Category category;
   category.Name = row.CategoryName;
   category.Type = row.CategoryType;
   transaction.Category = category;
   transaction.CreatedByUser = UserNamed(row.CreatedBy);
   transaction.UpdatedByUser = UserNamed(row.UpdatedBy);
-  transaction.CreatedByID = MapInt4ToInt(row.CreatedByID);
-  transaction.UpdatedByID = MapInt4ToInt(row.UpdatedByID);
   transaction.ElectronicReceipt = LatestReceipt(row);
   return transaction;
 }

@@ -17,61 +17,48 @@ namespace {
 // The complete listings stop here; a caller gets the newest rows.
 constexpr std::int64_t kListAllLimit = 1'000'000;
 
+// The columns that the insert and the update both write; account, customer and creator are
+// set only on insert, the id picks the updated row.
+template <typename Params>
+Params ToWrittenColumns(const domain::Transaction& transaction, base::Timestamp now) {
+  Params params;
+  params.TransactionNumber = transaction.TransactionNumber;
+  params.Description = MapStringToText(transaction.Description);
+  params.Amount = MapFloatToNumeric(transaction.Amount);
+  params.TransactionDate = MapTimeToDate(transaction.TransactionDate);
+  params.CategoryID = transaction.CategoryID;
+  params.AttachmentPath = transaction.AttachmentPath;
+  params.UpdatedByID = MapPositiveIntToInt4(transaction.UpdatedByID);
+  params.UpdatedAt = now;
+  params.Subtotal15 = MapFloatToNumeric(transaction.Subtotal15);
+  params.Subtotal0 = MapFloatToNumeric(transaction.Subtotal0);
+  params.TaxAmount = MapFloatToNumeric(transaction.TaxAmount);
+  params.RemissionGuide = MapStringToText(transaction.RemissionGuide);
+  params.PaymentMethodCode = MapStringToText(transaction.PaymentMethodCode);
+  params.PaymentTerm = MapPositiveIntToInt4(transaction.PaymentTerm);
+  params.PaymentTimeUnit = MapStringToText(transaction.PaymentTimeUnit);
+  params.TipAmount = MapFloatToNumeric(transaction.TipAmount);
+  params.PlateNumber = MapStringToText(transaction.PlateNumber);
+  params.OriginalSupplierRuc = MapStringToText(transaction.OriginalSupplierRUC);
+  params.OriginalReceiptNumber = MapStringToText(transaction.OriginalReceiptNumber);
+  params.TotalReimbursementBase = MapFloatToNumeric(transaction.TotalReimbursementBase);
+  params.TotalReimbursementTax = MapFloatToNumeric(transaction.TotalReimbursementTax);
+  return params;
+}
+
 db::CreateTransactionParams ToCreateParams(const domain::Transaction& transaction, base::Timestamp now) {
-  return db::CreateTransactionParams{
-      .TransactionNumber = transaction.TransactionNumber,
-      .Description = MapStringToText(transaction.Description),
-      .Amount = MapFloatToNumeric(transaction.Amount),
-      .TransactionDate = MapTimeToDate(transaction.TransactionDate),
-      .AccountID = transaction.AccountID,
-      .CategoryID = transaction.CategoryID,
-      .AttachmentPath = transaction.AttachmentPath,
-      .CreatedByID = MapPositiveIntToInt4(transaction.CreatedByID),
-      .UpdatedByID = MapPositiveIntToInt4(transaction.UpdatedByID),
-      .CreatedAt = now,
-      .UpdatedAt = now,
-      .Subtotal15 = MapFloatToNumeric(transaction.Subtotal15),
-      .Subtotal0 = MapFloatToNumeric(transaction.Subtotal0),
-      .TaxAmount = MapFloatToNumeric(transaction.TaxAmount),
-      .TaxPayerID = transaction.TaxPayerID,
-      .RemissionGuide = MapStringToText(transaction.RemissionGuide),
-      .PaymentMethodCode = MapStringToText(transaction.PaymentMethodCode),
-      .PaymentTerm = MapPositiveIntToInt4(transaction.PaymentTerm),
-      .PaymentTimeUnit = MapStringToText(transaction.PaymentTimeUnit),
-      .TipAmount = MapFloatToNumeric(transaction.TipAmount),
-      .PlateNumber = MapStringToText(transaction.PlateNumber),
-      .OriginalSupplierRuc = MapStringToText(transaction.OriginalSupplierRUC),
-      .OriginalReceiptNumber = MapStringToText(transaction.OriginalReceiptNumber),
-      .TotalReimbursementBase = MapFloatToNumeric(transaction.TotalReimbursementBase),
-      .TotalReimbursementTax = MapFloatToNumeric(transaction.TotalReimbursementTax),
-  };
+  auto params = ToWrittenColumns<db::CreateTransactionParams>(transaction, now);
+  params.AccountID = transaction.AccountID;
+  params.TaxPayerID = transaction.TaxPayerID;
+  params.CreatedByID = MapPositiveIntToInt4(transaction.CreatedByID);
+  params.CreatedAt = now;
+  return params;
 }
 
 db::UpdateTransactionParams ToUpdateParams(const domain::Transaction& transaction, base::Timestamp now) {
-  return db::UpdateTransactionParams{
-      .Description = MapStringToText(transaction.Description),
-      .TransactionDate = MapTimeToDate(transaction.TransactionDate),
-      .CategoryID = transaction.CategoryID,
-      .TransactionNumber = transaction.TransactionNumber,
-      .AttachmentPath = transaction.AttachmentPath,
-      .UpdatedAt = now,
-      .UpdatedByID = MapPositiveIntToInt4(transaction.UpdatedByID),
-      .RemissionGuide = MapStringToText(transaction.RemissionGuide),
-      .PaymentMethodCode = MapStringToText(transaction.PaymentMethodCode),
-      .PaymentTerm = MapPositiveIntToInt4(transaction.PaymentTerm),
-      .PaymentTimeUnit = MapStringToText(transaction.PaymentTimeUnit),
-      .TipAmount = MapFloatToNumeric(transaction.TipAmount),
-      .PlateNumber = MapStringToText(transaction.PlateNumber),
-      .OriginalSupplierRuc = MapStringToText(transaction.OriginalSupplierRUC),
-      .OriginalReceiptNumber = MapStringToText(transaction.OriginalReceiptNumber),
-      .TotalReimbursementBase = MapFloatToNumeric(transaction.TotalReimbursementBase),
-      .TotalReimbursementTax = MapFloatToNumeric(transaction.TotalReimbursementTax),
-      .Amount = MapFloatToNumeric(transaction.Amount),
-      .Subtotal15 = MapFloatToNumeric(transaction.Subtotal15),
-      .Subtotal0 = MapFloatToNumeric(transaction.Subtotal0),
-      .TaxAmount = MapFloatToNumeric(transaction.TaxAmount),
-      .ID = transaction.ID,
-  };
+  auto params = ToWrittenColumns<db::UpdateTransactionParams>(transaction, now);
+  params.ID = transaction.ID;
+  return params;
 }
 
 // The counter-transaction of a void: the voided row's amount, date, account, customer and

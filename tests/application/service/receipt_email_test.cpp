@@ -120,6 +120,7 @@ TEST(ReceiptEmailTest, BuiltInTemplatesByName) {
     EXPECT_TRUE(text->starts_with("<!DOCTYPE html>")) << name;
     EXPECT_FALSE(Contains(*text, "{{{")) << name << ": every value must be escaped";
     EXPECT_FALSE(Contains(*text, "{{&")) << name << ": every value must be escaped";
+    EXPECT_FALSE(Contains(*text, "[[")) << name << ": a slot of the shared frame left unfilled";
   }
   auto unknown = ParseTemplate("other.html");
   ASSERT_FALSE(unknown);

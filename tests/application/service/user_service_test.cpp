@@ -18,7 +18,6 @@
 namespace sorlen::application::service {
 namespace {
 
-using namespace std::chrono_literals;
 namespace security = infrastructure::security;
 
 constexpr char kDatabasePassword[] = "db-secret";
@@ -69,19 +68,6 @@ class UserServiceTest : public testing::ServiceTest {
   std::vector<std::string> CheckedHashes() {
     std::lock_guard lock(checked_mutex_);
     return checked_hashes_;
-  }
-
-  // Polls the server (no timing asserted) until a statement of this database waits on a lock.
-  bool WaitForLockWaiter() {
-    const auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                 "AND wait_event_type = 'Lock'") != "0") {
-        return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
   }
 
   std::chrono::steady_clock::time_point now_{};
@@ -356,7 +342,7 @@ TEST_F(UserServiceTest, FirstRunWaitsForAPendingUserAndThenRefuses) {
   std::thread first_run([&] {
     result = ErrorText(service_->CreateUser(ctx_, "otra", "clave-otra-1", "", "", "Admin", Acting("", "Admin", 0)));
   });
-  const bool waited = WaitForLockWaiter();
+  const bool waited = WaitForLockWaiters();
   insert.commit();
   first_run.join();
   EXPECT_TRUE(waited) << "the first run did not wait for the pending insert";

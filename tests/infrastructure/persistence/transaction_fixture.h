@@ -72,6 +72,20 @@ class TransactionTest : public PersistenceTest {
     return transaction;
   }
 
+  // A reimbursed document of a provider with a RUC, without amounts.
+  static domain::Reimbursement ReimbursementDocument() {
+    domain::Reimbursement reimbursement;
+    reimbursement.ProviderIDType = "04";
+    reimbursement.ProviderIDNumber = "1790012345001";
+    reimbursement.ProviderType = "02";
+    reimbursement.DocEstab = "001";
+    reimbursement.DocPtoEmi = "002";
+    reimbursement.DocSecuencial = "000000009";
+    reimbursement.DocAuthCode = "999";
+    reimbursement.IssueDate = Day(2026, 1, 3);
+    return reimbursement;
+  }
+
   // Stores the transaction the way the services do, inside RunInTransaction.
   domain::Transaction Create(domain::Transaction transaction) {
     const auto made = uow_->RunInTransaction(

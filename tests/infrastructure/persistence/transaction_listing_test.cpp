@@ -242,15 +242,7 @@ TEST_F(TransactionListingTest, ReadsFillTheRelationsAskedFor) {
     item.TaxRate = 4;
     sale.Items.push_back(item);
   }
-  domain::Reimbursement reimbursement;
-  reimbursement.ProviderIDType = "04";
-  reimbursement.ProviderIDNumber = "1790012345001";
-  reimbursement.ProviderType = "02";
-  reimbursement.DocEstab = "001";
-  reimbursement.DocPtoEmi = "002";
-  reimbursement.DocSecuencial = "000000009";
-  reimbursement.DocAuthCode = "999";
-  reimbursement.IssueDate = Day(2026, 1, 3);
+  auto reimbursement = ReimbursementDocument();
   reimbursement.TaxBase15 = 10;
   reimbursement.TaxAmount = 1.5;
   reimbursement.Total = 11.5;

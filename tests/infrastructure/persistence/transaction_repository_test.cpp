@@ -44,15 +44,7 @@ class TransactionRepositoryTest : public TransactionTest {
     return item;
   }
   static domain::Reimbursement Document() {
-    domain::Reimbursement reimbursement;
-    reimbursement.ProviderIDType = "04";
-    reimbursement.ProviderIDNumber = "1790012345001";
-    reimbursement.ProviderType = "02";
-    reimbursement.DocEstab = "001";
-    reimbursement.DocPtoEmi = "002";
-    reimbursement.DocSecuencial = "000000009";
-    reimbursement.DocAuthCode = "999";
-    reimbursement.IssueDate = Day(2026, 1, 3);
+    auto reimbursement = ReimbursementDocument();
     reimbursement.TaxBase0 = 1.005;
     reimbursement.Total = 1.005;
     return reimbursement;

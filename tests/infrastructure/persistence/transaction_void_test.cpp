@@ -51,15 +51,7 @@ class TransactionVoidTest : public TransactionTest {
     item.UnitPrice = 100;
     item.Subtotal = 100;
     sale.Items = {item};
-    domain::Reimbursement reimbursement;
-    reimbursement.ProviderIDType = "04";
-    reimbursement.ProviderIDNumber = "1790012345001";
-    reimbursement.ProviderType = "02";
-    reimbursement.DocEstab = "001";
-    reimbursement.DocPtoEmi = "001";
-    reimbursement.DocSecuencial = "000000321";
-    reimbursement.DocAuthCode = "123";
-    reimbursement.IssueDate = Day(2026, 1, 2);
+    auto reimbursement = ReimbursementDocument();
     reimbursement.Total = 11.5;
     sale.Reimbursements = {reimbursement};
     return Create(sale);
