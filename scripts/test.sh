@@ -12,10 +12,12 @@ source scripts/lib/keyring.sh
 
 ensure_packages scripts/packages.txt
 
+# -O1 without debug information halves the compile time of -O2 -g; the sanitizer build keeps
+# line tables (-g1) for its reports.
 echo "== build"
-cmake_build build RelWithDebInfo
+cmake_build build Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 echo "== build with sanitizers"
-cmake_build build-asan Debug -DSORLEN_SANITIZE=ON
+cmake_build build-asan Debug -DSORLEN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 
 stop_services() {
   keyring_session_stop
