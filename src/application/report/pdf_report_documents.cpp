@@ -1,7 +1,7 @@
 #include "application/report/pdf_report_documents.h"
 
-#include "application/report/daily_balances.h"
 #include "application/report/pdf_report_blocks.h"
+#include "application/report/running_balances.h"
 #include "base/clock.h"
 
 namespace sorlen::application::report {
@@ -26,9 +26,10 @@ base::Result<pdf::Document> ReportDocument(const domain::User& user) {
   return doc;
 }
 
-std::vector<std::string> DailyBalanceTexts(const domain::DailyReport& report) {
+// The "Saldo" texts of a newest-first listing rebuilt from the balance before its oldest row.
+std::vector<std::string> BalancesFrom(const base::Decimal& opening, const std::vector<domain::Transaction>& listing) {
   std::vector<std::string> texts;
-  for (const base::Decimal& balance : DailyRunningBalances(report)) texts.push_back("$" + balance.ToFixed(2));
+  for (const base::Decimal& balance : RunningBalances(opening, listing)) texts.push_back("$" + balance.ToFixed(2));
   return texts;
 }
 
@@ -51,7 +52,7 @@ base::Result<pdf::Document> DailyReportDocument(const domain::DailyReport& repor
   doc->AddRows(DailySummary(report));
   doc->AddRow(pdf::Row{10});
   doc->AddRow(SectionRow("Detalle de Transacciones"));
-  doc->AddRows(TransactionTable(report.Transactions, DailyBalanceTexts(report)));
+  doc->AddRows(TransactionTable(report.Transactions, BalancesFrom(report.OpeningBalance, report.Transactions)));
   doc->AddRows(SignatureBlock());
   return doc;
 }
@@ -64,7 +65,8 @@ base::Result<pdf::Document> ReconciliationDocument(const domain::Reconciliation&
   doc->AddRows(ReconciliationSummary(reconciliation));
   doc->AddRow(pdf::Row{10});
   doc->AddRow(SectionRow("Transacciones Incluidas"));
-  doc->AddRows(TransactionTable(reconciliation.Transactions, RecordedBalances(reconciliation.Transactions)));
+  doc->AddRows(TransactionTable(reconciliation.Transactions,
+                                BalancesFrom(reconciliation.StartingBalance, reconciliation.Transactions)));
   return doc;
 }
 

@@ -20,6 +20,9 @@ base::Result<infrastructure::pdf::Document> SelectedTransactionsDocument(
 base::Result<infrastructure::pdf::Document> DailyReportDocument(const domain::DailyReport& report,
                                                                 const domain::User& user);
 
+// The "Saldo" column continues from the starting balance over the period's rows (newest
+// first, as the reconciliation lists them), not from the listing's own running balance, which
+// restarts at the account's initial balance; the newest row shows the calculated balance.
 base::Result<infrastructure::pdf::Document> ReconciliationDocument(const domain::Reconciliation& reconciliation,
                                                                    const domain::User& user);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -150,16 +151,20 @@ base::Result<infrastructure::pdf::Layout> LayoutOf(const base::Result<infrastruc
   return doc->ComputeLayout();
 }
 
+// A period that closes at 100.00, listed newest first as the reconciliation lists it; the
+// rows keep the listing's running balances, which start at 0 and so differ from the statement's.
 domain::Reconciliation SampleReconciliation(int rows, const char* difference) {
   domain::Reconciliation r;
   r.AccountID = 1;
   r.StartDate = Day(2025, 3, 1);
   r.EndDate = Day(2025, 3, 31);
-  r.StartingBalance = Dec("0");
   r.CalculatedEndingBalance = Dec("100");
+  // Odd rows are sales of 50, even ones expenses of 20.
+  r.StartingBalance = r.CalculatedEndingBalance - Dec(std::to_string(50 * ((rows + 1) / 2) - 20 * (rows / 2)).c_str());
   r.Difference = Dec(difference);
   r.EndingBalance = r.CalculatedEndingBalance - r.Difference;
   r.Transactions = ListedTransactions(rows);
+  std::ranges::reverse(r.Transactions);
   return r;
 }
 
@@ -290,7 +295,11 @@ TEST(PdfReportTest, ReconciliationStatement) {
                              "Transacciones Incluidas Fecha No. Categoría Tipo Monto Saldo ";
     EXPECT_TRUE(text.starts_with(want)) << c.file << ":\n" << text;
     if (c.rows > 0) {
-      EXPECT_EQ(SaldoOf(pdftest::PageWords(pdf, 1), "ING-202503-0003"), "$80.00") << c.file;
+      // From 20.00 before the period: +50, -20, +50, the newest row on the calculated balance.
+      const auto words = pdftest::PageWords(pdf, 1);
+      EXPECT_EQ(SaldoOf(words, "ING-202503-0001"), "$70.00") << c.file;
+      EXPECT_EQ(SaldoOf(words, "EGR-202503-0002"), "$50.00") << c.file;
+      EXPECT_EQ(SaldoOf(words, "ING-202503-0003"), "$100.00") << c.file;
     } else {
       EXPECT_EQ(text.substr(want.size()).find("2025-03-07"), std::string::npos) << "no rows under the header";
     }

@@ -1,13 +1,13 @@
-#include "application/report/daily_balances.h"
+#include "application/report/running_balances.h"
 
 namespace sorlen::application::report {
 
-std::vector<base::Decimal> DailyRunningBalances(const domain::DailyReport& report) {
-  const auto& transactions = report.Transactions;
-  std::vector<base::Decimal> balances(transactions.size());
-  base::Decimal balance = report.OpeningBalance;
-  for (std::size_t i = transactions.size(); i-- > 0;) {
-    const domain::Transaction& t = transactions[i];
+std::vector<base::Decimal> RunningBalances(const base::Decimal& opening,
+                                           const std::vector<domain::Transaction>& newest_first) {
+  std::vector<base::Decimal> balances(newest_first.size());
+  base::Decimal balance = opening;
+  for (std::size_t i = newest_first.size(); i-- > 0;) {
+    const domain::Transaction& t = newest_first[i];
     // Stored amounts are finite; the fallback only keeps a broken row from breaking the sum.
     const base::Decimal amount = base::Decimal::FromDouble(t.Amount).value_or(base::Decimal());
     const bool income = t.Category && t.Category->Type == "Ingreso";
