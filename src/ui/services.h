@@ -1,0 +1,234 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/context.h"
+#include "base/date.h"
+#include "base/decimal.h"
+#include "base/error.h"
+#include "domain/account.h"
+#include "domain/category.h"
+#include "domain/electronic_receipt.h"
+#include "domain/emission_point.h"
+#include "domain/issuer.h"
+#include "domain/options.h"
+#include "domain/paginated_result.h"
+#include "domain/read_models.h"
+#include "domain/recurring_transaction.h"
+#include "domain/report_records.h"
+#include "domain/tax_payer.h"
+#include "domain/tax_payer_address.h"
+#include "domain/transaction.h"
+#include "domain/transaction_filters.h"
+#include "domain/transaction_item.h"
+#include "domain/user.h"
+
+// The services as the desktop shell sees them: the shell declares what it calls, so views
+// depend on these interfaces and never on the engine's classes.
+namespace sorlen::ui {
+
+// Money accounts.
+class AccountService {
+ public:
+  virtual ~AccountService() = default;
+
+  virtual base::Status CreateNewAccount(const base::Context& ctx, domain::Account& account) = 0;
+  virtual base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<domain::Account> GetAccountByID(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<std::vector<domain::Account>> GetAllAccounts(const base::Context& ctx) = 0;
+  virtual base::Status UpdateAccount(const base::Context& ctx, const domain::Account& account) = 0;
+};
+
+// Income and expense categories, system categories included.
+class CategoryService {
+ public:
+  virtual ~CategoryService() = default;
+
+  virtual base::Status CreateCategory(const base::Context& ctx, domain::Category& category) = 0;
+  virtual base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) = 0;
+  virtual base::Result<domain::Category> GetCategoryByID(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<domain::Category> GetCategoryByTypeAndName(const base::Context& ctx, const std::string& type,
+                                                                  const std::string& name) = 0;
+  virtual base::Result<domain::PaginatedResult<domain::Category>> GetPaginatedCategories(
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
+      const std::optional<std::string>& filter) = 0;
+  virtual base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
+      const std::optional<std::string>& filter) = 0;
+  virtual base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) = 0;
+};
+
+// Entering, editing, voiding and listing transactions, and reconciling an account.
+class TransactionService {
+ public:
+  virtual ~TransactionService() = default;
+
+  virtual base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+                                         domain::User acting_user) = 0;
+  virtual base::Result<std::vector<domain::TransactionSummary>> FindAllTransactionsByAccount(
+      const base::Context& ctx, std::int64_t account_id, const domain::TransactionFilters& filters) = 0;
+  virtual base::Result<domain::PaginatedResult<domain::TransactionSummary>> FindTransactionsByAccount(
+      const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
+      const domain::TransactionFilters& filters, const std::optional<std::string>& search) = 0;
+  virtual base::Result<std::vector<domain::TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
+                                                                                     std::int64_t transaction_id) = 0;
+  virtual base::Result<domain::Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
+                                                               const domain::TransactionOptions& options) = 0;
+  virtual base::Result<domain::Reconciliation> ReconcileAccount(const base::Context& ctx, std::int64_t account_id,
+                                                                base::Date start_date, base::Date end_date,
+                                                                const base::Decimal& actual_ending_balance) = 0;
+  virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
+  virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+                                         domain::User acting_user) = 0;
+  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
+                                                     domain::User acting_user) = 0;
+};
+
+// Logging in, the first run, password recovery and user management; `proof` is the database
+// password of the configuration, asked before anyone has logged in.
+class UserService {
+ public:
+  virtual ~UserService() = default;
+
+  virtual base::Status CreateUser(const base::Context& ctx, const std::string& username, const std::string& password,
+                                  const std::string& first_name, const std::string& last_name,
+                                  const std::string& role, const domain::User& acting) = 0;
+  virtual base::Status DeleteUser(const base::Context& ctx, std::int64_t id, const domain::User& acting) = 0;
+  virtual base::Result<std::vector<domain::User>> GetAdminUsers(const base::Context& ctx,
+                                                                const std::string& proof) = 0;
+  virtual base::Result<std::vector<domain::User>> GetAllUsers(const base::Context& ctx,
+                                                              const domain::User& acting) = 0;
+  virtual base::Result<bool> HasUsers(const base::Context& ctx) = 0;
+  virtual base::Result<domain::User> Login(const base::Context& ctx, const std::string& username,
+                                           const std::string& password) = 0;
+  virtual base::Status ResetPassword(const base::Context& ctx, const std::string& username,
+                                     const std::string& new_password, const std::string& proof) = 0;
+  virtual base::Status UpdateUser(const base::Context& ctx, std::int64_t id, const std::string& username,
+                                  const std::string& password, const std::string& first_name,
+                                  const std::string& last_name, const std::string& role,
+                                  const domain::User& acting) = 0;
+};
+
+// Reports on screen and as files; it only reads.
+class ReportService {
+ public:
+  virtual ~ReportService() = default;
+
+  virtual base::Result<domain::DailyReport> GenerateDailyReport(const base::Context& ctx,
+                                                                std::int64_t account_id) = 0;
+  virtual base::Status GenerateDailyReportFile(const base::Context& ctx, const domain::DailyReport& report,
+                                               const std::filesystem::path& output_path, const std::string& format,
+                                               const domain::User& acting_user) = 0;
+  virtual base::Status GenerateReconciliationReportFile(const base::Context& ctx,
+                                                        const domain::Reconciliation& reconciliation,
+                                                        const std::filesystem::path& output_path,
+                                                        const domain::User& acting_user) = 0;
+  virtual base::Status GenerateReportFile(const base::Context& ctx, const std::string& format,
+                                          const std::vector<domain::Transaction>& transactions,
+                                          const std::filesystem::path& output_path,
+                                          const domain::User& acting_user) = 0;
+  virtual base::Result<std::vector<domain::BudgetStatus>> GetBudgetOverview(const base::Context& ctx,
+                                                                           base::Timestamp start,
+                                                                           base::Timestamp end) = 0;
+  virtual base::Result<domain::FinancialSummary> GetFinancialSummary(const base::Context& ctx, base::Timestamp start,
+                                                                     base::Timestamp end,
+                                                                     std::optional<std::int64_t> account_id) = 0;
+};
+
+// Recurring rules and the catch-up that generates their due transactions.
+class RecurringTransactionService {
+ public:
+  virtual ~RecurringTransactionService() = default;
+
+  virtual base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) = 0;
+  virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
+  virtual base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) = 0;
+  virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) = 0;
+};
+
+// The issuing business, its emission points and its certificate password.
+class IssuerService {
+ public:
+  virtual ~IssuerService() = default;
+
+  virtual base::Result<std::optional<domain::Issuer>> GetActive(const base::Context& ctx,
+                                                                const domain::IssuerOptions& options) = 0;
+  virtual base::Result<std::vector<domain::EmissionPoint>> GetEmissionPoints(const base::Context& ctx) = 0;
+  virtual base::Result<std::optional<domain::Issuer>> GetIssuerConfig(const base::Context& ctx) = 0;
+  // Reads the operating system's credential store, not the database: no deadline.
+  virtual base::Result<std::string> GetSignaturePassword(const std::string& ruc) = 0;
+  virtual base::Status SaveIssuerConfig(const base::Context& ctx, domain::Issuer& issuer,
+                                        const std::string& certificate_password) = 0;
+  // `before` is the point as it was read, so a number drawn meanwhile is not undone.
+  virtual base::Status UpdateEmissionPoint(const base::Context& ctx, const domain::EmissionPoint& point,
+                                           const domain::EmissionPoint& before) = 0;
+};
+
+// Electronic receipts with the tax authority.
+class SriService {
+ public:
+  virtual ~SriService() = default;
+
+  // Whether a void whose credit note failed may be taken back.
+  virtual base::Result<bool> CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id) = 0;
+  virtual base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
+                                     const std::string& signature_password) = 0;
+  virtual base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
+                                                      std::int64_t original_tx_id, const std::string& motivo,
+                                                      const std::string& signature_password) = 0;
+  virtual base::Result<std::filesystem::path> GenerateRide(const base::Context& ctx, std::int64_t transaction_id) = 0;
+  virtual base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx) = 0;
+  virtual base::Result<int> ProcessBackgroundSync(const base::Context& ctx) = 0;
+  virtual base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id) = 0;
+  virtual base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
+                                                bool wait) = 0;
+};
+
+// Customers and their addresses.
+class TaxPayerService {
+ public:
+  virtual ~TaxPayerService() = default;
+
+  virtual base::Status AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) = 0;
+  virtual base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) = 0;
+  virtual base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
+  virtual base::Result<domain::TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
+                                                 const domain::TaxPayerOptions& options) = 0;
+  virtual base::Result<domain::TaxPayer> GetByIdentification(const base::Context& ctx,
+                                                             const std::string& identification,
+                                                             const domain::TaxPayerOptions& options) = 0;
+  virtual base::Result<domain::PaginatedResult<domain::TaxPayer>> GetPaginated(const base::Context& ctx,
+                                                                               std::int64_t page,
+                                                                               std::int64_t page_size,
+                                                                               const std::string& search) = 0;
+  virtual base::Result<std::vector<domain::TaxPayerSummary>> Search(const base::Context& ctx,
+                                                                    const std::string& query) = 0;
+  virtual base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
+                                         std::int64_t address_id) = 0;
+  virtual base::Status UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) = 0;
+  virtual base::Status Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) = 0;
+};
+
+// What start-up hands the user interface: one object per service. The field names repeat
+// the interface names, so the types are written qualified.
+struct Services {
+  std::shared_ptr<ui::AccountService> AccService;
+  std::shared_ptr<ui::CategoryService> CatService;
+  std::shared_ptr<ui::TransactionService> TxService;
+  std::shared_ptr<ui::UserService> UserService;
+  std::shared_ptr<ui::ReportService> ReportService;
+  std::shared_ptr<ui::RecurringTransactionService> RecurService;
+  std::shared_ptr<ui::IssuerService> IssuerService;
+  std::shared_ptr<ui::SriService> SriService;
+  std::shared_ptr<ui::TaxPayerService> TaxService;
+};
+
+}  // namespace sorlen::ui
