@@ -1,6 +1,7 @@
-# One library per source folder: sorlen_layer(<target> <folder> [DEPS ...]).
+# One library per source folder: sorlen_layer(<target> <folder> [QT] [RESOURCES <qrc> ...] [DEPS ...]).
 # Sources are globbed so a new file needs no edit here; a folder without sources yet
-# becomes an interface target so its dependants still configure.
+# becomes an interface target so its dependants still configure. RESOURCES are .qrc files
+# (relative to the calling folder) compiled into the library.
 # g++ 12 reports false -Wrestrict hits inside std::string at -O3 (GCC bug 105329).
 set(SORLEN_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 # Warnings fail the development and test builds; a user's release build is not stopped by a
@@ -10,16 +11,20 @@ if(SORLEN_WERROR)
 endif()
 
 function(sorlen_layer target folder)
-  cmake_parse_arguments(LAYER "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(LAYER "QT" "" "DEPS;RESOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
-    add_library(${target} STATIC ${sources})
+    list(TRANSFORM LAYER_RESOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    add_library(${target} STATIC ${sources} ${LAYER_RESOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${SORLEN_WARNINGS})
     target_compile_definitions(${target} PUBLIC PQXX_HAVE_OPTIONAL=1)
     target_link_libraries(${target} PUBLIC ${LAYER_DEPS})
     if(LAYER_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+    if(LAYER_RESOURCES)
+      set_target_properties(${target} PROPERTIES AUTORCC ON)
     endif()
   else()
     add_library(${target} INTERFACE)
