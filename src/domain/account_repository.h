@@ -10,6 +10,7 @@
 
 namespace sorlen::domain {
 
+// Updates and deletes answer how many rows they changed: 0 when the id matches none.
 class AccountRepository {
  public:
   virtual ~AccountRepository() = default;
@@ -21,7 +22,7 @@ class AccountRepository {
   virtual base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t account_id) = 0;
   // Fills ID, CreatedAt and UpdatedAt.
   virtual base::Status CreateAccount(const base::Context& ctx, Account& account) = 0;
-  virtual base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<std::int64_t> DeleteAccount(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Result<Account> GetAccountByID(const base::Context& ctx, std::int64_t id) = 0;
   // Ordered by name.
   virtual base::Result<std::vector<Account>> GetAllAccounts(const base::Context& ctx) = 0;
@@ -29,7 +30,7 @@ class AccountRepository {
   // transaction can be added to it meanwhile; a missing row is no error. Useful only in
   // RunInTransaction.
   virtual base::Status LockAccount(const base::Context& ctx, std::int64_t id) = 0;
-  virtual base::Status UpdateAccount(const base::Context& ctx, const Account& account) = 0;
+  virtual base::Result<std::int64_t> UpdateAccount(const base::Context& ctx, const Account& account) = 0;
 };
 
 }  // namespace sorlen::domain

@@ -12,6 +12,7 @@
 
 namespace sorlen::domain {
 
+// Updates and deletes answer how many rows they changed: 0 when the id matches none.
 class CategoryRepository {
  public:
   virtual ~CategoryRepository() = default;
@@ -23,7 +24,7 @@ class CategoryRepository {
   virtual base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t category_id) = 0;
   // Fills ID, CreatedAt and UpdatedAt.
   virtual base::Status CreateCategory(const base::Context& ctx, Category& category) = 0;
-  virtual base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
+  virtual base::Result<std::int64_t> DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
   // `type` is the CategoryType text.
   virtual base::Result<Category> FindByNameAndType(const base::Context& ctx, const std::string& name,
                                                    const std::string& type) = 0;
@@ -42,7 +43,7 @@ class CategoryRepository {
   // transaction can be added to it meanwhile; a missing row is no error. Useful only in
   // RunInTransaction.
   virtual base::Status LockCategory(const base::Context& ctx, std::int64_t id) = 0;
-  virtual base::Status UpdateCategory(const base::Context& ctx, const Category& category) = 0;
+  virtual base::Result<std::int64_t> UpdateCategory(const base::Context& ctx, const Category& category) = 0;
 };
 
 }  // namespace sorlen::domain

@@ -35,8 +35,10 @@ class EmissionPointRepository {
   // Stores a correction: each of the current sequence, the initial sequence and the active
   // flag is written only when `point` differs from `before` (the copy the user corrected),
   // so a number drawn meanwhile is never undone. Stored exactly as given, with no
-  // adjustment; sequences outside 0 to kMaxSequence are refused.
-  virtual base::Status Update(const base::Context& ctx, const EmissionPoint& point, const EmissionPoint& before) = 0;
+  // adjustment; sequences outside 0 to kMaxSequence are refused. Answers how many points the id
+  // matched: 0 when there is none, also when nothing differed and nothing was written.
+  virtual base::Result<std::int64_t> Update(const base::Context& ctx, const EmissionPoint& point,
+                                            const EmissionPoint& before) = 0;
 };
 
 }  // namespace sorlen::domain

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "base/context.h"
@@ -9,6 +10,7 @@
 
 namespace sorlen::domain {
 
+// Update answers how many rows it changed: 0 when the id matches none.
 class IssuerRepository {
  public:
   virtual ~IssuerRepository() = default;
@@ -18,7 +20,7 @@ class IssuerRepository {
   // The active issuer, or nothing (and no error) when none is configured.
   virtual base::Result<std::optional<Issuer>> GetActive(const base::Context& ctx, const IssuerOptions& options) = 0;
   // Never changes the active flag nor the creation time.
-  virtual base::Status Update(const base::Context& ctx, const Issuer& issuer) = 0;
+  virtual base::Result<std::int64_t> Update(const base::Context& ctx, const Issuer& issuer) = 0;
 };
 
 }  // namespace sorlen::domain

@@ -14,6 +14,8 @@
 
 namespace sorlen::domain {
 
+// Updates, deletes and SetDefaultAddress answer how many rows they changed (for
+// SetDefaultAddress, the address that became the default): 0 when the id matches none.
 class TaxPayerRepository {
  public:
   virtual ~TaxPayerRepository() = default;
@@ -23,7 +25,7 @@ class TaxPayerRepository {
   virtual base::Status AddAddress(const base::Context& ctx, TaxPayerAddress& address) = 0;
   // Stores the customer and its `Addresses`, flags as they are; writes the IDs back.
   virtual base::Status Create(const base::Context& ctx, TaxPayer& tax_payer) = 0;
-  virtual base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
+  virtual base::Result<std::int64_t> DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
   virtual base::Result<std::vector<TaxPayer>> GetAll(const base::Context& ctx) = 0;
   virtual base::Result<TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
                                          const TaxPayerOptions& options) = 0;
@@ -36,11 +38,11 @@ class TaxPayerRepository {
   // At most 50 rows, by name.
   virtual base::Result<std::vector<TaxPayerSummary>> SearchSummary(const base::Context& ctx,
                                                                    const std::string& query) = 0;
-  virtual base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
-                                         std::int64_t address_id) = 0;
+  virtual base::Result<std::int64_t> SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
+                                                       std::int64_t address_id) = 0;
   // Never changes the identification nor the addresses.
-  virtual base::Status Update(const base::Context& ctx, const TaxPayer& tax_payer) = 0;
-  virtual base::Status UpdateAddress(const base::Context& ctx, const TaxPayerAddress& address) = 0;
+  virtual base::Result<std::int64_t> Update(const base::Context& ctx, const TaxPayer& tax_payer) = 0;
+  virtual base::Result<std::int64_t> UpdateAddress(const base::Context& ctx, const TaxPayerAddress& address) = 0;
 };
 
 }  // namespace sorlen::domain

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "application/service/vanished_record.h"
 #include "application/validator/validator.h"
 
 namespace sorlen::application::service {
@@ -59,7 +60,7 @@ base::Status AccountServiceImpl::UpdateAccount(const base::Context& ctx, const d
     auto exists = tx.Accounts().AccountExists(ctx, account.Name, account.Number, account.ID);
     if (!exists) return base::Wrap(exists.error(), "error al verificar si la cuenta existe");
     if (*exists) return base::Fail("ya existe otra cuenta con el mismo nombre o número ingresado");
-    return tx.Accounts().UpdateAccount(ctx, account);
+    return RequireRow(tx.Accounts().UpdateAccount(ctx, account), kAccountNotFound);
   });
   if (updated) info_logger_->Printf("Account updated: %s (ID: %ld)", account.Name, account.ID);
   return updated;
@@ -80,7 +81,7 @@ base::Status AccountServiceImpl::DeleteAccount(const base::Context& ctx, std::in
       refused = true;
       return base::Fail(std::string(kAccountHasTransactions));
     }
-    return tx.Accounts().DeleteAccount(ctx, id);
+    return RequireRow(tx.Accounts().DeleteAccount(ctx, id), kAccountNotFound);
   });
   if (refused) return deleted;
   if (!deleted) {

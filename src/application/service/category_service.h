@@ -16,6 +16,8 @@ namespace sorlen::application::service {
 // A refusal a caller may want to tell apart from failures.
 inline constexpr std::string_view kCategoryHasTransactions =
     "no se puede eliminar la categoría porque tiene transacciones registradas";
+// An update or delete of an ID that matches no category (see NotFoundError).
+inline constexpr std::string_view kCategoryNotFound = "la categoría no existe";
 
 // The rules for income and expense categories. Takes no acting user and checks no role.
 class CategoryService {
@@ -24,7 +26,8 @@ class CategoryService {
 
   // Needs a name and a type; refuses a name that any category has, of either type.
   virtual base::Status CreateCategory(const base::Context& ctx, domain::Category& category) = 0;
-  // Refused, deleting nothing, while the category has transactions.
+  // Refused, deleting nothing, while the category has transactions; kCategoryNotFound when
+  // the ID matches no category.
   virtual base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
   // Every category by name, system categories included.
   virtual base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) = 0;
@@ -41,7 +44,8 @@ class CategoryService {
   virtual base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) = 0;
-  // Writes name, type and budget; an absent budget clears the stored one.
+  // Writes name, type and budget; an absent budget clears the stored one. kCategoryNotFound
+  // when the ID matches no category.
   virtual base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) = 0;
 };
 

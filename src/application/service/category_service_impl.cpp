@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "application/service/vanished_record.h"
 #include "application/validator/validator.h"
 
 namespace sorlen::application::service {
@@ -70,7 +71,7 @@ base::Status CategoryServiceImpl::DeleteCategory(const base::Context& ctx, std::
       refused = true;
       return base::Fail(std::string(kCategoryHasTransactions));
     }
-    return tx.Categories().DeleteCategory(ctx, id);
+    return RequireRow(tx.Categories().DeleteCategory(ctx, id), kCategoryNotFound);
   });
   if (refused) return deleted;
   if (!deleted) {
@@ -119,7 +120,7 @@ base::Status CategoryServiceImpl::UpdateCategory(const base::Context& ctx, const
     auto exists = tx.Categories().CategoryExists(ctx, category.Name, category.ID);
     if (!exists) return base::Wrap(exists.error(), "error al verificar si la categoria existe");
     if (*exists) return base::Fail("ya existe otra categoria con el mismo nombre ingresado");
-    return tx.Categories().UpdateCategory(ctx, category);
+    return RequireRow(tx.Categories().UpdateCategory(ctx, category), kCategoryNotFound);
   });
   if (updated) info_logger_->Printf("Category updated: %s (ID: %ld)", category.Name, category.ID);
   return updated;

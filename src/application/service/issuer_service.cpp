@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/service/vanished_record.h"
 #include "domain/codes.h"
 
 namespace sorlen::application::service {
@@ -31,7 +32,7 @@ base::Result<std::vector<domain::EmissionPoint>> IssuerService::GetEmissionPoint
 
 base::Status IssuerService::UpdateEmissionPoint(const base::Context& ctx, const domain::EmissionPoint& point,
                                                 const domain::EmissionPoint& before) {
-  auto updated = uow_->EmissionPoints().Update(ctx, point, before);
+  auto updated = RequireRow(uow_->EmissionPoints().Update(ctx, point, before), kEmissionPointNotFound);
   if (!updated) {
     error_logger_->Printf("Failed to update emission point %s: %s", point.EmissionPointCode,
                           updated.error().Message());
@@ -68,7 +69,7 @@ base::Status IssuerService::SaveInTransaction(const base::Context& ctx, domain::
   if (*active) {
     issuer.ID = (*active)->ID;
     issuer.CreatedAt = (*active)->CreatedAt;
-    if (auto updated = tx.Issuers().Update(ctx, issuer); !updated) {
+    if (auto updated = RequireRow(tx.Issuers().Update(ctx, issuer), kIssuerNotFound); !updated) {
       return base::Wrap(updated.error(), "error actualizando emisor");
     }
   } else if (auto created = tx.Issuers().Create(ctx, issuer); !created) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "application/service/vanished_record.h"
 #include "domain/transaction.h"
 
 namespace sorlen::application::service {
@@ -74,7 +75,7 @@ base::Status RecurringTransactionService::Update(const base::Context& ctx, const
   auto stored = rule;
   if (stored.NextRunDate.IsZero()) stored.NextRunDate = stored.StartDate;
   auto updated = CheckAmount(stored.Amount);
-  if (updated) updated = uow_->RecurringTransactions().Update(ctx, stored);
+  if (updated) updated = RequireRow(uow_->RecurringTransactions().Update(ctx, stored), kRecurringRuleNotFound);
   if (!updated) {
     error_logger_->Printf("Failed to update recurring transaction %ld: %s", rule.ID, updated.error().Message());
   }
@@ -82,7 +83,7 @@ base::Status RecurringTransactionService::Update(const base::Context& ctx, const
 }
 
 base::Status RecurringTransactionService::Delete(const base::Context& ctx, std::int64_t id) {
-  auto deleted = uow_->RecurringTransactions().Delete(ctx, id);
+  auto deleted = RequireRow(uow_->RecurringTransactions().Delete(ctx, id), kRecurringRuleNotFound);
   if (!deleted) {
     error_logger_->Printf("Failed to delete recurring transaction %ld: %s", id, deleted.error().Message());
     return deleted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/context.h"
@@ -9,6 +10,9 @@
 #include "domain/user.h"
 
 namespace sorlen::application::service {
+
+// An update or delete of an ID that matches no rule (see NotFoundError).
+inline constexpr std::string_view kRecurringRuleNotFound = "la transacción recurrente no existe";
 
 // Recurring rules and the catch-up that turns their due occurrences into transactions.
 // Repository errors come back as the repository wraps them.
@@ -22,8 +26,10 @@ class RecurringTransactionServiceInterface {
   // By ID.
   virtual base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
   // Writes every field, the active flag included: pausing and resuming are updates.
+  // kRecurringRuleNotFound when the ID matches no rule.
   virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) = 0;
-  // The transactions the rule generated stay.
+  // The transactions the rule generated stay. kRecurringRuleNotFound when the ID matches no
+  // rule.
   virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
   // Generates every occurrence due up to today, oldest first, one transaction each, with
   // `acting_user` as creator; any role may run it. A failing occurrence ends only its rule's

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "application/service/vanished_record.h"
+
 namespace sorlen::application::service {
 
 namespace {
@@ -51,8 +53,9 @@ base::Status TaxPayerService::Create(const base::Context& ctx, domain::TaxPayer&
 
 base::Status TaxPayerService::Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) {
   if (tax_payer.ID == 0) return Refuse("ID inválido para actualización");
-  return uow_->RunInTransaction(
-      ctx, [&](domain::UnitOfWork& tx) -> base::Status { return tx.TaxPayers().Update(ctx, tax_payer); });
+  return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    return RequireRow(tx.TaxPayers().Update(ctx, tax_payer), kTaxPayerNotFound);
+  });
 }
 
 base::Status TaxPayerService::AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) {
@@ -73,21 +76,24 @@ base::Status TaxPayerService::UpdateAddress(const base::Context& ctx, const doma
   if (address.AddressLine1.empty() || address.Alias.empty()) {
     return Refuse("el alias y la dirección principal no pueden estar vacíos");
   }
-  return uow_->RunInTransaction(
-      ctx, [&](domain::UnitOfWork& tx) -> base::Status { return tx.TaxPayers().UpdateAddress(ctx, address); });
+  // A missing address also undoes the clearing of the customer's other defaults.
+  return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    return RequireRow(tx.TaxPayers().UpdateAddress(ctx, address), kAddressNotFound);
+  });
 }
 
 base::Status TaxPayerService::DeleteAddress(const base::Context& ctx, std::int64_t address_id) {
   if (address_id == 0) return Refuse("ID de dirección inválido");
-  return uow_->TaxPayers().DeleteAddress(ctx, address_id);
+  return RequireRow(uow_->TaxPayers().DeleteAddress(ctx, address_id), kAddressNotFound);
 }
 
 base::Status TaxPayerService::SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
                                                 std::int64_t address_id) {
   if (tax_payer_id == 0 || address_id == 0) return Refuse("IDs inválidos para establecer dirección predeterminada");
-  // Clearing the old default and setting the new one commit together or not at all.
+  // Clearing the old default and setting the new one commit together or not at all, so a
+  // missing address leaves the old default in place.
   return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
-    return tx.TaxPayers().SetDefaultAddress(ctx, tax_payer_id, address_id);
+    return RequireRow(tx.TaxPayers().SetDefaultAddress(ctx, tax_payer_id, address_id), kAddressNotFound);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/context.h"
@@ -13,6 +14,10 @@
 #include "domain/tax_payer_address.h"
 
 namespace sorlen::application::service {
+
+// An edit of an ID that matches no row (see NotFoundError).
+inline constexpr std::string_view kTaxPayerNotFound = "el contribuyente no existe";
+inline constexpr std::string_view kAddressNotFound = "la dirección no existe";
 
 // Customers and their addresses. Refusals of the few rules are Spanish texts of kind
 // InvalidInput and touch nothing; store errors come back as the repository gives them.
@@ -32,12 +37,15 @@ class TaxPayerServiceInterface {
   // record once committed.
   virtual base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) = 0;
   // Names, e-mail, phone and identification type; never the identification or addresses.
+  // kTaxPayerNotFound when the ID matches no customer.
   virtual base::Status Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) = 0;
   // A default address takes the flag from the customer's others; the ID reaches the record
   // once committed.
   virtual base::Status AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) = 0;
+  // These three fail with kAddressNotFound, changing nothing, when the address ID matches no
+  // address.
   virtual base::Status UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) = 0;
-  // Also the default or last address; an unknown ID deletes nothing and succeeds.
+  // Also the default or last address.
   virtual base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
   virtual base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
                                          std::int64_t address_id) = 0;

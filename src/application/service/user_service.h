@@ -20,6 +20,9 @@ inline constexpr std::string_view kCannotDeleteDefaultAdmin = "cannot delete the
 inline constexpr std::string_view kFirstAdminNeedsEmptyDatabase =
     "the first administrator can only be created while no user exists";
 inline constexpr std::string_view kFirstUserMustBeAdmin = "the first user must have the role Admin";
+// No user with that ID or name, also when it vanished between the read and the write; the
+// cause is "no rows" (base::IsNoRows).
+inline constexpr std::string_view kUserNotFound = "user not found";
 
 // The user named exactly this may be changed only by itself and is never deleted.
 inline constexpr std::string_view kDefaultAdminName = "admin";
@@ -40,11 +43,12 @@ class UserService {
   virtual base::Status CreateUser(const base::Context& ctx, const std::string& username, const std::string& password,
                                   const std::string& first_name, const std::string& last_name,
                                   const std::string& role, const domain::User& acting) = 0;
-  // An empty password keeps the stored one.
+  // An empty password keeps the stored one. kUserNotFound for an ID that matches no user.
   virtual base::Status UpdateUser(const base::Context& ctx, std::int64_t id, const std::string& username,
                                   const std::string& password, const std::string& first_name,
                                   const std::string& last_name, const std::string& role,
                                   const domain::User& acting) = 0;
+  // kUserNotFound for an ID that matches no user.
   virtual base::Status DeleteUser(const base::Context& ctx, std::int64_t id, const domain::User& acting) = 0;
   // Ordered by user name.
   virtual base::Result<std::vector<domain::User>> GetAllUsers(const base::Context& ctx,

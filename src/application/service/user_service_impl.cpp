@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/service/vanished_record.h"
 #include "domain/enums.h"
 
 namespace sorlen::application::service {
@@ -114,8 +115,9 @@ base::Status UserServiceImpl::UpdateUser(const base::Context& ctx, std::int64_t 
     user->PasswordHash = std::move(*hash);
   }
 
-  auto updated = uow_->RunInTransaction(
-      ctx, [&](domain::UnitOfWork& tx) -> base::Status { return tx.Users().UpdateUser(ctx, *user); });
+  auto updated = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    return RequireRow(tx.Users().UpdateUser(ctx, *user), kUserNotFound);
+  });
   if (!updated) {
     error_logger_->Printf("Failed to update user %s: %s", username, updated.error().Message());
     return updated;
@@ -131,7 +133,7 @@ base::Status UserServiceImpl::DeleteUser(const base::Context& ctx, std::int64_t 
   if (!user) return base::Fail(user.error());
   if (user->Username == kDefaultAdminName) return base::Fail(Refusal(kCannotDeleteDefaultAdmin));
 
-  auto deleted = uow_->Users().DeleteUser(ctx, id);
+  auto deleted = RequireRow(uow_->Users().DeleteUser(ctx, id), kUserNotFound);
   if (!deleted) {
     error_logger_->Printf("Failed to delete user %ld: %s", id, deleted.error().Message());
     return deleted;
@@ -164,8 +166,9 @@ base::Status UserServiceImpl::ResetPassword(const base::Context& ctx, const std:
   if (!hash) return base::Fail(hash.error());
   user->PasswordHash = std::move(*hash);
 
-  auto updated = uow_->RunInTransaction(
-      ctx, [&](domain::UnitOfWork& tx) -> base::Status { return tx.Users().UpdateUser(ctx, *user); });
+  auto updated = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    return RequireRow(tx.Users().UpdateUser(ctx, *user), kUserNotFound);
+  });
   if (!updated) {
     error_logger_->Printf("Failed to reset password for user %s: %s", username, updated.error().Message());
     return updated;

@@ -47,10 +47,10 @@ base::Status AccountRepositoryImpl::CreateAccount(const base::Context& ctx, doma
   return {};
 }
 
-base::Status AccountRepositoryImpl::DeleteAccount(const base::Context& ctx, std::int64_t id) {
+base::Result<std::int64_t> AccountRepositoryImpl::DeleteAccount(const base::Context& ctx, std::int64_t id) {
   auto deleted = queries_.DeleteAccount(ctx, id);
   if (!deleted) return std::unexpected(deleted.error());
-  return {};
+  return deleted->RowsAffected;
 }
 
 base::Result<domain::Account> AccountRepositoryImpl::GetAccountByID(const base::Context& ctx, std::int64_t id) {
@@ -72,7 +72,8 @@ base::Status AccountRepositoryImpl::LockAccount(const base::Context& ctx, std::i
   return queries_.LockAccount(ctx, id);
 }
 
-base::Status AccountRepositoryImpl::UpdateAccount(const base::Context& ctx, const domain::Account& account) {
+base::Result<std::int64_t> AccountRepositoryImpl::UpdateAccount(const base::Context& ctx,
+                                                                const domain::Account& account) {
   auto updated = queries_.UpdateAccount(ctx, {
                                                  .Name = account.Name,
                                                  .Number = MapStringToText(account.Number),
@@ -81,7 +82,7 @@ base::Status AccountRepositoryImpl::UpdateAccount(const base::Context& ctx, cons
                                                  .ID = account.ID,
                                              });
   if (!updated) return std::unexpected(updated.error());
-  return {};
+  return updated->RowsAffected;
 }
 
 }  // namespace sorlen::infrastructure::persistence

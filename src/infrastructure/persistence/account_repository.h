@@ -19,11 +19,11 @@ class AccountRepositoryImpl final : public domain::AccountRepository {
                                    std::int64_t exclude_id) override;
   base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t account_id) override;
   base::Status CreateAccount(const base::Context& ctx, domain::Account& account) override;
-  base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) override;
+  base::Result<std::int64_t> DeleteAccount(const base::Context& ctx, std::int64_t id) override;
   base::Result<domain::Account> GetAccountByID(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::vector<domain::Account>> GetAllAccounts(const base::Context& ctx) override;
   base::Status LockAccount(const base::Context& ctx, std::int64_t id) override;
-  base::Status UpdateAccount(const base::Context& ctx, const domain::Account& account) override;
+  base::Result<std::int64_t> UpdateAccount(const base::Context& ctx, const domain::Account& account) override;
 
  private:
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_

@@ -76,10 +76,10 @@ base::Status CategoryRepositoryImpl::CreateCategory(const base::Context& ctx, do
   return {};
 }
 
-base::Status CategoryRepositoryImpl::DeleteCategory(const base::Context& ctx, std::int64_t id) {
+base::Result<std::int64_t> CategoryRepositoryImpl::DeleteCategory(const base::Context& ctx, std::int64_t id) {
   auto deleted = queries_.DeleteCategory(ctx, id);
   if (!deleted) return std::unexpected(deleted.error());
-  return {};
+  return deleted->RowsAffected;
 }
 
 base::Result<domain::Category> CategoryRepositoryImpl::FindByNameAndType(const base::Context& ctx,
@@ -121,7 +121,8 @@ base::Status CategoryRepositoryImpl::LockCategory(const base::Context& ctx, std:
   return queries_.LockCategory(ctx, id);
 }
 
-base::Status CategoryRepositoryImpl::UpdateCategory(const base::Context& ctx, const domain::Category& category) {
+base::Result<std::int64_t> CategoryRepositoryImpl::UpdateCategory(const base::Context& ctx,
+                                                                  const domain::Category& category) {
   auto updated = queries_.UpdateCategory(ctx, {
                                                   .Name = category.Name,
                                                   .Type = category.Type,
@@ -130,7 +131,7 @@ base::Status CategoryRepositoryImpl::UpdateCategory(const base::Context& ctx, co
                                                   .ID = category.ID,
                                               });
   if (!updated) return std::unexpected(updated.error());
-  return {};
+  return updated->RowsAffected;
 }
 
 }  // namespace sorlen::infrastructure::persistence

@@ -18,7 +18,7 @@ class CategoryRepositoryImpl final : public domain::CategoryRepository {
                                     std::int64_t exclude_id) override;
   base::Result<std::int64_t> CountTransactions(const base::Context& ctx, std::int64_t category_id) override;
   base::Status CreateCategory(const base::Context& ctx, domain::Category& category) override;
-  base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) override;
+  base::Result<std::int64_t> DeleteCategory(const base::Context& ctx, std::int64_t id) override;
   base::Result<domain::Category> FindByNameAndType(const base::Context& ctx, const std::string& name,
                                                    const std::string& type) override;
   base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) override;
@@ -30,7 +30,7 @@ class CategoryRepositoryImpl final : public domain::CategoryRepository {
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) override;
   base::Status LockCategory(const base::Context& ctx, std::int64_t id) override;
-  base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) override;
+  base::Result<std::int64_t> UpdateCategory(const base::Context& ctx, const domain::Category& category) override;
 
  private:
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_

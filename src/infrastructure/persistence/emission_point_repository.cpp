@@ -106,8 +106,9 @@ base::Status EmissionPointRepositoryImpl::IncrementSequence(const base::Context&
                     base::ErrorKind::InvalidInput);
 }
 
-base::Status EmissionPointRepositoryImpl::Update(const base::Context& ctx, const domain::EmissionPoint& point,
-                                                 const domain::EmissionPoint& before) {
+base::Result<std::int64_t> EmissionPointRepositoryImpl::Update(const base::Context& ctx,
+                                                               const domain::EmissionPoint& point,
+                                                               const domain::EmissionPoint& before) {
   db::UpdateEmissionPointParams params{
       .CurrentSequence = IfChanged(point.CurrentSequence, before.CurrentSequence),
       .InitialSequence = IfChanged(point.InitialSequence, before.InitialSequence),
@@ -115,7 +116,7 @@ base::Status EmissionPointRepositoryImpl::Update(const base::Context& ctx, const
       .UpdatedAt = base::Now(),
       .ID = point.ID,
   };
-  if (!params.CurrentSequence && !params.InitialSequence && !params.IsActive) return {};
+  if (!params.CurrentSequence && !params.InitialSequence && !params.IsActive) return CountPoint(ctx, point.ID);
   for (const auto& [what, value] :
        {std::pair{"current sequence", params.CurrentSequence}, std::pair{"initial sequence", params.InitialSequence}}) {
     if (!value) continue;
@@ -123,7 +124,14 @@ base::Status EmissionPointRepositoryImpl::Update(const base::Context& ctx, const
   }
   auto updated = queries_.UpdateEmissionPoint(ctx, params);
   if (!updated) return base::Wrap(updated.error(), "failed to update emission point");
-  return {};
+  return updated->RowsAffected;
+}
+
+base::Result<std::int64_t> EmissionPointRepositoryImpl::CountPoint(const base::Context& ctx, std::int64_t id) {
+  auto sequence = queries_.GetEmissionPointSequence(ctx, id);
+  if (sequence) return 1;
+  if (base::IsNoRows(sequence.error())) return 0;
+  return base::Wrap(sequence.error(), "failed to update emission point");
 }
 
 }  // namespace sorlen::infrastructure::persistence

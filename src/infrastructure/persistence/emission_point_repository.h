@@ -25,10 +25,13 @@ class EmissionPointRepositoryImpl final : public domain::EmissionPointRepository
                                                                 const std::string& emission_point_code,
                                                                 const std::string& receipt_type) override;
   base::Status IncrementSequence(const base::Context& ctx, std::int64_t id) override;
-  base::Status Update(const base::Context& ctx, const domain::EmissionPoint& point,
-                      const domain::EmissionPoint& before) override;
+  base::Result<std::int64_t> Update(const base::Context& ctx, const domain::EmissionPoint& point,
+                                    const domain::EmissionPoint& before) override;
 
  private:
+  // Whether the point exists (1) or not (0), for a correction that had nothing to write.
+  base::Result<std::int64_t> CountPoint(const base::Context& ctx, std::int64_t id);
+
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_
   db::Queries queries_;
 };

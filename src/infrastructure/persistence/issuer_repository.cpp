@@ -127,11 +127,13 @@ base::Result<std::optional<domain::Issuer>> IssuerRepositoryImpl::GetActive(cons
   return issuer;
 }
 
-base::Status IssuerRepositoryImpl::Update(const base::Context& ctx, const domain::Issuer& issuer) {
+base::Result<std::int64_t> IssuerRepositoryImpl::Update(const base::Context& ctx, const domain::Issuer& issuer) {
   auto params = ToWrittenColumns<db::UpdateIssuerParams>(issuer);
   params.UpdatedAt = base::Now();
   params.ID = issuer.ID;
-  return queries_.UpdateIssuer(ctx, params);
+  auto updated = queries_.UpdateIssuer(ctx, params);
+  if (!updated) return std::unexpected(updated.error());
+  return updated->RowsAffected;
 }
 
 }  // namespace sorlen::infrastructure::persistence

@@ -21,7 +21,7 @@ class IssuerRepositoryImpl final : public domain::IssuerRepository {
   base::Status Create(const base::Context& ctx, domain::Issuer& issuer) override;
   base::Result<std::optional<domain::Issuer>> GetActive(const base::Context& ctx,
                                                         const domain::IssuerOptions& options) override;
-  base::Status Update(const base::Context& ctx, const domain::Issuer& issuer) override;
+  base::Result<std::int64_t> Update(const base::Context& ctx, const domain::Issuer& issuer) override;
 
  private:
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_

@@ -54,8 +54,10 @@ base::Status RecurringTransactionRepositoryImpl::Create(const base::Context& ctx
   return {};
 }
 
-base::Status RecurringTransactionRepositoryImpl::Delete(const base::Context& ctx, std::int64_t id) {
-  return queries_.DeleteRecurringTransaction(ctx, id);
+base::Result<std::int64_t> RecurringTransactionRepositoryImpl::Delete(const base::Context& ctx, std::int64_t id) {
+  auto deleted = queries_.DeleteRecurringTransaction(ctx, id);
+  if (!deleted) return std::unexpected(deleted.error());
+  return deleted->RowsAffected;
 }
 
 base::Result<std::vector<domain::RecurringTransaction>> RecurringTransactionRepositoryImpl::GetAll(
@@ -76,8 +78,8 @@ base::Result<std::optional<domain::RecurringTransaction>> RecurringTransactionRe
   return base::Wrap(row.error(), "failed to lock recurring transaction");
 }
 
-base::Status RecurringTransactionRepositoryImpl::Update(const base::Context& ctx,
-                                                        const domain::RecurringTransaction& rule) {
+base::Result<std::int64_t> RecurringTransactionRepositoryImpl::Update(const base::Context& ctx,
+                                                                      const domain::RecurringTransaction& rule) {
   auto updated = queries_.UpdateRecurringTransaction(ctx, {
                                                               .Description = rule.Description,
                                                               .Amount = MapFloatToNumeric(rule.Amount),
@@ -91,7 +93,7 @@ base::Status RecurringTransactionRepositoryImpl::Update(const base::Context& ctx
                                                               .ID = rule.ID,
                                                           });
   if (!updated) return base::Wrap(updated.error(), "failed to update recurring transaction");
-  return {};
+  return updated->RowsAffected;
 }
 
 }  // namespace sorlen::infrastructure::persistence

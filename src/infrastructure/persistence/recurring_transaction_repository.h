@@ -15,12 +15,12 @@ class RecurringTransactionRepositoryImpl final : public domain::RecurringTransac
       : pool_(std::move(pool)), queries_(std::move(queries)) {}
 
   base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) override;
-  base::Status Delete(const base::Context& ctx, std::int64_t id) override;
+  base::Result<std::int64_t> Delete(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) override;
   base::Result<std::vector<domain::RecurringTransaction>> GetAllActive(const base::Context& ctx) override;
   base::Result<std::optional<domain::RecurringTransaction>> GetForUpdate(const base::Context& ctx,
                                                                          std::int64_t id) override;
-  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) override;
+  base::Result<std::int64_t> Update(const base::Context& ctx, const domain::RecurringTransaction& rule) override;
 
  private:
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_

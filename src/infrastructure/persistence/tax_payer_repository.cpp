@@ -32,6 +32,12 @@ db::CreateAddressParams ToCreateAddress(const domain::TaxPayerAddress& address, 
   };
 }
 
+// How many rows a write changed; the driver's error unchanged.
+base::Result<std::int64_t> RowsAffected(base::Result<db::CommandTag> tag) {
+  if (!tag) return std::unexpected(tag.error());
+  return tag->RowsAffected;
+}
+
 }  // namespace
 
 domain::TaxPayer TaxPayerRepositoryImpl::WithOptions(const base::Context& ctx, const db::GetTaxPayerByIDRow& row,
@@ -82,8 +88,8 @@ base::Status TaxPayerRepositoryImpl::Create(const base::Context& ctx, domain::Ta
   return {};
 }
 
-base::Status TaxPayerRepositoryImpl::DeleteAddress(const base::Context& ctx, std::int64_t address_id) {
-  return queries_.DeleteAddress(ctx, address_id);
+base::Result<std::int64_t> TaxPayerRepositoryImpl::DeleteAddress(const base::Context& ctx, std::int64_t address_id) {
+  return RowsAffected(queries_.DeleteAddress(ctx, address_id));
 }
 
 base::Result<std::vector<domain::TaxPayer>> TaxPayerRepositoryImpl::GetAll(const base::Context& ctx) {
@@ -137,38 +143,42 @@ base::Result<std::vector<domain::TaxPayerSummary>> TaxPayerRepositoryImpl::Searc
   return summaries;
 }
 
-base::Status TaxPayerRepositoryImpl::SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
-                                                       std::int64_t address_id) {
-  if (auto reset = queries_.ResetDefaultAddress(ctx, tax_payer_id); !reset) return reset;
-  return queries_.SetDefaultAddress(ctx, address_id);
+base::Result<std::int64_t> TaxPayerRepositoryImpl::SetDefaultAddress(const base::Context& ctx,
+                                                                     std::int64_t tax_payer_id,
+                                                                     std::int64_t address_id) {
+  if (auto reset = queries_.ResetDefaultAddress(ctx, tax_payer_id); !reset) return std::unexpected(reset.error());
+  return RowsAffected(queries_.SetDefaultAddress(ctx, address_id));
 }
 
-base::Status TaxPayerRepositoryImpl::Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) {
-  return queries_.UpdateTaxPayer(ctx, {
-                                          .Name = tax_payer.Name,
-                                          .TradeName = MapStringToText(tax_payer.TradeName),
-                                          .Email = tax_payer.Email,
-                                          .Phone = MapStringToText(tax_payer.Phone),
-                                          .IdentificationType = tax_payer.IdentificationType,
-                                          .UpdatedAt = base::Now(),
-                                          .ID = tax_payer.ID,
-                                      });
+base::Result<std::int64_t> TaxPayerRepositoryImpl::Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) {
+  return RowsAffected(queries_.UpdateTaxPayer(ctx, {
+                                                       .Name = tax_payer.Name,
+                                                       .TradeName = MapStringToText(tax_payer.TradeName),
+                                                       .Email = tax_payer.Email,
+                                                       .Phone = MapStringToText(tax_payer.Phone),
+                                                       .IdentificationType = tax_payer.IdentificationType,
+                                                       .UpdatedAt = base::Now(),
+                                                       .ID = tax_payer.ID,
+                                                   }));
 }
 
-base::Status TaxPayerRepositoryImpl::UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) {
+base::Result<std::int64_t> TaxPayerRepositoryImpl::UpdateAddress(const base::Context& ctx,
+                                                                 const domain::TaxPayerAddress& address) {
   if (address.IsDefault) {
-    if (auto reset = queries_.ResetDefaultAddress(ctx, address.TaxPayerID); !reset) return reset;
+    if (auto reset = queries_.ResetDefaultAddress(ctx, address.TaxPayerID); !reset) {
+      return std::unexpected(reset.error());
+    }
   }
-  return queries_.UpdateAddress(ctx, {
-                                         .Alias = address.Alias,
-                                         .AddressLine1 = address.AddressLine1,
-                                         .AddressLine2 = MapStringToText(address.AddressLine2),
-                                         .Phone = MapStringToText(address.Phone),
-                                         .EmailNotification = MapStringToText(address.EmailNotification),
-                                         .IsDefault = address.IsDefault,
-                                         .UpdatedAt = base::Now(),
-                                         .ID = address.ID,
-                                     });
+  return RowsAffected(queries_.UpdateAddress(ctx, {
+                                                      .Alias = address.Alias,
+                                                      .AddressLine1 = address.AddressLine1,
+                                                      .AddressLine2 = MapStringToText(address.AddressLine2),
+                                                      .Phone = MapStringToText(address.Phone),
+                                                      .EmailNotification = MapStringToText(address.EmailNotification),
+                                                      .IsDefault = address.IsDefault,
+                                                      .UpdatedAt = base::Now(),
+                                                      .ID = address.ID,
+                                                  }));
 }
 
 }  // namespace sorlen::infrastructure::persistence

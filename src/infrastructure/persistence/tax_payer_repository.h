@@ -17,7 +17,7 @@ class TaxPayerRepositoryImpl final : public domain::TaxPayerRepository {
 
   base::Status AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) override;
   base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) override;
-  base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) override;
+  base::Result<std::int64_t> DeleteAddress(const base::Context& ctx, std::int64_t address_id) override;
   base::Result<std::vector<domain::TaxPayer>> GetAll(const base::Context& ctx) override;
   base::Result<domain::TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
                                          const domain::TaxPayerOptions& options) override;
@@ -28,17 +28,17 @@ class TaxPayerRepositoryImpl final : public domain::TaxPayerRepository {
                                                                        const std::string& search) override;
   base::Result<std::vector<domain::TaxPayerSummary>> SearchSummary(const base::Context& ctx,
                                                                    const std::string& query) override;
-  base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
-                                 std::int64_t address_id) override;
-  base::Status Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) override;
-  base::Status UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) override;
+  base::Result<std::int64_t> SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
+                                               std::int64_t address_id) override;
+  base::Result<std::int64_t> Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) override;
+  base::Result<std::int64_t> UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) override;
 
   // Other names of GetByIdentification and Update.
   base::Result<domain::TaxPayer> FindByIdentification(const base::Context& ctx, const std::string& identification,
                                                       const domain::TaxPayerOptions& options) {
     return GetByIdentification(ctx, identification, options);
   }
-  base::Status UpdateTaxPayer(const base::Context& ctx, const domain::TaxPayer& tax_payer) {
+  base::Result<std::int64_t> UpdateTaxPayer(const base::Context& ctx, const domain::TaxPayer& tax_payer) {
     return Update(ctx, tax_payer);
   }
 

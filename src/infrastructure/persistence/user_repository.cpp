@@ -26,10 +26,13 @@ base::Result<std::vector<domain::User>> ToUsers(base::Result<std::vector<db::Get
   return users;
 }
 
-// A missing row is the plain "user not found"; anything else keeps its cause.
+// A missing row reads "user not found", still testable as no rows; anything else keeps its
+// cause after the failure text.
 base::Result<domain::User> ToFoundUser(base::Result<db::GetUserByIDRow> row, std::string_view failure) {
   if (row) return ToUser(*row);
-  if (base::IsNoRows(row.error())) return base::Fail("user not found", base::ErrorKind::NotFound);
+  if (base::IsNoRows(row.error())) {
+    return std::unexpected(base::Error::WrapAs(row.error(), "user not found", base::ErrorKind::NotFound));
+  }
   return base::Wrap(row.error(), failure);
 }
 
@@ -53,10 +56,10 @@ base::Status UserRepositoryImpl::CreateUser(const base::Context& ctx, domain::Us
   return {};
 }
 
-base::Status UserRepositoryImpl::DeleteUser(const base::Context& ctx, std::int64_t id) {
+base::Result<std::int64_t> UserRepositoryImpl::DeleteUser(const base::Context& ctx, std::int64_t id) {
   auto deleted = queries_.DeleteUser(ctx, id);
   if (!deleted) return base::Wrap(deleted.error(), "failed to delete user");
-  return {};
+  return deleted->RowsAffected;
 }
 
 base::Result<std::vector<domain::User>> UserRepositoryImpl::GetAllUsers(const base::Context& ctx) {
@@ -89,7 +92,7 @@ base::Status UserRepositoryImpl::LockUsers(const base::Context& ctx) {
   return {};
 }
 
-base::Status UserRepositoryImpl::UpdateUser(const base::Context& ctx, const domain::User& user) {
+base::Result<std::int64_t> UserRepositoryImpl::UpdateUser(const base::Context& ctx, const domain::User& user) {
   auto updated = queries_.UpdateUser(ctx, {
                                               .Username = user.Username,
                                               .PasswordHash = user.PasswordHash,
@@ -100,7 +103,7 @@ base::Status UserRepositoryImpl::UpdateUser(const base::Context& ctx, const doma
                                               .ID = user.ID,
                                           });
   if (!updated) return base::Wrap(updated.error(), "failed to update user");
-  return {};
+  return updated->RowsAffected;
 }
 
 }  // namespace sorlen::infrastructure::persistence

@@ -15,14 +15,14 @@ class UserRepositoryImpl final : public domain::UserRepository {
       : pool_(std::move(pool)), queries_(std::move(queries)) {}
 
   base::Status CreateUser(const base::Context& ctx, domain::User& user) override;
-  base::Status DeleteUser(const base::Context& ctx, std::int64_t id) override;
+  base::Result<std::int64_t> DeleteUser(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::vector<domain::User>> GetAllUsers(const base::Context& ctx) override;
   base::Result<domain::User> GetUserByID(const base::Context& ctx, std::int64_t id) override;
   base::Result<domain::User> GetUserByUsername(const base::Context& ctx, const std::string& username) override;
   base::Result<std::vector<domain::User>> GetUsersByRole(const base::Context& ctx, const std::string& role) override;
   base::Result<bool> HasUsers(const base::Context& ctx) override;
   base::Status LockUsers(const base::Context& ctx) override;
-  base::Status UpdateUser(const base::Context& ctx, const domain::User& user) override;
+  base::Result<std::int64_t> UpdateUser(const base::Context& ctx, const domain::User& user) override;
 
  private:
   std::shared_ptr<database::Pool> pool_;  // held like every repository's; statements go through queries_

@@ -224,9 +224,13 @@ TEST_F(AccountServiceTest, DeleteIsRefusedWhileTheAccountHasTransactions) {
   EXPECT_EQ(LogText().find("Account deleted: " + std::to_string(used.ID)), std::string::npos);
 }
 
-TEST_F(AccountServiceTest, DeleteOfAMissingAccountSucceeds) {
-  ASSERT_TRUE(service_->DeleteAccount(ctx_, 4242));
-  EXPECT_NE(LogText().find("Account deleted: 4242"), std::string::npos);
+TEST_F(AccountServiceTest, DeleteOfAMissingAccountSaysSo) {
+  const auto deleted = service_->DeleteAccount(ctx_, 4242);
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error().Message(), "error al eliminar la cuenta: " + std::string(kAccountNotFound));
+  EXPECT_TRUE(base::IsNoRows(deleted.error()));
+  EXPECT_NE(LogText().find("Failed to delete account 4242: " + std::string(kAccountNotFound)), std::string::npos);
+  EXPECT_EQ(LogText().find("Account deleted: 4242"), std::string::npos);
 }
 
 TEST_F(AccountServiceTest, DeleteOfAnAccountARuleNamesFailsWithTheDatabasesError) {

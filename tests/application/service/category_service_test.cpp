@@ -156,7 +156,7 @@ TEST_F(CategoryServiceTest, UpdateRefusalsAndAcceptance) {
       {adjustment, "Ajuste por Reconciliación", "Egreso", "ya existe otra categoria con el mismo nombre ingresado"},
       {sales.ID, "Ventas", "Ingreso", nullptr},  // its own name is no duplicate
       {sales.ID, "Ventas de mostrador", "Ingreso", nullptr},
-      {0, "Nueva", "Ingreso", nullptr},  // reaches the database, changes nothing
+      {0, "Nueva", "Ingreso", kCategoryNotFound.data()},  // reaches the database, changes nothing
   };
   for (const auto& c : cases) {
     const auto label = std::to_string(c.id) + "/" + c.name;
@@ -218,8 +218,11 @@ TEST_F(CategoryServiceTest, IdZeroReachesTheDatabase) {
   EXPECT_TRUE(base::IsNoRows(got.error()));
   EXPECT_EQ(got.error().Message().rfind("failed to get category: ", 0), 0u) << got.error().Message();
 
-  ASSERT_TRUE(service_->DeleteCategory(ctx_, 0));
-  EXPECT_NE(LogText().find("Category deleted: 0"), std::string::npos);
+  const auto deleted = service_->DeleteCategory(ctx_, 0);
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error().Message(), kCategoryNotFound);
+  EXPECT_TRUE(base::IsNoRows(deleted.error()));
+  EXPECT_NE(LogText().find("Failed to delete category 0: " + std::string(kCategoryNotFound)), std::string::npos);
   EXPECT_EQ(CategoryCount(), std::to_string(kSeeded));
 }
 

@@ -197,7 +197,7 @@ TEST_F(RecurringTransactionServiceTest, UpdateWritesEveryFieldAndDeleteKeepsWhat
   EXPECT_EQ(Scalar("SELECT count(*) FROM recurring_transactions"), "0");
   EXPECT_EQ(Dates("Arriendo"), "2025-06-20");
   EXPECT_NE(LogText().find("Recurring transaction deleted: " + std::to_string(rule.ID)), std::string::npos);
-  EXPECT_EQ(Text(service_->Delete(ctx_, rule.ID)), "ok");  // already gone
+  EXPECT_EQ(Text(service_->Delete(ctx_, rule.ID)), kRecurringRuleNotFound);  // already gone
 }
 
 TEST_F(RecurringTransactionServiceTest, AWeeklyRuleCatchesUpEveryMissedWeek) {

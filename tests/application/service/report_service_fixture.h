@@ -73,7 +73,7 @@ class FaultyUnitOfWork final : public domain::UnitOfWork {
     base::Status CreateAccount(const base::Context& ctx, domain::Account& account) override {
       return real_.CreateAccount(ctx, account);
     }
-    base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) override {
+    base::Result<std::int64_t> DeleteAccount(const base::Context& ctx, std::int64_t id) override {
       return real_.DeleteAccount(ctx, id);
     }
     base::Result<domain::Account> GetAccountByID(const base::Context& ctx, std::int64_t id) override {
@@ -84,7 +84,7 @@ class FaultyUnitOfWork final : public domain::UnitOfWork {
       return real_.GetAllAccounts(ctx);
     }
     base::Status LockAccount(const base::Context& ctx, std::int64_t id) override { return real_.LockAccount(ctx, id); }
-    base::Status UpdateAccount(const base::Context& ctx, const domain::Account& account) override {
+    base::Result<std::int64_t> UpdateAccount(const base::Context& ctx, const domain::Account& account) override {
       return real_.UpdateAccount(ctx, account);
     }
 

@@ -118,7 +118,9 @@ class FakeIssuers final : public domain::IssuerRepository {
     return store_->issuer;
   }
   base::Status Create(const base::Context&, domain::Issuer&) override { return Unused(); }
-  base::Status Update(const base::Context&, const domain::Issuer&) override { return Unused(); }
+  base::Result<std::int64_t> Update(const base::Context&, const domain::Issuer&) override {
+    return base::Fail(Unused().error());
+  }
 
  private:
   std::shared_ptr<FakeStore> store_;
@@ -137,7 +139,9 @@ class FakeTaxPayers final : public domain::TaxPayerRepository {
   }
   base::Status AddAddress(const base::Context&, domain::TaxPayerAddress&) override { return Unused(); }
   base::Status Create(const base::Context&, domain::TaxPayer&) override { return Unused(); }
-  base::Status DeleteAddress(const base::Context&, std::int64_t) override { return Unused(); }
+  base::Result<std::int64_t> DeleteAddress(const base::Context&, std::int64_t) override {
+    return base::Fail(Unused().error());
+  }
   base::Result<std::vector<domain::TaxPayer>> GetAll(const base::Context&) override {
     return base::Fail(Unused().error());
   }
@@ -153,9 +157,15 @@ class FakeTaxPayers final : public domain::TaxPayerRepository {
                                                                    const std::string&) override {
     return base::Fail(Unused().error());
   }
-  base::Status SetDefaultAddress(const base::Context&, std::int64_t, std::int64_t) override { return Unused(); }
-  base::Status Update(const base::Context&, const domain::TaxPayer&) override { return Unused(); }
-  base::Status UpdateAddress(const base::Context&, const domain::TaxPayerAddress&) override { return Unused(); }
+  base::Result<std::int64_t> SetDefaultAddress(const base::Context&, std::int64_t, std::int64_t) override {
+    return base::Fail(Unused().error());
+  }
+  base::Result<std::int64_t> Update(const base::Context&, const domain::TaxPayer&) override {
+    return base::Fail(Unused().error());
+  }
+  base::Result<std::int64_t> UpdateAddress(const base::Context&, const domain::TaxPayerAddress&) override {
+    return base::Fail(Unused().error());
+  }
 
  private:
   std::shared_ptr<FakeStore> store_;

@@ -176,8 +176,8 @@ TEST_F(TaxPayerServiceTest, UpdateChangesTheRecordButNeverTheIdentification) {
                    std::to_string(customer.ID)),
             "t");
 
-  changed.ID = customer.ID + 1000;  // no such customer: nothing changes, no error
-  EXPECT_EQ(Text(service_->Update(ctx_, changed)), "ok");
+  changed.ID = customer.ID + 1000;  // no such customer: nothing changes, and the caller hears it
+  EXPECT_EQ(Text(service_->Update(ctx_, changed)), kTaxPayerNotFound);
 }
 
 TEST_F(TaxPayerServiceTest, AddressRefusalsComeInOrderAndChangeNothing) {
@@ -262,7 +262,6 @@ TEST_F(TaxPayerServiceTest, OneDefaultAddressAtATime) {
          return service_->DeleteAddress(ctx_, local.ID);
        },
        "", "S/N"},
-      {"delete an unknown ID", [&] { return service_->DeleteAddress(ctx_, 424242); }, "", "S/N"},
   };
   for (const auto& step : steps) {
     ASSERT_EQ(Text(step.call()), "ok") << step.what;
@@ -281,9 +280,9 @@ TEST_F(TaxPayerServiceTest, ANegativeAddressIDReachesTheDatabase) {
   auto customer = NewCustomer("1712345678");
   customer.Addresses = {NewAddress("Casa", true)};
   customer = Create(customer);
-  // Only zero is refused; the negative ID matches nothing, so the customer is left without default.
-  EXPECT_EQ(Text(service_->SetDefaultAddress(ctx_, customer.ID, -1)), "ok");
-  EXPECT_EQ(Addresses(customer.ID), "Casa");
+  // Only zero is refused; the negative ID matches nothing, so the customer keeps its default.
+  EXPECT_EQ(Text(service_->SetDefaultAddress(ctx_, customer.ID, -1)), kAddressNotFound);
+  EXPECT_EQ(Addresses(customer.ID), "Casa*");
 }
 
 TEST_F(TaxPayerServiceTest, WritesRollBackWhole) {

@@ -122,7 +122,7 @@ TEST_F(AccountRepositoryTest, UpdateChangesNameNumberAndTypeOnly) {
   account.Number = "";
   account.Type = "Corriente";
   account.InitialBalance = 999;
-  ASSERT_TRUE(repo().UpdateAccount(ctx_, account));
+  ASSERT_EQ(repo().UpdateAccount(ctx_, account).value_or(-1), 1);
 
   auto read = repo().GetAccountByID(ctx_, account.ID);
   ASSERT_TRUE(read);
@@ -139,8 +139,9 @@ TEST_F(AccountRepositoryTest, MissingRows) {
   domain::Account ghost;
   ghost.ID = 4242;
   ghost.Name = "Nadie";
-  EXPECT_TRUE(repo().UpdateAccount(ctx_, ghost));
-  EXPECT_TRUE(repo().DeleteAccount(ctx_, 4242));
+  // No error: the count tells the caller that nothing matched.
+  EXPECT_EQ(repo().UpdateAccount(ctx_, ghost).value_or(-1), 0);
+  EXPECT_EQ(repo().DeleteAccount(ctx_, 4242).value_or(-1), 0);
 
   const auto read = repo().GetAccountByID(ctx_, 4242);
   ASSERT_FALSE(read);

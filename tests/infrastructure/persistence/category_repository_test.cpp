@@ -72,7 +72,7 @@ TEST_F(CategoryRepositoryTest, UpdateWritesEveryFieldAndClearsAnAbsentBudget) {
   category.Name = "Energía";
   category.Type = "Ingreso";
   category.MonthlyBudget.reset();
-  ASSERT_TRUE(repo().UpdateCategory(ctx_, category));
+  ASSERT_EQ(repo().UpdateCategory(ctx_, category).value_or(-1), 1);
   auto read = repo().GetCategoryByID(ctx_, category.ID);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Name, "Energía");
@@ -82,8 +82,8 @@ TEST_F(CategoryRepositoryTest, UpdateWritesEveryFieldAndClearsAnAbsentBudget) {
 
   domain::Category ghost;
   ghost.ID = 4242;
-  EXPECT_TRUE(repo().UpdateCategory(ctx_, ghost));
-  EXPECT_TRUE(repo().DeleteCategory(ctx_, 4242));
+  EXPECT_EQ(repo().UpdateCategory(ctx_, ghost).value_or(-1), 0);
+  EXPECT_EQ(repo().DeleteCategory(ctx_, 4242).value_or(-1), 0);
 }
 
 TEST_F(CategoryRepositoryTest, NameAndTypeAreUniqueTogether) {

@@ -82,7 +82,8 @@ TEST_F(DeadlineTest, StopsARepositoryStatementWaitingForALockInRunInTransaction)
     locked.ID = std::stoll(id);
     locked.Name = "Caja renombrada";
     locked.Type = "Ahorros";
-    return tx.Accounts().UpdateAccount(ctx, locked);
+    if (auto updated = tx.Accounts().UpdateAccount(ctx, locked); !updated) return base::Fail(updated.error());
+    return {};
   });
   ASSERT_FALSE(status);
   EXPECT_TRUE(base::IsDeadline(status.error())) << status.error().Message();

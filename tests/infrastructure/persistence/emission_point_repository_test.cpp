@@ -297,7 +297,7 @@ TEST_F(EmissionPointRepositoryTest, ACorrectionWritesOnlyWhatTheUserChanged) {
     corrected.CurrentSequence = c.current;
     corrected.InitialSequence = c.initial;
     corrected.IsActive = c.active;
-    ASSERT_TRUE(repo().Update(ctx_, corrected, seen)) << c.what;
+    ASSERT_EQ(repo().Update(ctx_, corrected, seen).value_or(-1), 1) << c.what;
     const auto read = Read(seen);
     EXPECT_EQ(read.CurrentSequence, c.want_current) << c.what;
     EXPECT_EQ(read.InitialSequence, c.want_initial) << c.what;
@@ -311,7 +311,8 @@ TEST_F(EmissionPointRepositoryTest, ACorrectionWritesOnlyWhatTheUserChanged) {
   ghost.ID = 4242;
   auto ghost_corrected = ghost;
   ghost_corrected.CurrentSequence = 4;
-  EXPECT_TRUE(repo().Update(ctx_, ghost_corrected, ghost));
+  EXPECT_EQ(repo().Update(ctx_, ghost_corrected, ghost).value_or(-1), 0);
+  EXPECT_EQ(repo().Update(ctx_, ghost, ghost).value_or(-1), 0);  // nothing to write, still no such point
 }
 
 }  // namespace

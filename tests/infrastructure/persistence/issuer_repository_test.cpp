@@ -217,7 +217,7 @@ TEST_F(IssuerRepositoryTest, UpdateRewritesTheSameRowButNeverItsFlagNorCreationT
 
   domain::Issuer ghost = NewIssuer("1700000000001");
   ghost.ID = 4242;
-  EXPECT_TRUE(repo().Update(ctx_, ghost));
+  EXPECT_EQ(repo().Update(ctx_, ghost).value_or(-1), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM issuers"), "1");
 }
 

@@ -171,9 +171,9 @@ TEST_F(RecurringTransactionRepositoryTest, UpdateRewritesTheRuleButNotItsCreatio
 
   auto ghost = rule;
   ghost.ID = 4242;
-  EXPECT_TRUE(repo().Update(ctx_, ghost));
-  EXPECT_TRUE(repo().Delete(ctx_, 4242));
-  ASSERT_TRUE(repo().Delete(ctx_, rule.ID));
+  EXPECT_EQ(repo().Update(ctx_, ghost).value_or(-1), 0);
+  EXPECT_EQ(repo().Delete(ctx_, 4242).value_or(-1), 0);
+  ASSERT_EQ(repo().Delete(ctx_, rule.ID).value_or(-1), 1);
   EXPECT_EQ(Scalar("SELECT count(*) FROM recurring_transactions"), "0");
 }
 

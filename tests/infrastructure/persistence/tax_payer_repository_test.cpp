@@ -244,22 +244,22 @@ TEST_F(TaxPayerRepositoryTest, DefaultAddressRules) {
   EXPECT_EQ(Addresses(customer.ID), (std::vector<std::string>{"Almacén*", "Casa", "Oficina"}));
   EXPECT_EQ(Defaults(customer.ID), "1");
 
-  ASSERT_TRUE(repo().SetDefaultAddress(ctx_, customer.ID, office.ID));
+  ASSERT_EQ(repo().SetDefaultAddress(ctx_, customer.ID, office.ID).value_or(-1), 1);
   EXPECT_EQ(Addresses(customer.ID), (std::vector<std::string>{"Oficina*", "Almacén", "Casa"}));
 
   home.IsDefault = true;
   home.AddressLine1 = "Calle 2";
   home.Phone = "022222222";
-  ASSERT_TRUE(repo().UpdateAddress(ctx_, home));
+  ASSERT_EQ(repo().UpdateAddress(ctx_, home).value_or(-1), 1);
   EXPECT_EQ(Addresses(customer.ID), (std::vector<std::string>{"Casa*", "Almacén", "Oficina"}));
   EXPECT_EQ(Defaults(customer.ID), "1");
 
   home.IsDefault = false;  // clearing the flag leaves the others alone: no default now
-  ASSERT_TRUE(repo().UpdateAddress(ctx_, home));
+  ASSERT_EQ(repo().UpdateAddress(ctx_, home).value_or(-1), 1);
   EXPECT_EQ(Defaults(customer.ID), "0");
 
   ASSERT_TRUE(repo().SetDefaultAddress(ctx_, customer.ID, store.ID));
-  ASSERT_TRUE(repo().DeleteAddress(ctx_, store.ID));
+  ASSERT_EQ(repo().DeleteAddress(ctx_, store.ID).value_or(-1), 1);
   EXPECT_EQ(Addresses(customer.ID), (std::vector<std::string>{"Casa", "Oficina"}));
   const auto read = repo().GetByID(ctx_, customer.ID, domain::ApplyOptions({domain::WithAddresses}));
   ASSERT_TRUE(read);
@@ -269,7 +269,7 @@ TEST_F(TaxPayerRepositoryTest, DefaultAddressRules) {
 
   // Another customer's addresses are never touched.
   EXPECT_EQ(Scalar("SELECT count(*) FROM tax_payer_addresses WHERE is_default"), "1");  // the final consumer's
-  EXPECT_TRUE(repo().DeleteAddress(ctx_, 987654));
+  EXPECT_EQ(repo().DeleteAddress(ctx_, 987654).value_or(-1), 0);
 }
 
 TEST_F(TaxPayerRepositoryTest, UpdateChangesNeitherIdentificationNorAddresses) {

@@ -191,7 +191,8 @@ TEST_F(UnitOfWorkTest, ConcurrentTransactionsOnTheRootEachCommit) {
       const auto status = uow_->RunInTransaction(ctx_, [&](domain::UnitOfWork& tx) -> base::Status {
         auto account = NewAccount("Cuenta " + std::to_string(t));
         if (auto made = tx.Accounts().CreateAccount(ctx_, account); !made) return made;
-        return tx.Accounts().UpdateAccount(ctx_, account);
+        if (auto updated = tx.Accounts().UpdateAccount(ctx_, account); !updated) return base::Fail(updated.error());
+        return {};
       });
       if (!status) failures[t] = status.error().Message();
     });

@@ -77,7 +77,8 @@ TEST_F(UserRepositoryTest, AMissingUserIsExactlyUserNotFound) {
   for (const auto& c : cases) {
     ASSERT_FALSE(c.read) << c.what;
     EXPECT_EQ(c.read.error().Message(), "user not found") << c.what;
-    EXPECT_EQ(c.read.error().Cause(), nullptr) << c.what;
+    EXPECT_TRUE(c.read.error().Is(base::ErrorKind::NotFound)) << c.what;
+    EXPECT_TRUE(base::IsNoRows(c.read.error())) << c.what;
   }
 }
 
@@ -136,7 +137,7 @@ TEST_F(UserRepositoryTest, AnUpdateWritesTheRecordAsItIs) {
   ASSERT_TRUE(read);
   read->FirstName = "Ana María";
   read->Role = "Supervisor";
-  ASSERT_TRUE(repo().UpdateUser(ctx_, *read));
+  ASSERT_EQ(repo().UpdateUser(ctx_, *read).value_or(-1), 1);
   auto again = repo().GetUserByID(ctx_, created.ID);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->PasswordHash, kHash);  // read and written back, the password stays
@@ -148,8 +149,8 @@ TEST_F(UserRepositoryTest, AnUpdateWritesTheRecordAsItIs) {
   domain::User ghost;
   ghost.ID = 4242;
   ghost.Username = "nadie";
-  EXPECT_TRUE(repo().UpdateUser(ctx_, ghost));
-  EXPECT_TRUE(repo().DeleteUser(ctx_, 4242));
+  EXPECT_EQ(repo().UpdateUser(ctx_, ghost).value_or(-1), 0);
+  EXPECT_EQ(repo().DeleteUser(ctx_, 4242).value_or(-1), 0);
 }
 
 TEST_F(UserRepositoryTest, AUserNamedByATransactionIsNotDeleted) {
@@ -167,7 +168,7 @@ TEST_F(UserRepositoryTest, AUserNamedByATransactionIsNotDeleted) {
   EXPECT_TRUE(refused.error().Is(base::ErrorKind::ForeignKeyViolation));
   EXPECT_TRUE(repo().GetUserByID(ctx_, author.ID));
 
-  ASSERT_TRUE(repo().DeleteUser(ctx_, idle.ID));
+  ASSERT_EQ(repo().DeleteUser(ctx_, idle.ID).value_or(-1), 1);
   const auto gone = repo().GetUserByID(ctx_, idle.ID);
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error().Message(), "user not found");

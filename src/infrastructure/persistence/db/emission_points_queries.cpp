@@ -42,7 +42,7 @@ WHERE id = $2 AND current_sequence < $3)sql";
 
 // Columns whose value did not change are passed as NULL and keep what is stored, so a
 // correction made from a stale copy never moves the counter back.
-constexpr std::string_view kUpdateEmissionPoint = R"sql(-- name: UpdateEmissionPoint :exec
+constexpr std::string_view kUpdateEmissionPoint = R"sql(-- name: UpdateEmissionPoint :execresult
 UPDATE emission_points
 SET current_sequence = COALESCE($1, current_sequence),
     initial_sequence = COALESCE($2, initial_sequence),
@@ -104,10 +104,10 @@ base::Result<CommandTag> EmissionPointsQueries::IncrementEmissionPointSequence(
   return ExecResult(ctx, kIncrementEmissionPointSequence, {arg.UpdatedAt, arg.ID, arg.Limit});
 }
 
-base::Status EmissionPointsQueries::UpdateEmissionPoint(const base::Context& ctx,
-                                                        const UpdateEmissionPointParams& arg) const {
-  return Exec(ctx, kUpdateEmissionPoint,
-              {arg.CurrentSequence, arg.InitialSequence, arg.IsActive, arg.UpdatedAt, arg.ID});
+base::Result<CommandTag> EmissionPointsQueries::UpdateEmissionPoint(const base::Context& ctx,
+                                                                    const UpdateEmissionPointParams& arg) const {
+  return ExecResult(ctx, kUpdateEmissionPoint,
+                    {arg.CurrentSequence, arg.InitialSequence, arg.IsActive, arg.UpdatedAt, arg.ID});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -82,7 +82,7 @@ class EmissionPointsQueries : public QueryFamily {
   base::Result<std::int32_t> GetEmissionPointSequence(const base::Context& ctx, std::int64_t id) const;
   base::Result<CommandTag> IncrementEmissionPointSequence(const base::Context& ctx,
                                                           const IncrementEmissionPointSequenceParams& arg) const;
-  base::Status UpdateEmissionPoint(const base::Context& ctx, const UpdateEmissionPointParams& arg) const;
+  base::Result<CommandTag> UpdateEmissionPoint(const base::Context& ctx, const UpdateEmissionPointParams& arg) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

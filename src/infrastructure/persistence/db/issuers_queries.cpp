@@ -39,7 +39,7 @@ FROM issuers
 WHERE id = $1)sql";
 
 // Clears any SMTP password an older version may have left.
-constexpr std::string_view kUpdateIssuer = R"sql(-- name: UpdateIssuer :exec
+constexpr std::string_view kUpdateIssuer = R"sql(-- name: UpdateIssuer :execresult
 UPDATE issuers
 SET ruc = $1, business_name = $2, trade_name = $3, main_address = $4, establishment_address = $5,
     establishment_code = $6, emission_point_code = $7, contribution_class = $8, withholding_agent = $9,
@@ -144,30 +144,30 @@ base::Result<Issuer> IssuersQueries::GetIssuerByID(const base::Context& ctx, std
   });
 }
 
-base::Status IssuersQueries::UpdateIssuer(const base::Context& ctx, const UpdateIssuerParams& arg) const {
-  return Exec(ctx, kUpdateIssuer,
-              {arg.Ruc,
-               arg.BusinessName,
-               arg.TradeName,
-               arg.MainAddress,
-               arg.EstablishmentAddress,
-               arg.EstablishmentCode,
-               arg.EmissionPointCode,
-               arg.ContributionClass,
-               arg.WithholdingAgent,
-               arg.RimpeType,
-               arg.Environment,
-               arg.KeepAccounting,
-               arg.SignaturePath,
-               arg.LogoPath,
-               arg.UpdatedAt,
-               arg.SmtpServer,
-               arg.SmtpPort,
-               arg.SmtpUser,
-               arg.SmtpSsl,
-               arg.DefaultTaxRate,
-               arg.BusinessType,
-               arg.ID});
+base::Result<CommandTag> IssuersQueries::UpdateIssuer(const base::Context& ctx, const UpdateIssuerParams& arg) const {
+  return ExecResult(ctx, kUpdateIssuer,
+                    {arg.Ruc,
+                     arg.BusinessName,
+                     arg.TradeName,
+                     arg.MainAddress,
+                     arg.EstablishmentAddress,
+                     arg.EstablishmentCode,
+                     arg.EmissionPointCode,
+                     arg.ContributionClass,
+                     arg.WithholdingAgent,
+                     arg.RimpeType,
+                     arg.Environment,
+                     arg.KeepAccounting,
+                     arg.SignaturePath,
+                     arg.LogoPath,
+                     arg.UpdatedAt,
+                     arg.SmtpServer,
+                     arg.SmtpPort,
+                     arg.SmtpUser,
+                     arg.SmtpSsl,
+                     arg.DefaultTaxRate,
+                     arg.BusinessType,
+                     arg.ID});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -133,7 +133,7 @@ class IssuersQueries : public QueryFamily {
   base::Result<CreateIssuerRow> CreateIssuer(const base::Context& ctx, const CreateIssuerParams& arg) const;
   base::Result<GetActiveIssuerRow> GetActiveIssuer(const base::Context& ctx) const;
   base::Result<Issuer> GetIssuerByID(const base::Context& ctx, std::int64_t id) const;
-  base::Status UpdateIssuer(const base::Context& ctx, const UpdateIssuerParams& arg) const;
+  base::Result<CommandTag> UpdateIssuer(const base::Context& ctx, const UpdateIssuerParams& arg) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

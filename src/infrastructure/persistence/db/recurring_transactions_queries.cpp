@@ -11,7 +11,7 @@ INSERT INTO recurring_transactions (
 ) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)
 RETURNING id, created_at, updated_at)sql";
 
-constexpr std::string_view kDeleteRecurringTransaction = R"sql(-- name: DeleteRecurringTransaction :exec
+constexpr std::string_view kDeleteRecurringTransaction = R"sql(-- name: DeleteRecurringTransaction :execresult
 DELETE FROM recurring_transactions WHERE id = $1)sql";
 
 // Rules due on the same day keep the order they were created in.
@@ -36,7 +36,7 @@ FROM recurring_transactions
 WHERE id = $1
 FOR UPDATE)sql";
 
-constexpr std::string_view kUpdateRecurringTransaction = R"sql(-- name: UpdateRecurringTransaction :exec
+constexpr std::string_view kUpdateRecurringTransaction = R"sql(-- name: UpdateRecurringTransaction :execresult
 UPDATE recurring_transactions
 SET description = $1, amount = $2, account_id = $3, category_id = $4, interval = $5, start_date = $6,
     next_run_date = $7, is_active = $8, updated_at = $9
@@ -71,8 +71,9 @@ base::Result<CreateRecurringTransactionRow> RecurringTransactionsQueries::Create
              });
 }
 
-base::Status RecurringTransactionsQueries::DeleteRecurringTransaction(const base::Context& ctx, std::int64_t id) const {
-  return Exec(ctx, kDeleteRecurringTransaction, {id});
+base::Result<CommandTag> RecurringTransactionsQueries::DeleteRecurringTransaction(const base::Context& ctx,
+                                                                                  std::int64_t id) const {
+  return ExecResult(ctx, kDeleteRecurringTransaction, {id});
 }
 
 base::Result<std::vector<RecurringTransaction>> RecurringTransactionsQueries::GetActiveRecurringTransactions(
@@ -90,11 +91,11 @@ base::Result<RecurringTransaction> RecurringTransactionsQueries::GetRecurringTra
   return One(ctx, kGetRecurringTransactionForUpdate, {id}, ScanRecurringTransaction);
 }
 
-base::Status RecurringTransactionsQueries::UpdateRecurringTransaction(
+base::Result<CommandTag> RecurringTransactionsQueries::UpdateRecurringTransaction(
     const base::Context& ctx, const UpdateRecurringTransactionParams& arg) const {
-  return Exec(ctx, kUpdateRecurringTransaction,
-              {arg.Description, arg.Amount, arg.AccountID, arg.CategoryID, arg.Interval, arg.StartDate, arg.NextRunDate,
-               arg.IsActive, arg.UpdatedAt, arg.ID});
+  return ExecResult(ctx, kUpdateRecurringTransaction,
+                    {arg.Description, arg.Amount, arg.AccountID, arg.CategoryID, arg.Interval, arg.StartDate,
+                     arg.NextRunDate, arg.IsActive, arg.UpdatedAt, arg.ID});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -67,12 +67,13 @@ class RecurringTransactionsQueries : public QueryFamily {
  public:
   base::Result<CreateRecurringTransactionRow> CreateRecurringTransaction(
       const base::Context& ctx, const CreateRecurringTransactionParams& arg) const;
-  base::Status DeleteRecurringTransaction(const base::Context& ctx, std::int64_t id) const;
+  base::Result<CommandTag> DeleteRecurringTransaction(const base::Context& ctx, std::int64_t id) const;
   base::Result<std::vector<RecurringTransaction>> GetActiveRecurringTransactions(const base::Context& ctx) const;
   base::Result<std::vector<RecurringTransaction>> GetAllRecurringTransactions(const base::Context& ctx) const;
   // Locks the row until the running transaction ends.
   base::Result<RecurringTransaction> GetRecurringTransactionForUpdate(const base::Context& ctx, std::int64_t id) const;
-  base::Status UpdateRecurringTransaction(const base::Context& ctx, const UpdateRecurringTransactionParams& arg) const;
+  base::Result<CommandTag> UpdateRecurringTransaction(const base::Context& ctx,
+                                                      const UpdateRecurringTransactionParams& arg) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

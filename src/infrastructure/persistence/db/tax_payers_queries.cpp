@@ -23,7 +23,7 @@ INSERT INTO tax_payers (identification, identification_type, name, trade_name, e
 VALUES ($1, $2, $3, $4, $5, $6, $7, $8)
 RETURNING id, created_at, updated_at)sql";
 
-constexpr std::string_view kDeleteAddress = R"sql(-- name: DeleteAddress :exec
+constexpr std::string_view kDeleteAddress = R"sql(-- name: DeleteAddress :execresult
 DELETE FROM tax_payer_addresses WHERE id = $1)sql";
 
 // A NULL flag (rows written by other tools) must not sort ahead of the default address.
@@ -62,16 +62,16 @@ WHERE name ILIKE ('%' || $1 || '%')
 ORDER BY name ASC, id ASC
 LIMIT $2 OFFSET $3)sql";
 
-constexpr std::string_view kSetDefaultAddress = R"sql(-- name: SetDefaultAddress :exec
+constexpr std::string_view kSetDefaultAddress = R"sql(-- name: SetDefaultAddress :execresult
 UPDATE tax_payer_addresses SET is_default = TRUE WHERE id = $1)sql";
 
-constexpr std::string_view kUpdateAddress = R"sql(-- name: UpdateAddress :exec
+constexpr std::string_view kUpdateAddress = R"sql(-- name: UpdateAddress :execresult
 UPDATE tax_payer_addresses
 SET alias = $1, address_line1 = $2, address_line2 = $3, phone = $4, email_notification = $5, is_default = $6,
     updated_at = $7
 WHERE id = $8)sql";
 
-constexpr std::string_view kUpdateTaxPayer = R"sql(-- name: UpdateTaxPayer :exec
+constexpr std::string_view kUpdateTaxPayer = R"sql(-- name: UpdateTaxPayer :execresult
 UPDATE tax_payers
 SET name = $1, trade_name = $2, email = $3, phone = $4, identification_type = $5, updated_at = $6
 WHERE id = $7)sql";
@@ -131,8 +131,8 @@ base::Result<CreateTaxPayerRow> TaxPayersQueries::CreateTaxPayer(const base::Con
              });
 }
 
-base::Status TaxPayersQueries::DeleteAddress(const base::Context& ctx, std::int64_t id) const {
-  return Exec(ctx, kDeleteAddress, {id});
+base::Result<CommandTag> TaxPayersQueries::DeleteAddress(const base::Context& ctx, std::int64_t id) const {
+  return ExecResult(ctx, kDeleteAddress, {id});
 }
 
 base::Result<std::vector<GetAddressesByTaxPayerIDRow>> TaxPayersQueries::GetAddressesByTaxPayerID(
@@ -162,19 +162,21 @@ base::Result<std::vector<SearchTaxPayersRow>> TaxPayersQueries::SearchTaxPayers(
   return Many(ctx, kSearchTaxPayers, {arg.Name, arg.Limit, arg.Offset}, ScanTaxPayer);
 }
 
-base::Status TaxPayersQueries::SetDefaultAddress(const base::Context& ctx, std::int64_t id) const {
-  return Exec(ctx, kSetDefaultAddress, {id});
+base::Result<CommandTag> TaxPayersQueries::SetDefaultAddress(const base::Context& ctx, std::int64_t id) const {
+  return ExecResult(ctx, kSetDefaultAddress, {id});
 }
 
-base::Status TaxPayersQueries::UpdateAddress(const base::Context& ctx, const UpdateAddressParams& arg) const {
-  return Exec(ctx, kUpdateAddress,
-              {arg.Alias, arg.AddressLine1, arg.AddressLine2, arg.Phone, arg.EmailNotification, arg.IsDefault,
-               arg.UpdatedAt, arg.ID});
+base::Result<CommandTag> TaxPayersQueries::UpdateAddress(const base::Context& ctx,
+                                                         const UpdateAddressParams& arg) const {
+  return ExecResult(ctx, kUpdateAddress,
+                    {arg.Alias, arg.AddressLine1, arg.AddressLine2, arg.Phone, arg.EmailNotification, arg.IsDefault,
+                     arg.UpdatedAt, arg.ID});
 }
 
-base::Status TaxPayersQueries::UpdateTaxPayer(const base::Context& ctx, const UpdateTaxPayerParams& arg) const {
-  return Exec(ctx, kUpdateTaxPayer,
-              {arg.Name, arg.TradeName, arg.Email, arg.Phone, arg.IdentificationType, arg.UpdatedAt, arg.ID});
+base::Result<CommandTag> TaxPayersQueries::UpdateTaxPayer(const base::Context& ctx,
+                                                          const UpdateTaxPayerParams& arg) const {
+  return ExecResult(ctx, kUpdateTaxPayer,
+                    {arg.Name, arg.TradeName, arg.Email, arg.Phone, arg.IdentificationType, arg.UpdatedAt, arg.ID});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -103,7 +103,7 @@ class TaxPayersQueries : public QueryFamily {
   base::Result<std::int64_t> CountTaxPayers(const base::Context& ctx, const std::string& search) const;
   base::Result<std::int32_t> CreateAddress(const base::Context& ctx, const CreateAddressParams& arg) const;
   base::Result<CreateTaxPayerRow> CreateTaxPayer(const base::Context& ctx, const CreateTaxPayerParams& arg) const;
-  base::Status DeleteAddress(const base::Context& ctx, std::int64_t id) const;
+  base::Result<CommandTag> DeleteAddress(const base::Context& ctx, std::int64_t id) const;
   // The default address first, then by alias.
   base::Result<std::vector<GetAddressesByTaxPayerIDRow>> GetAddressesByTaxPayerID(const base::Context& ctx,
                                                                                   std::int64_t tax_payer_id) const;
@@ -115,9 +115,9 @@ class TaxPayersQueries : public QueryFamily {
   // The rows of CountTaxPayers by name, one page of them.
   base::Result<std::vector<SearchTaxPayersRow>> SearchTaxPayers(const base::Context& ctx,
                                                                 const SearchTaxPayersParams& arg) const;
-  base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t id) const;
-  base::Status UpdateAddress(const base::Context& ctx, const UpdateAddressParams& arg) const;
-  base::Status UpdateTaxPayer(const base::Context& ctx, const UpdateTaxPayerParams& arg) const;
+  base::Result<CommandTag> SetDefaultAddress(const base::Context& ctx, std::int64_t id) const;
+  base::Result<CommandTag> UpdateAddress(const base::Context& ctx, const UpdateAddressParams& arg) const;
+  base::Result<CommandTag> UpdateTaxPayer(const base::Context& ctx, const UpdateTaxPayerParams& arg) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -9,7 +9,7 @@ INSERT INTO users (username, password_hash, first_name, last_name, role, created
 VALUES ($1, $2, $3, $4, $5, $6, $7)
 RETURNING id, created_at, updated_at)sql";
 
-constexpr std::string_view kDeleteUser = R"sql(-- name: DeleteUser :exec
+constexpr std::string_view kDeleteUser = R"sql(-- name: DeleteUser :execresult
 DELETE FROM users WHERE id = $1)sql";
 
 constexpr std::string_view kGetAllUsers = R"sql(-- name: GetAllUsers :many
@@ -40,7 +40,7 @@ SELECT EXISTS(SELECT 1 FROM users))sql";
 constexpr std::string_view kLockUsers = R"sql(-- name: LockUsers :exec
 LOCK TABLE users IN EXCLUSIVE MODE)sql";
 
-constexpr std::string_view kUpdateUser = R"sql(-- name: UpdateUser :exec
+constexpr std::string_view kUpdateUser = R"sql(-- name: UpdateUser :execresult
 UPDATE users
 SET username = $1, password_hash = $2, first_name = $3, last_name = $4, role = $5, updated_at = $6
 WHERE id = $7)sql";
@@ -68,8 +68,8 @@ base::Result<CreateUserRow> UsersQueries::CreateUser(const base::Context& ctx, c
              });
 }
 
-base::Status UsersQueries::DeleteUser(const base::Context& ctx, std::int64_t id) const {
-  return Exec(ctx, kDeleteUser, {id});
+base::Result<CommandTag> UsersQueries::DeleteUser(const base::Context& ctx, std::int64_t id) const {
+  return ExecResult(ctx, kDeleteUser, {id});
 }
 
 base::Result<std::vector<GetAllUsersRow>> UsersQueries::GetAllUsers(const base::Context& ctx) const {
@@ -96,9 +96,9 @@ base::Result<bool> UsersQueries::HasUsers(const base::Context& ctx) const {
 
 base::Status UsersQueries::LockUsers(const base::Context& ctx) const { return Exec(ctx, kLockUsers, {}); }
 
-base::Status UsersQueries::UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const {
-  return Exec(ctx, kUpdateUser,
-              {arg.Username, arg.PasswordHash, arg.FirstName, arg.LastName, arg.Role, arg.UpdatedAt, arg.ID});
+base::Result<CommandTag> UsersQueries::UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const {
+  return ExecResult(ctx, kUpdateUser,
+                    {arg.Username, arg.PasswordHash, arg.FirstName, arg.LastName, arg.Role, arg.UpdatedAt, arg.ID});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -56,14 +56,14 @@ struct UpdateUserParams {
 class UsersQueries : public QueryFamily {
  public:
   base::Result<CreateUserRow> CreateUser(const base::Context& ctx, const CreateUserParams& arg) const;
-  base::Status DeleteUser(const base::Context& ctx, std::int64_t id) const;
+  base::Result<CommandTag> DeleteUser(const base::Context& ctx, std::int64_t id) const;
   base::Result<std::vector<GetAllUsersRow>> GetAllUsers(const base::Context& ctx) const;
   base::Result<GetUserByIDRow> GetUserByID(const base::Context& ctx, std::int64_t id) const;
   base::Result<GetUserByUsernameRow> GetUserByUsername(const base::Context& ctx, const std::string& username) const;
   base::Result<std::vector<GetUsersByRoleRow>> GetUsersByRole(const base::Context& ctx, const std::string& role) const;
   base::Result<bool> HasUsers(const base::Context& ctx) const;
   base::Status LockUsers(const base::Context& ctx) const;
-  base::Status UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const;
+  base::Result<CommandTag> UpdateUser(const base::Context& ctx, const UpdateUserParams& arg) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db
