@@ -11,6 +11,8 @@ source scripts/lib/pg.sh
 source scripts/lib/keyring.sh
 
 ensure_packages scripts/packages.txt
+# The decimal-comma tests need a locale whose separator is ",".
+ensure_locale es_EC.UTF-8
 
 # -O1 without debug information halves the compile time of -O2 -g; the sanitizer build keeps
 # line tables (-g1) for its reports.
@@ -30,10 +32,11 @@ keyring_session_prepare
 
 jobs=$(( $(nproc) > 2 ? $(nproc) : 2 ))
 status=0
-# Both runs share one session bus with an unlocked keyring; the PostgreSQL variables pass
-# through, and SORLEN_REQUIRE_SECRET_SERVICE makes a missing Secret Service a test failure.
+# Both runs share one session bus with an unlocked keyring and one X server for the real
+# program's window; the PostgreSQL variables pass through, and SORLEN_REQUIRE_SECRET_SERVICE
+# and SORLEN_REQUIRE_DISPLAY make a missing Secret Service or X server a test failure.
 HOME="$SORLEN_KEYRING_DIR/home" XDG_RUNTIME_DIR="$SORLEN_KEYRING_DIR/runtime" SORLEN_REQUIRE_SECRET_SERVICE=1 \
-  dbus-run-session -- bash -c '
+  SORLEN_REQUIRE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
     eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
     status=0
     echo "== tests"

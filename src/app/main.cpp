@@ -1,18 +1,36 @@
 // Sorlen: start-up builds every long-lived part once, in a fixed order, and ends the process
-// with one fatal line when a step that cannot be done without fails.
+// with one fatal line when a step that cannot be done without fails. Then the desktop runs
+// until the person quits, and the shutdown steps follow.
+#include <QApplication>
+#include <QIcon>
 #include <clocale>
 
+#include "app/app_metadata.h"
 #include "app/backend.h"
+#include "app/make_services.h"
 #include "app/standard_log.h"
 #include "config/load_config.h"
 #include "infrastructure/database/connect.h"
 #include "infrastructure/database/migrator.h"
 #include "infrastructure/storage/local_storage_service.h"
 #include "logging/loggers.h"
+#include "ui/app_theme.h"
+#include "ui/ui.h"
 
 using namespace sorlen;
 
+namespace {
+
+void RegisterMetadata() {
+  QCoreApplication::setApplicationName(QString::fromUtf8(app::kMetadata.Name));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(app::kMetadata.Version));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(app::kApplicationID));
+}
+
+}  // namespace
+
 int main() {
+  RegisterMetadata();
   // Numbers are read and written in the C form whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
 
@@ -38,7 +56,21 @@ int main() {
 
   app::Backend backend = app::BuildBackend(**config, *loggers, *pool, *storage);
 
-  // The desktop interface takes over here; until it exists start-up ends with the shutdown steps.
+  // The program reads no arguments, so none reach the toolkit either.
+  int argc = 1;
+  char name[] = "sorlen";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // the toolkit has just applied the user's locale
+  application.setWindowIcon(QIcon(QString::fromUtf8(app::kMetadata.Icon)));
+  ui::ApplyTheme(application, ui::NewAppTheme(ui::kDarkVariant));
+
+  ui::UI desktop(app::MakeServices(backend), loggers->info, loggers->error);
+  desktop.Init(&application);
+  info.Printf("Main Window created.");
+  info.Printf("Starting UI Loop...");
+  const int status = desktop.Run();
+
   backend.Shutdown();
-  return 0;
+  return status;
 }

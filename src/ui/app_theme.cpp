@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/components/message_colors.h"
+
 namespace sorlen::ui {
 
 namespace {
@@ -20,7 +22,6 @@ struct Swatch {
   QColor button, button_text, bright_text, light, midlight, mid, dark, shadow;
   QColor highlight, highlighted_text, link, link_visited;
   QColor disabled_text, disabled_button, disabled_base, disabled_highlight, disabled_highlighted_text;
-  QColor error, warning, success;
 };
 
 const Swatch kDark{
@@ -48,9 +49,6 @@ const Swatch kDark{
     .disabled_base = QColor(0x1c, 0x1c, 0x20),
     .disabled_highlight = QColor(0x3a, 0x3a, 0x42),
     .disabled_highlighted_text = QColor(0xa0, 0xa0, 0xa9),
-    .error = QColor(0xff, 0x6b, 0x6b),
-    .warning = QColor(0xf0, 0xb4, 0x29),
-    .success = QColor(0x4c, 0xc3, 0x8a),
 };
 
 const Swatch kLight{
@@ -78,9 +76,6 @@ const Swatch kLight{
     .disabled_base = QColor(0xf0, 0xf0, 0xf2),
     .disabled_highlight = QColor(0xc8, 0xc8, 0xd0),
     .disabled_highlighted_text = QColor(0x5c, 0x5c, 0x66),
-    .error = QColor(0xc6, 0x28, 0x28),
-    .warning = QColor(0xa3, 0x5f, 0x00),
-    .success = QColor(0x1e, 0x7d, 0x45),
 };
 
 const Swatch& SwatchOf(int variant) { return variant == kLightVariant ? kLight : kDark; }
@@ -160,9 +155,9 @@ QFont AppTheme::HeadingFont() const {
   return font;
 }
 
-QColor AppTheme::ErrorColor() const { return SwatchOf(variant_).error; }
-QColor AppTheme::WarningColor() const { return SwatchOf(variant_).warning; }
-QColor AppTheme::SuccessColor() const { return SwatchOf(variant_).success; }
+QColor AppTheme::ErrorColor() const { return components::ErrorColor(palette_); }
+QColor AppTheme::WarningColor() const { return components::WarningColor(palette_); }
+QColor AppTheme::SuccessColor() const { return components::SuccessColor(palette_); }
 
 const AppTheme& NewAppTheme(int variant) {
   std::lock_guard lock(themeLock);

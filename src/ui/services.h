@@ -28,6 +28,7 @@
 #include "domain/transaction_filters.h"
 #include "domain/transaction_item.h"
 #include "domain/user.h"
+#include "ui/components/user/user_service.h"
 
 // The services as the desktop shell sees them: the shell declares what it calls, so views
 // depend on these interfaces and never on the engine's classes.
@@ -91,29 +92,17 @@ class TransactionService {
                                                      domain::User acting_user) = 0;
 };
 
-// Logging in, the first run, password recovery and user management; `proof` is the database
+// Logging in, the first run and password recovery beside the user dialogs' operations; `proof` is the database
 // password of the configuration, asked before anyone has logged in.
-class UserService {
+class UserService : public components::user::UserService {
  public:
-  virtual ~UserService() = default;
-
-  virtual base::Status CreateUser(const base::Context& ctx, const std::string& username, const std::string& password,
-                                  const std::string& first_name, const std::string& last_name,
-                                  const std::string& role, const domain::User& acting) = 0;
-  virtual base::Status DeleteUser(const base::Context& ctx, std::int64_t id, const domain::User& acting) = 0;
   virtual base::Result<std::vector<domain::User>> GetAdminUsers(const base::Context& ctx,
                                                                 const std::string& proof) = 0;
-  virtual base::Result<std::vector<domain::User>> GetAllUsers(const base::Context& ctx,
-                                                              const domain::User& acting) = 0;
   virtual base::Result<bool> HasUsers(const base::Context& ctx) = 0;
   virtual base::Result<domain::User> Login(const base::Context& ctx, const std::string& username,
                                            const std::string& password) = 0;
   virtual base::Status ResetPassword(const base::Context& ctx, const std::string& username,
                                      const std::string& new_password, const std::string& proof) = 0;
-  virtual base::Status UpdateUser(const base::Context& ctx, std::int64_t id, const std::string& username,
-                                  const std::string& password, const std::string& first_name,
-                                  const std::string& last_name, const std::string& role,
-                                  const domain::User& acting) = 0;
 };
 
 // Reports on screen and as files; it only reads.

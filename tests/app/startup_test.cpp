@@ -90,8 +90,12 @@ TEST(StartupTest, UnreachableDatabaseEndsWithTheErrorInTheLogAndOnStandardError)
   EXPECT_EQ(DayLog(home).find("Database migrations applied."), std::string::npos);
 }
 
-TEST(StartupTest, EmptyDatabaseIsMigratedAndStorageCreated) {
-  sorlen::testing::TestDatabase database;
+TEST(StartupTest, DirtySchemaEndsWithTheMigrationErrorAndNoShutdownStep) {
+  sorlen::testing::MigratedTestDatabase database;
+  {
+    auto conn = database.Connect();
+    pqxx::nontransaction(*conn).exec("UPDATE schema_migrations SET dirty = true");
+  }
   TempDir root;
   const fs::path cwd = root.Path() / "work";
   const fs::path home = root.Path() / "home";
@@ -100,13 +104,11 @@ TEST(StartupTest, EmptyDatabaseIsMigratedAndStorageCreated) {
 
   const ProgramRun run = RunProgram(cwd, home);
 
-  EXPECT_EQ(run.status, 0) << run.stderr_text;
-  EXPECT_NE(run.stdout_text.find("Database migrations applied."), std::string::npos) << run.stdout_text;
-  EXPECT_TRUE(fs::is_directory(home / ".config" / "Sorlen" / "adjuntos"));
-  auto conn = database.Connect();
-  pqxx::nontransaction tx(*conn);
-  EXPECT_EQ(tx.exec1("SELECT count(*) FROM schema_migrations WHERE NOT dirty")[0].as<int>(), 1);
-  EXPECT_EQ(tx.exec1("SELECT count(*) FROM categories")[0].as<int>(), 5);
+  EXPECT_EQ(run.status, 1);
+  const std::regex fatal(R"(ERROR\t \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} main\.cpp:\d+: failed to run migrations: )");
+  EXPECT_TRUE(std::regex_search(run.stderr_text, fatal)) << run.stderr_text;
+  EXPECT_EQ(DayLog(home).find("[SRI-WORKER]"), std::string::npos) << "no shutdown step after a fatal start";
+  EXPECT_EQ(DayLog(home).find("Starting UI Loop..."), std::string::npos);
 }
 
 TEST(StartupTest, WithConfigurationStartsLoggingIntoTheDayFile) {

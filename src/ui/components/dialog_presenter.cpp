@@ -1,0 +1,98 @@
+#include "ui/components/dialog_presenter.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace sorlen::ui::components {
+
+namespace {
+
+QMessageBox* NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  return box;
+}
+
+class MessageBoxPresenter : public DialogPresenter {
+ public:
+  void Error(QWidget* parent, const QString& text, std::function<void()> closed) override {
+    Notice(parent, QMessageBox::Critical, QStringLiteral("Error"), text, std::move(closed));
+  }
+
+  void Information(QWidget* parent, const QString& title, const QString& text,
+                   std::function<void()> closed) override {
+    Notice(parent, QMessageBox::Information, title, text, std::move(closed));
+  }
+
+  void Confirmation(QWidget* parent, const QString& title, const QString& text,
+                    std::function<void(bool)> answered) override {
+    QMessageBox* box = NewMessageBox(parent, QMessageBox::Question, title, text);
+    QPushButton* yes = box->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    box->addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box->setDefaultButton(yes);
+    QObject::connect(box, &QMessageBox::finished, box, [box, yes, answered = std::move(answered)](int) {
+      if (answered) answered(box->clickedButton() == yes);
+    });
+    box->open();
+  }
+
+  void Open(QDialog* dialog) override {
+    dialog->setWindowModality(dialog->parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->open();
+  }
+
+ private:
+  static void Notice(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                     std::function<void()> closed) {
+    QMessageBox* box = NewMessageBox(parent, icon, title, text);
+    box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)](int) {
+      if (closed) closed();
+    });
+    box->open();
+  }
+};
+
+std::unique_ptr<DialogPresenter>& Current() {
+  static std::unique_ptr<DialogPresenter> presenter = NewMessageBoxPresenter();
+  return presenter;
+}
+
+}  // namespace
+
+std::unique_ptr<DialogPresenter> NewMessageBoxPresenter() { return std::make_unique<MessageBoxPresenter>(); }
+
+DialogPresenter& Presenter() { return *Current(); }
+
+std::unique_ptr<DialogPresenter> SetPresenter(std::unique_ptr<DialogPresenter> presenter) {
+  std::swap(Current(), presenter);
+  return presenter;
+}
+
+QString ErrorDialogText(const QString& text) {
+  if (text.isEmpty()) return text;
+  QString shown = text;
+  shown[0] = shown[0].toUpper();
+  return shown;
+}
+
+void ShowError(QWidget* parent, const QString& text, std::function<void()> closed) {
+  Presenter().Error(parent, ErrorDialogText(text), std::move(closed));
+}
+
+void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed) {
+  ShowError(parent, QString::fromStdString(error.Message()), std::move(closed));
+}
+
+void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed) {
+  Presenter().Information(parent, title, text, std::move(closed));
+}
+
+void ShowConfirmation(QWidget* parent, const QString& title, const QString& text,
+                      std::function<void(bool)> answered) {
+  Presenter().Confirmation(parent, title, text, std::move(answered));
+}
+
+}  // namespace sorlen::ui::components

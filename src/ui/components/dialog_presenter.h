@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "base/error.h"
+
+class QDialog;
+class QWidget;
+
+namespace sorlen::ui::components {
+
+// How the program puts a message or a dialog in front of the person. Every dialog opens
+// window-modal without blocking the caller (no nested event loop); what follows runs from
+// the callback. Tests install a presenter that records what would have been seen.
+class DialogPresenter {
+ public:
+  virtual ~DialogPresenter() = default;
+
+  // Title "Error"; the text as given (see ShowError below for the usual entry point).
+  virtual void Error(QWidget* parent, const QString& text, std::function<void()> closed) = 0;
+  virtual void Information(QWidget* parent, const QString& title, const QString& text,
+                           std::function<void()> closed) = 0;
+  // `answered(true)` for yes, `answered(false)` for no or a dismissed dialog.
+  virtual void Confirmation(QWidget* parent, const QString& title, const QString& text,
+                            std::function<void(bool)> answered) = 0;
+  // A dialog built by the caller (a form, a progress dialog); the presenter owns nothing of it.
+  virtual void Open(QDialog* dialog) = 0;
+};
+
+// Message boxes, the presenter of the program.
+std::unique_ptr<DialogPresenter> NewMessageBoxPresenter();
+
+// The process-wide presenter: message boxes unless a test replaced it.
+DialogPresenter& Presenter();
+// Replaces the presenter (tests); returns the previous one.
+std::unique_ptr<DialogPresenter> SetPresenter(std::unique_ptr<DialogPresenter> presenter);
+
+// The error dialog of every window: the text with its first letter upper-cased, as the
+// services write their messages in lower case.
+QString ErrorDialogText(const QString& text);
+void ShowError(QWidget* parent, const QString& text, std::function<void()> closed = {});
+void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed = {});
+void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = {});
+void ShowConfirmation(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answered);
+
+}  // namespace sorlen::ui::components

@@ -1,0 +1,116 @@
+#include "ui/components/validated_form.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "application/uivalidators/ui_validator.h"
+#include "ui/components/message_colors.h"
+
+namespace sorlen::ui::components {
+
+FieldCheck CheckWith(const application::uivalidators::UIValidator& validator) {
+  return [validator](const QString& text) -> std::optional<QString> {
+    const QByteArray utf8 = text.toUtf8();
+    auto checked = validator.Validate(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    if (checked) return std::nullopt;
+    return QString::fromStdString(checked.error().Message());
+  };
+}
+
+ValidatedForm::ValidatedForm(QWidget* parent) : QWidget(parent), layout_(new QFormLayout(this)) {
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  layout_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck check, const QString& hint) {
+  auto* cell = new QWidget(this);
+  auto* box = new QVBoxLayout(cell);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(2);
+  box->addWidget(field);
+  auto* message = new QLabel(hint, cell);
+  message->setWordWrap(true);
+  message->setVisible(!hint.isEmpty());
+  StyleAsHint(message);
+  box->addWidget(message);
+  layout_->addRow(label, cell);
+
+  QLineEdit* text = qobject_cast<QLineEdit*>(field);
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) text = combo->lineEdit();
+  rows_.push_back(Row{field, text, std::move(check), hint, message});
+  const int index = static_cast<int>(rows_.size()) - 1;
+  if (text != nullptr && rows_.back().check) {
+    connect(text, &QLineEdit::textEdited, this, [this, index] { rows_[index].edited = true; });
+    connect(text, &QLineEdit::textChanged, this, [this, index] { TextChanged(index); });
+    text->installEventFilter(this);
+  }
+  // A new row may change the verdict: a form is checked once as soon as it is built.
+  TextChanged(index);
+}
+
+bool ValidatedForm::IsValid() const { return !FirstFailure().has_value(); }
+
+std::optional<QString> ValidatedForm::FirstFailure() const {
+  for (const Row& row : rows_) {
+    if (auto failure = Failure(row)) return failure;
+  }
+  return std::nullopt;
+}
+
+void ValidatedForm::ShowAllMessages() {
+  for (Row& row : rows_) ShowMessage(row, true);
+}
+
+QLabel* ValidatedForm::MessageLabel(QWidget* field) const {
+  for (const Row& row : rows_) {
+    if (row.field == field) return row.message;
+  }
+  return nullptr;
+}
+
+bool ValidatedForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (Row& row : rows_) {
+      if (row.text == watched) {
+        row.left = true;
+        ShowMessage(row, false);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+std::optional<QString> ValidatedForm::Failure(const Row& row) const {
+  if (row.text == nullptr || !row.check) return std::nullopt;
+  return row.check(row.text->text());
+}
+
+void ValidatedForm::ShowMessage(Row& row, bool force) {
+  if (row.text == nullptr || !row.check) return;
+  if (!force && !(row.edited && row.left)) return;
+  if (auto failure = Failure(row)) {
+    row.message->setText(*failure);
+    StyleAsError(row.message);
+    row.message->setVisible(true);
+  } else {
+    row.message->setText(row.hint);
+    StyleAsHint(row.message);
+    row.message->setVisible(!row.hint.isEmpty());
+  }
+}
+
+void ValidatedForm::TextChanged(int index) {
+  ShowMessage(rows_[index], false);
+  const bool valid = IsValid();
+  if (valid != valid_) {
+    valid_ = valid;
+    emit validityChanged(valid);
+  }
+}
+
+}  // namespace sorlen::ui::components

@@ -1,0 +1,120 @@
+// The real program under an X server (the test command runs one): on an empty database the
+// first-run window appears, and closing it ends the process cleanly.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <pqxx/nontransaction>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/x11_windows.h"
+#include "support/pg_test_database.h"
+#include "support/test_env.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using sorlen::testing::ReadFile;
+using sorlen::testing::TempDir;
+using sorlen::testing::WriteFile;
+using sorlen::testing::X11Windows;
+
+std::string DatabaseYaml(const sorlen::config::Database& db) {
+  return "database:\n  host: " + db.Host + "\n  port: " + std::to_string(db.Port) + "\n  user: " + db.User +
+         "\n  password: \"" + db.Password + "\"\n  name: " + db.Name + "\n  sslmode: " + db.SSLMode +
+         "\n  timezone: " + db.TimeZone + "\nstorage:\n  attachment_path: adjuntos\n";
+}
+
+// Waits for the child to end; -1 when it is still running at the limit (then it is killed).
+int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  int raw = 0;
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (waitpid(pid, &raw, WNOHANG) == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &raw, 0);
+  return -1;
+}
+
+// Each needle must come after the previous one.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& needles) {
+  size_t from = 0;
+  for (const std::string& needle : needles) {
+    const size_t at = text.find(needle, from);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << needle << "\n" << text;
+    from = at + needle.size();
+  }
+}
+
+TEST(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    if (std::getenv("SORLEN_REQUIRE_DISPLAY") != nullptr) FAIL() << "no X server: DISPLAY is not set";
+    GTEST_SKIP() << "no X server (SORLEN_REQUIRE_DISPLAY=1 makes this a failure)";
+  }
+  X11Windows x11;
+  ASSERT_TRUE(x11.Connected()) << "cannot open DISPLAY " << display;
+
+  sorlen::testing::TestDatabase database;
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  WriteFile(cwd / "config.yaml", DatabaseYaml(database.Config().Database));
+
+  // The X server may demand its cookie: the program gets the same authority file as this test.
+  const char* authority = std::getenv("XAUTHORITY");
+  const std::string x_authority = authority != nullptr ? " XAUTHORITY='" + std::string(authority) + "'" : "";
+  const std::string command = "cd '" + cwd.string() + "' && exec env -i HOME='" + home.string() +
+                              "' TZ=America/Guayaquil DISPLAY='" + display + "'" + x_authority +
+                              " QT_QPA_PLATFORM=xcb '" SORLEN_APP_PATH "' >'" + (root.Path() / "stdout.txt").string() + "' 2>'" +
+                              (root.Path() / "stderr.txt").string() + "'";
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+
+  auto window = x11.WaitForWindow("Bienvenido - Crear Administrador", std::chrono::seconds(30));
+  const auto shown_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  if (!window) {
+    WaitForExit(pid, std::chrono::seconds(1));
+    FAIL() << "no first-run window\n" << ReadFile(root.Path() / "stderr.txt");
+  }
+  std::printf("first-run window mapped %lld ms after the start\n", static_cast<long long>(shown_ms));
+
+  if (const char* out = std::getenv("SORLEN_TEST_OUTPUT"); out != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path screens = fs::path(out) / "screens";
+    fs::create_directories(screens);
+    const std::string shot = "import -display '" + std::string(display) + "' -window root '" +
+                             (screens / "xvfb_first_run.png").string() + "' 2>/dev/null";
+    if (std::system(shot.c_str()) != 0) std::printf("no screenshot taken\n");
+  }
+
+  x11.RequestClose(*window);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << ReadFile(root.Path() / "stderr.txt");
+
+  std::string log;
+  for (const auto& file : fs::directory_iterator(home / ".config" / "Sorlen" / "logs")) log += ReadFile(file.path());
+  ExpectInOrder(log, {"Starting Sorlen ERP...", "Database migrations applied.", "Main Window created.",
+                      "Starting UI Loop...", "[SRI-WORKER] Solicitando cierre seguro del worker...",
+                      "[SRI-WORKER] Worker detenido completamente."});
+  EXPECT_TRUE(fs::is_directory(home / ".config" / "Sorlen" / "adjuntos"));
+  auto conn = database.Connect();
+  pqxx::nontransaction tx(*conn);
+  EXPECT_EQ(tx.exec1("SELECT count(*) FROM schema_migrations WHERE NOT dirty")[0].as<int>(), 1);
+  EXPECT_EQ(tx.exec1("SELECT count(*) FROM users")[0].as<int>(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "ui/components/dialog_presenter.h"
+
+namespace sorlen::testing {
+
+// Stands in for the message boxes in widget tests: records what a person would have seen
+// and answers at once, so no test waits on a dialog. Dialogs built by the program are shown
+// without modality and kept for the test to fill in and press.
+class RecordingPresenter : public ui::components::DialogPresenter {
+ public:
+  enum class Kind { kError, kInformation, kConfirmation };
+  struct Seen {
+    Kind kind;
+    QString title;
+    QString text;
+  };
+
+  std::vector<Seen> seen;
+  std::vector<QPointer<QDialog>> opened;
+  std::deque<bool> answers;  // for confirmations; yes when empty
+
+  void Error(QWidget*, const QString& text, std::function<void()> closed) override {
+    seen.push_back({Kind::kError, QStringLiteral("Error"), text});
+    if (closed) closed();
+  }
+  void Information(QWidget*, const QString& title, const QString& text, std::function<void()> closed) override {
+    seen.push_back({Kind::kInformation, title, text});
+    if (closed) closed();
+  }
+  void Confirmation(QWidget*, const QString& title, const QString& text,
+                    std::function<void(bool)> answered) override {
+    seen.push_back({Kind::kConfirmation, title, text});
+    bool yes = true;
+    if (!answers.empty()) {
+      yes = answers.front();
+      answers.pop_front();
+    }
+    if (answered) answered(yes);
+  }
+  void Open(QDialog* dialog) override {
+    opened.emplace_back(dialog);
+    dialog->show();
+  }
+
+  // The texts of the error dialogs, in order.
+  std::vector<QString> Errors() const {
+    std::vector<QString> texts;
+    for (const Seen& s : seen) {
+      if (s.kind == Kind::kError) texts.push_back(s.text);
+    }
+    return texts;
+  }
+  // The newest dialog still open with the given object name, else null.
+  template <typename T = QDialog>
+  T* OpenDialog(const QString& object_name = {}) const {
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+      if (*it && (*it)->isVisible() && (object_name.isEmpty() || (*it)->objectName() == object_name)) {
+        if (auto* typed = qobject_cast<T*>(it->data())) return typed;
+      }
+    }
+    return nullptr;
+  }
+};
+
+// Installs a recording presenter for one test and puts the previous one back afterwards.
+class ScopedRecordingPresenter {
+ public:
+  ScopedRecordingPresenter() {
+    auto owned = std::make_unique<RecordingPresenter>();
+    presenter_ = owned.get();
+    previous_ = ui::components::SetPresenter(std::move(owned));
+  }
+  ~ScopedRecordingPresenter() { ui::components::SetPresenter(std::move(previous_)); }
+  RecordingPresenter* operator->() const { return presenter_; }
+  RecordingPresenter& operator*() const { return *presenter_; }
+
+ private:
+  RecordingPresenter* presenter_;
+  std::unique_ptr<ui::components::DialogPresenter> previous_;
+};
+
+}  // namespace sorlen::testing
