@@ -1,21 +1,229 @@
-// The main window after a successful login.
+// The main window: the "Sesión" menu, the collapsible sidebar with the entries of the user's
+// role and the theme switch, and the selected view.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/app_resources.h"
+#include "ui/app_theme.h"
+#include "ui/components/ui_thread.h"
+#include "ui/placeholder_view.h"
 #include "ui/ui.h"
 
 namespace sorlen::ui {
+
+namespace {
+
+constexpr std::chrono::milliseconds kCloseDelay{100};
+
+bool IsRole(const std::optional<domain::User>& user, std::initializer_list<const char*> roles) {
+  if (!user) return false;
+  for (const char* role : roles) {
+    if (user->Role == role) return true;
+  }
+  return false;
+}
+
+QIcon ThemeActionIcon() {
+  return GetCurrentVariant() == kLightVariant ? Resources().ThemeActionDark.Icon() : Resources().ThemeActionLight.Icon();
+}
+
+// Installed beside the program; the build puts it in the same place.
+QUrl UserManualUrl() {
+  return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
+}
+
+}  // namespace
 
 void UI::openMainWindow() {
   auto* window = new QWidget();
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QStringLiteral("Sorlen"));
+  window->setObjectName(QStringLiteral("mainWindow"));
   mainWindow = window;
+
   auto* layout = new QVBoxLayout(window);
-  layout->addWidget(new QLabel(QStringLiteral("Bienvenido, %1").arg(QString::fromStdString(currentUser->Username)), window));
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* menus = new QMenuBar(window);
+  QMenu* session = menus->addMenu(QStringLiteral("Sesión"));
+  session->setObjectName(QStringLiteral("sessionMenu"));
+  connect(session->addAction(QStringLiteral("Manual de Usuario")), &QAction::triggered, window, [this] {
+    const QUrl manual = UserManualUrl();
+    if (!(openUrl ? openUrl(manual) : QDesktopServices::openUrl(manual))) {
+      errorLogger->Printf("Could not open the user manual: %s", manual.toString().toStdString());
+    }
+  });
+  session->addSeparator();
+  connect(session->addAction(QStringLiteral("Cerrar Sesión")), &QAction::triggered, window, [this] { logout(); });
+  layout->setMenuBar(menus);
+  layout->addWidget(makeSidebarLayout());
+
   window->resize(1280, 720);
   CenterOnScreen(window);
   window->show();
+}
+
+void UI::logout() {
+  QPointer<QWidget> old = mainWindow;
+  currentUser.reset();
+  viewCache.clear();
+  transactionList.clear();
+  transactionPaginator.clear();
+  openLoginWindow();
+  if (!old) return;
+  old->hide();
+  QTimer::singleShot(kCloseDelay, this, [old] {
+    if (old) old->close();
+  });
+}
+
+QWidget* UI::makeSidebarLayout() {
+  const std::vector<NavItem> all = {
+      {QStringLiteral("Resumen Financiero"), Resources().NavReports.Icon(),
+       [] { return PlaceholderView(QStringLiteral("Resumen Financiero")); },
+       [this] { return IsRole(currentUser, {"Admin", "Supervisor"}); }},
+      {QStringLiteral("Transacciones"), Resources().NavTransactions.Icon(), [this] { return makeFinancesTab(); }, {}},
+      {QStringLiteral("Cuentas"), Resources().NavAccounts.Icon(),
+       [] { return PlaceholderView(QStringLiteral("Cuentas")); }, {}},
+      {QStringLiteral("Clientes"), Resources().NavClients.Icon(),
+       [] { return PlaceholderView(QStringLiteral("Clientes")); }, {}},
+      {QStringLiteral("Usuarios"), Resources().NavUsers.Icon(),
+       [] { return PlaceholderView(QStringLiteral("Usuarios")); }, [this] { return IsRole(currentUser, {"Admin"}); }},
+      {QStringLiteral("Configuración SRI"), Resources().NavSettings.Icon(),
+       [] { return PlaceholderView(QStringLiteral("Configuración SRI")); },
+       [this] { return IsRole(currentUser, {"Admin"}); }},
+  };
+  visibleItems.clear();
+  for (const NavItem& item : all) {
+    if (!item.RoleCheck || item.RoleCheck()) visibleItems.push_back(item);
+  }
+
+  auto* stack = new QStackedWidget();
+  content = stack;
+
+  auto* list = new QListWidget();
+  list->setObjectName(QStringLiteral("navigation"));
+  list->setIconSize(QSize(22, 22));
+  list->setFrameShape(QFrame::NoFrame);
+  list->setSpacing(2);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setTextElideMode(Qt::ElideRight);
+  for (const NavItem& item : visibleItems) list->addItem(new QListWidgetItem(item.Icon, item.Title));
+  navList = list;
+  connect(list, &QListWidget::currentRowChanged, this, [this](int row) { selectNavItem(row); });
+
+  auto* collapse = new QToolButton();
+  collapse->setObjectName(QStringLiteral("collapseSidebar"));
+  collapse->setIcon(ToolkitIcon(QStringLiteral("arrowBack")));
+  collapse->setAutoRaise(true);
+  collapse->setToolTip(QStringLiteral("Ocultar menú"));
+  auto* expand = new QToolButton();
+  expand->setObjectName(QStringLiteral("expandSidebar"));
+  expand->setIcon(ToolkitIcon(QStringLiteral("menu")));
+  expand->setAutoRaise(true);
+  expand->setToolTip(QStringLiteral("Mostrar menú"));
+  expand->hide();
+  expandButton = expand;
+  auto* theme = new QToolButton();
+  theme->setObjectName(QStringLiteral("themeSwitch"));
+  theme->setIcon(ThemeActionIcon());
+  theme->setIconSize(QSize(22, 22));
+  theme->setAutoRaise(true);
+  theme->setToolTip(QStringLiteral("Cambiar tema"));
+  themeButton = theme;
+  connect(collapse, &QToolButton::clicked, this, [this] { collapseSidebar(); });
+  connect(expand, &QToolButton::clicked, this, [this] { expandSidebar(); });
+  connect(theme, &QToolButton::clicked, this, [this] { switchTheme(); });
+
+  auto* side = new QWidget();
+  side->setObjectName(QStringLiteral("sidebar"));
+  auto* side_layout = new QVBoxLayout(side);
+  side_layout->setContentsMargins(8, 10, 8, 8);
+  auto* menu_title = new QLabel(QStringLiteral("Menú"), side);
+  QFont bold = menu_title->font();
+  bold.setBold(true);
+  menu_title->setFont(bold);
+  menu_title->setContentsMargins(6, 0, 0, 4);
+  side_layout->addWidget(menu_title);
+  side_layout->addWidget(list, 1);
+  auto* footer = new QHBoxLayout();
+  footer->addWidget(theme);
+  footer->addStretch(1);
+  footer->addWidget(collapse);
+  side_layout->addLayout(footer);
+  sidebar = side;
+
+  auto* right = new QWidget();
+  auto* right_layout = new QHBoxLayout(right);
+  right_layout->setContentsMargins(0, 0, 0, 0);
+  auto* expand_column = new QVBoxLayout();
+  expand_column->addWidget(expand);
+  expand_column->addStretch(1);
+  right_layout->addLayout(expand_column);
+  right_layout->addWidget(stack, 1);
+
+  auto* splitter = new QSplitter(Qt::Horizontal);
+  splitter->setObjectName(QStringLiteral("mainSplit"));
+  splitter->addWidget(side);
+  splitter->addWidget(right);
+  splitter->setCollapsible(1, false);
+  splitter->setStretchFactor(1, 1);
+  const int width = 1280;
+  splitter->setSizes({static_cast<int>(width * kSidebarShare), static_cast<int>(width * (1 - kSidebarShare))});
+  split = splitter;
+  lastOffset = kSidebarShare;
+
+  if (!visibleItems.empty()) list->setCurrentRow(0);
+  return splitter;
+}
+
+void UI::selectNavItem(int row) {
+  if (row < 0 || row >= static_cast<int>(visibleItems.size()) || !content) return;
+  const NavItem& item = visibleItems[static_cast<size_t>(row)];
+  QPointer<QWidget>& view = viewCache[item.Title];
+  if (!view) {
+    view = item.View();
+    content->addWidget(view);
+  }
+  content->setCurrentWidget(view);
+
+  if (item.Title == QStringLiteral("Transacciones")) loadAccountsForTx();
+}
+
+void UI::collapseSidebar() {
+  if (!split || !sidebar) return;
+  const QList<int> sizes = split->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (sizes.value(0) > 0 && total > 0) lastOffset = static_cast<double>(sizes.value(0)) / total;
+  sidebar->hide();
+  split->setSizes({0, total});
+  expandButton->show();
+}
+
+void UI::expandSidebar() {
+  if (!split || !sidebar) return;
+  const QList<int> sizes = split->sizes();
+  const int total = std::max(sizes.value(0) + sizes.value(1), 1);
+  sidebar->show();
+  split->setSizes({static_cast<int>(total * lastOffset), static_cast<int>(total * (1 - lastOffset))});
+  expandButton->hide();
+}
+
+void UI::switchTheme() {
+  const int next = GetCurrentVariant() == kLightVariant ? kDarkVariant : kLightVariant;
+  ApplyTheme(*app, NewAppTheme(next));
+  if (themeButton) themeButton->setIcon(ThemeActionIcon());
 }
 
 }  // namespace sorlen::ui

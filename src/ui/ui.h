@@ -1,24 +1,54 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "domain/account.h"
 #include "domain/category.h"
+#include "domain/read_models.h"
+#include "domain/transaction_filters.h"
 #include "domain/paginated_result.h"
 #include "domain/user.h"
 #include "logging/logger.h"
 #include "ui/services.h"
+#include "ui/transaction_table_model.h"
 
 class QApplication;
+class QComboBox;
+class QListWidget;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QUrl;
+
+namespace sorlen::ui::components {
+class Pagination;
+class SearchBar;
+}
 
 namespace sorlen::ui {
+
+// One entry of the navigation: its view is built on first use and kept while the user is
+// logged in; an absent role check lets every user see it.
+struct NavItem {
+  QString Title;
+  QIcon Icon;
+  std::function<QWidget*()> View;
+  std::function<bool()> RoleCheck;
+};
+
+// The sidebar's share of the main window's width.
+inline constexpr double kSidebarShare = 0.16;
 
 // The one record of the desktop's state: the services, the current top-level window, the
 // logged-in user and what the views share. Everything here is read and changed on the UI
@@ -39,8 +69,21 @@ class UI : public QObject {
   QWidget* makeLoginUI(QWidget* window);
   void showResetPasswordDialog(QWidget* parent, const std::vector<domain::User>& admins, const std::string& proof);
 
-  // Main window.
+  // Main window and navigation.
   void openMainWindow();
+  QWidget* makeSidebarLayout();
+  void logout();
+  void selectNavItem(int row);
+  void collapseSidebar();
+  void expandSidebar();
+  void switchTheme();
+
+  // Transactions view.
+  QWidget* makeFinancesTab();
+  QWidget* makeTransactionUI();
+  void loadAccountsForTx();
+  void loadTransactions(std::int64_t page, std::int64_t page_size);
+  void filterTransactions(const QString& text);
 
   Services services;
   QApplication* app = nullptr;
@@ -48,6 +91,30 @@ class UI : public QObject {
   std::optional<domain::User> currentUser;
   domain::PaginatedResult<domain::Category> categories;
   std::map<QString, QPointer<QWidget>> viewCache;
+
+  // Navigation of the main window.
+  std::vector<NavItem> visibleItems;
+  double lastOffset = kSidebarShare;
+  QPointer<QListWidget> navList;
+  QPointer<QStackedWidget> content;
+  QPointer<QWidget> sidebar;
+  QPointer<QToolButton> expandButton;
+  QPointer<QSplitter> split;
+  QPointer<QToolButton> themeButton;
+  // Opens the user manual; tests replace it.
+  std::function<bool(const QUrl&)> openUrl;
+
+  // Transactions view.
+  QPointer<QComboBox> accountSelector;
+  std::vector<domain::Account> accounts;
+  std::int64_t selectedAccountID = 0;
+  QPointer<QTableView> transactionList;
+  QPointer<TransactionTableModel> transactionModel;
+  QPointer<components::Pagination> transactionPaginator;
+  QPointer<components::SearchBar> transactionSearchBar;
+  std::optional<domain::PaginatedResult<domain::TransactionSummary>> transactions;
+  QString transactionSearchText;
+  domain::TransactionFilters currentTransactionFilters;
   std::shared_ptr<logging::Logger> infoLogger;
   std::shared_ptr<logging::Logger> errorLogger;
 
@@ -57,6 +124,12 @@ class UI : public QObject {
   void listAdminsForReset(QWidget* window, const std::string& proof);
   void resetPassword(QWidget* window, const std::string& username, const QString& password,
                      const QString& confirmation, const std::string& proof);
+  void chooseAccount(const QString& name);
+  void reloadTransactions(std::int64_t page);
+  void startReloadTransactions(std::int64_t page);
+  void applyTransactions(base::Result<domain::PaginatedResult<domain::TransactionSummary>> loaded);
+  void reloadDataAction();
+  void showToolsMenu(QWidget* anchor);
 };
 
 // Centres a top-level window on its screen.

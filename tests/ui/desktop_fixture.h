@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,62 @@ class DesktopTest : public ::testing::Test {
     return rows[0][0].is_null() ? "NULL" : rows[0][0].as<std::string>();
   }
 
+  std::int64_t Id(const std::string& sql) { return std::stoll(Scalar(sql)); }
+  void Run(const std::string& sql) { pqxx::nontransaction(*admin_).exec(sql); }
+  static std::string S(std::int64_t id) { return std::to_string(id); }
+
+  // Arranging rows behind the services' back: the texts are the test's own.
+  std::int64_t InsertAccount(const std::string& name, const std::string& initial_balance = "100") {
+    return Id("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) VALUES ('" + name +
+              "', 'Ahorros', " + initial_balance + ", now(), now()) RETURNING id");
+  }
+  std::int64_t InsertCategory(const std::string& name, const std::string& type) {
+    return Id("INSERT INTO categories (name, type, created_at, updated_at) VALUES ('" + name + "', '" + type +
+              "', now(), now()) RETURNING id");
+  }
+  std::int64_t InsertTransaction(std::int64_t account, std::int64_t category, const std::string& number,
+                                 const std::string& date, double amount, const std::string& description,
+                                 bool voided = false) {
+    return Id("INSERT INTO transactions (amount, account_id, category_id, transaction_number, transaction_date, "
+              "description, is_voided, created_at, updated_at) VALUES (" + std::to_string(amount) + ", " + S(account) +
+              ", " + S(category) + ", '" + number + "', '" + date + "', '" + description + "', " +
+              (voided ? "true" : "false") + ", now(), now()) RETURNING id");
+  }
+  std::int64_t InsertReceipt(std::int64_t transaction, const std::string& status) {
+    if (issuer_id_ == 0) {
+      issuer_id_ = Id("INSERT INTO issuers (ruc, business_name, main_address, establishment_address, "
+                      "establishment_code, emission_point_code, signature_path, created_at, updated_at) VALUES "
+                      "('1790012345001', 'Andina', 'Quito', 'Quito', '001', '001', '/cert.p12', now(), now()) "
+                      "RETURNING id");
+    }
+    const std::string key = std::string(40, '1') + std::to_string(100000000 + transaction);
+    return Id("INSERT INTO electronic_receipts (transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, "
+              "sri_status, environment, created_at, updated_at) VALUES (" + S(transaction) + ", " + S(issuer_id_) +
+              ", (SELECT id FROM tax_payers WHERE identification = '9999999999999'), '" + key + "', '01', '" + status +
+              "', 1, now(), now()) RETURNING id");
+  }
+
+  // A user of that role, created through the service by a first administrator, and logged
+  // in as the login window does.
+  domain::User LoginAs(const std::string& username, const std::string& role) {
+    const auto ctx = base::Context::Background();
+    auto& users = *ui_.services.UserService;
+    if (!first_admin_) {
+      domain::User nobody;
+      nobody.Role = "Admin";
+      EXPECT_TRUE(users.CreateUser(ctx, "dueno", "secreto12", "Dueño", "Local", "Admin", nobody));
+      first_admin_ = *users.Login(ctx, "dueno", "secreto12");
+    }
+    if (username != "dueno") {
+      EXPECT_TRUE(users.CreateUser(ctx, username, "secreto12", "Ana", "Pérez", role, *first_admin_));
+    }
+    auto user = users.Login(ctx, username, "secreto12");
+    EXPECT_TRUE(user);
+    ui_.currentUser = *user;
+    ui_.openMainWindow();
+    return *user;
+  }
+
   // The proof of the password reset: the database password of the configuration.
   const std::string& DatabasePassword() const { return config_.Database.Password; }
 
@@ -49,6 +106,8 @@ class DesktopTest : public ::testing::Test {
       config_, loggers_, pool_, Open(infrastructure::storage::NewLocalStorageServiceIn(dir_.Path(), "adjuntos")));
   std::unique_ptr<pqxx::connection> admin_ = db_.Connect();
   ScopedRecordingPresenter presenter_;
+  std::optional<domain::User> first_admin_;
+  std::int64_t issuer_id_ = 0;
   ui::UI ui_{app::MakeServices(backend_), loggers_.info, loggers_.error};
 
  private:

@@ -1,0 +1,118 @@
+// What a cashier waits for in the transactions view over an account of 100,000 transactions:
+// a page of 100 rows loaded, put into the list and painted, and one search keystroke until
+// the list is painted again. Runs on the offscreen platform; needs the server of PGHOST,
+// PGPORT, PGUSER, PGPASSWORD and makes and drops its own database.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <pqxx/pqxx>
+#include <stdexcept>
+
+#include "app/backend.h"
+#include "app/make_services.h"
+#include "infrastructure/database/dsn.h"
+#include "infrastructure/database/pool.h"
+#include "infrastructure/storage/local_storage_service.h"
+#include "logging/loggers.h"
+#include "support/pg_test_database.h"
+#include "transaction_fill.h"
+#include "ui/components/search_bar.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace sorlen;
+
+template <typename T>
+T Must(base::Result<T> result) {
+  if (!result) throw std::runtime_error(result.error().Message());
+  return std::move(*result);
+}
+
+struct Desktop {
+  Desktop() {
+    pqxx::nontransaction(*db.Connect()).exec(kTransactionFill);
+    const auto folder = std::filesystem::temp_directory_path() / "sorlen-bench-view";
+    std::filesystem::create_directories(folder);
+    loggers = Must(logging::InitInFolder(folder / "logs"));
+    auto conninfo = Must(infrastructure::database::ParseDSN(infrastructure::database::BuildDSN(config)));
+    pool = Must(infrastructure::database::Pool::Create(conninfo));
+    backend = app::BuildBackend(config, loggers, pool,
+                                Must(infrastructure::storage::NewLocalStorageServiceIn(folder, "adjuntos")));
+    ui = std::make_unique<ui::UI>(app::MakeServices(backend), loggers.info, loggers.error);
+    domain::User owner;
+    owner.Username = "dueno";
+    owner.Role = "Admin";
+    ui->currentUser = owner;
+    ui->mainWindow = ui->makeTransactionUI();
+    ui->mainWindow->resize(1280, 720);
+    ui->mainWindow->show();
+    ui->accounts = Must(ui->services.AccService->GetAllAccounts(base::Context::Background()));
+    for (const auto& account : ui->accounts) {
+      if (account.Name == "Caja") ui->selectedAccountID = account.ID;
+    }
+  }
+  ~Desktop() { backend.Shutdown(); }
+
+  void Paint() { ui->transactionList->viewport()->repaint(); }
+
+  testing::MigratedTestDatabase db;
+  config::Config config = db.Config();
+  logging::Loggers loggers;
+  std::shared_ptr<infrastructure::database::Pool> pool;
+  app::Backend backend;
+  std::unique_ptr<ui::UI> ui;
+};
+
+Desktop& Shared() {
+  static Desktop desktop;
+  return desktop;
+}
+
+void BM_PageOf100(benchmark::State& state) {
+  auto& d = Shared();
+  d.ui->transactionSearchBar->SetText(QString());
+  for (auto _ : state) {
+    d.ui->loadTransactions(1, 100);
+    d.Paint();
+  }
+  if (d.ui->transactionList->model()->rowCount() != 100) state.SkipWithError("the page is not 100 rows");
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+  auto& d = Shared();
+  QLineEdit* entry = d.ui->transactionSearchBar->Entry();
+  bool typed = false;
+  for (auto _ : state) {
+    // One key, alternately adding and removing the same letter, so every run searches.
+    if (typed) {
+      QTest::keyClick(entry, Qt::Key_Backspace);
+    } else {
+      QTest::keyClick(entry, Qt::Key_V);
+    }
+    typed = !typed;
+    d.Paint();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Shared();
+  benchmark::RegisterBenchmark("view/page_of_100", BM_PageOf100)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("view/search_keystroke", BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

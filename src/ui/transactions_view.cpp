@@ -1,0 +1,234 @@
+// The transactions view: one page of one account's transactions, the toolbar of the
+// transaction dialogs, search and paging.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "ui/app_resources.h"
+#include "ui/app_theme.h"
+#include "ui/components/dialog_presenter.h"
+#include "ui/components/pagination.h"
+#include "ui/components/search_bar.h"
+#include "ui/components/ui_thread.h"
+#include "ui/placeholder_view.h"
+#include "ui/transaction_row_delegate.h"
+#include "ui/ui.h"
+
+namespace sorlen::ui {
+
+namespace {
+
+constexpr std::chrono::seconds kListTimeout{15};
+
+QPushButton* ToolbarButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(ToolkitIcon(icon), text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+QWidget* UI::makeFinancesTab() {
+  auto* tabs = new QTabWidget();
+  tabs->setObjectName(QStringLiteral("financesTabs"));
+  tabs->setTabPosition(QTabWidget::South);
+  tabs->addTab(makeTransactionUI(), ToolkitIcon(QStringLiteral("list")), QStringLiteral("Transacciones"));
+  tabs->addTab(PlaceholderView(QStringLiteral("Categorías")), ToolkitIcon(QStringLiteral("document")),
+               QStringLiteral("Categorías"));
+  return tabs;
+}
+
+QWidget* UI::makeTransactionUI() {
+  auto* view = new QWidget();
+  view->setObjectName(QStringLiteral("transactionsView"));
+  auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(12, 10, 12, 6);
+  layout->setSpacing(8);
+
+  auto* title = new QLabel(QStringLiteral("Transacciones"), view);
+  title->setFont(NewAppTheme(GetCurrentVariant()).HeadingFont());
+  title->setAlignment(Qt::AlignCenter);
+  layout->addWidget(title);
+
+  auto* account_row = new QHBoxLayout();
+  account_row->addWidget(new QLabel(QStringLiteral("Cuenta:"), view));
+  auto* selector = new QComboBox(view);
+  selector->setObjectName(QStringLiteral("accountSelector"));
+  selector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  account_row->addWidget(selector, 1);
+  layout->addLayout(account_row);
+  accountSelector = selector;
+  // Every choice counts, also the same name again or one made in code.
+  connect(selector, &QComboBox::activated, this, [this, selector](int index) { chooseAccount(selector->itemText(index)); });
+
+  // Role rules are fixed for the user logged in while the view is built.
+  const domain::User viewer = currentUser.value_or(domain::User{});
+  auto* toolbar = new QHBoxLayout();
+  auto* sale = ToolbarButton(QStringLiteral("Venta"), QStringLiteral("add"), QStringLiteral("saleButton"), view);
+  toolbar->addWidget(sale);
+  if (viewer.CanViewReports()) {
+    auto* expense =
+        ToolbarButton(QStringLiteral("Gasto"), QStringLiteral("delete"), QStringLiteral("expenseButton"), view);
+    toolbar->addWidget(expense);
+    connect(expense, &QPushButton::clicked, this, [this] {
+      if (selectedAccountID == 0) components::ShowError(mainWindow, QStringLiteral("seleccione una cuenta primero"));
+    });
+  }
+  connect(sale, &QPushButton::clicked, this, [this] {
+    if (selectedAccountID == 0) components::ShowError(mainWindow, QStringLiteral("seleccione una cuenta primero"));
+  });
+  auto* search = new components::SearchBar([this](const QString& text) { filterTransactions(text); }, view);
+  search->setObjectName(QStringLiteral("transactionSearch"));
+  transactionSearchBar = search;
+  toolbar->addWidget(search, 1);
+  if (viewer.CanViewReports()) {
+    toolbar->addWidget(
+        ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), view));
+  }
+  if (viewer.CanReconcile()) {
+    toolbar->addWidget(ToolbarButton(QStringLiteral("Reconciliar"), QStringLiteral("history"),
+                                     QStringLiteral("reconcileButton"), view));
+  }
+  toolbar->addWidget(
+      ToolbarButton(QStringLiteral("Filtros"), QStringLiteral("menu"), QStringLiteral("filtersButton"), view));
+  auto* tools =
+      ToolbarButton(QStringLiteral("Herramientas"), QStringLiteral("settings"), QStringLiteral("toolsButton"), view);
+  toolbar->addWidget(tools);
+  layout->addLayout(toolbar);
+
+  auto* tools_menu = new QMenu(tools);
+  tools_menu->setObjectName(QStringLiteral("toolsMenu"));
+  if (viewer.CanViewReports()) tools_menu->addAction(QStringLiteral("Recurrentes"));
+  if (viewer.CanConfigureSystem()) tools_menu->addAction(QStringLiteral("Cola SRI"));
+  connect(tools_menu->addAction(QStringLiteral("Recargar Datos")), &QAction::triggered, this,
+          [this] { reloadDataAction(); });
+  connect(tools, &QPushButton::clicked, this, [tools, tools_menu] {
+    tools_menu->popup(tools->mapToGlobal(QPoint(0, tools->height())));
+  });
+
+  auto* paginator = new components::Pagination(
+      [this]() -> std::int64_t { return transactions ? transactions->TotalCount : 0; },
+      [this](std::int64_t page, std::int64_t page_size) { loadTransactions(page, page_size); },
+      {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100")}, view);
+  paginator->setObjectName(QStringLiteral("transactionPaginator"));
+  transactionPaginator = paginator;
+  layout->addWidget(paginator);
+
+  auto* model = new TransactionTableModel(view);
+  transactionModel = model;
+  auto* table = new QTableView(view);
+  table->setObjectName(QStringLiteral("transactionList"));
+  table->setModel(model);
+  auto* delegate = new TransactionRowDelegate(table);
+  table->setItemDelegate(delegate);
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setWordWrap(false);
+  table->setTextElideMode(Qt::ElideRight);
+  table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  table->setMouseTracking(true);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(34);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->horizontalHeader()->setMinimumSectionSize(90);
+  table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table->setShowGrid(false);
+  table->setAlternatingRowColors(true);
+  transactionList = table;
+  layout->addWidget(table, 1);
+  return view;
+}
+
+void UI::chooseAccount(const QString& name) {
+  for (const domain::Account& account : accounts) {
+    if (QString::fromStdString(account.Name) == name) {
+      selectedAccountID = account.ID;
+      startReloadTransactions(1);
+      return;
+    }
+  }
+}
+
+void UI::filterTransactions(const QString& text) {
+  transactionSearchText = text;
+  reloadTransactions(1);
+}
+
+void UI::reloadDataAction() {
+  transactionSearchText.clear();
+  currentTransactionFilters = {};
+  if (transactionSearchBar) transactionSearchBar->SetText(QString());
+  startReloadTransactions(1);
+}
+
+void UI::reloadTransactions(std::int64_t page) {
+  if (page == 1 && transactionPaginator) transactionPaginator->ResetToFirstPage();
+  loadTransactions(page, transactionPaginator ? transactionPaginator->GetPageSize() : 10);
+}
+
+void UI::loadTransactions(std::int64_t page, std::int64_t page_size) {
+  if (selectedAccountID == 0) return;
+  auto loaded = services.TxService->FindTransactionsByAccount(
+      base::Context::Background().WithTimeout(kListTimeout), selectedAccountID, page, page_size,
+      currentTransactionFilters, transactionSearchText.toStdString());
+  applyTransactions(std::move(loaded));
+}
+
+// A load on a worker works with the account, filters and search text of the moment it starts.
+void UI::startReloadTransactions(std::int64_t page) {
+  if (selectedAccountID == 0) return;
+  if (page == 1 && transactionPaginator) transactionPaginator->ResetToFirstPage();
+  const std::int64_t page_size = transactionPaginator ? transactionPaginator->GetPageSize() : 10;
+  auto tx_service = services.TxService;
+  const std::int64_t account = selectedAccountID;
+  const domain::TransactionFilters filters = currentTransactionFilters;
+  const std::string search = transactionSearchText.toStdString();
+  QPointer<QObject> receiver = this;
+  components::RunInWorker([=, this] {
+    auto loaded = tx_service->FindTransactionsByAccount(base::Context::Background().WithTimeout(kListTimeout), account,
+                                                        page, page_size, filters, search);
+    components::RunOnUiThread(receiver, [this, loaded = std::move(loaded)]() mutable {
+      applyTransactions(std::move(loaded));
+    });
+  });
+}
+
+void UI::applyTransactions(base::Result<domain::PaginatedResult<domain::TransactionSummary>> loaded) {
+  if (!loaded) {
+    components::ShowError(mainWindow, loaded.error());
+    return;
+  }
+  transactions = std::move(*loaded);
+  if (transactionModel) transactionModel->SetPage(transactions->Data, currentUser.value_or(domain::User{}));
+  if (transactionPaginator) transactionPaginator->Refresh();
+}
+
+void UI::loadAccountsForTx() {
+  auto account_service = services.AccService;
+  QPointer<QObject> receiver = this;
+  components::RunInWorker([this, account_service, receiver] {
+    auto loaded = account_service->GetAllAccounts(base::Context::Background().WithTimeout(kListTimeout));
+    components::RunOnUiThread(receiver, [this, loaded = std::move(loaded)]() mutable {
+      if (!loaded) {
+        components::ShowError(mainWindow, loaded.error());
+        return;
+      }
+      accounts = std::move(*loaded);
+      if (!accountSelector) return;
+      accountSelector->clear();
+      for (const domain::Account& account : accounts) accountSelector->addItem(QString::fromStdString(account.Name));
+      if (accounts.empty()) return;
+      accountSelector->setCurrentIndex(0);
+      chooseAccount(accountSelector->itemText(0));
+    });
+  });
+}
+
+}  // namespace sorlen::ui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/services.h"
+
+namespace sorlen::testing {
+
+// The real transaction service, with the page loads it was asked for kept for the test.
+class CountingTransactions : public ui::TransactionService {
+ public:
+  struct PageLoad {
+    std::int64_t account;
+    std::int64_t page;
+    std::int64_t page_size;
+    domain::TransactionFilters filters;
+    std::string search;
+  };
+
+  explicit CountingTransactions(std::shared_ptr<ui::TransactionService> real) : real_(std::move(real)) {}
+
+  std::vector<PageLoad> Loads() const {
+    std::lock_guard lock(mutex_);
+    return loads_;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    loads_.clear();
+  }
+
+  base::Result<domain::PaginatedResult<domain::TransactionSummary>> FindTransactionsByAccount(
+      const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
+      const domain::TransactionFilters& filters, const std::optional<std::string>& search) override {
+    {
+      std::lock_guard lock(mutex_);
+      loads_.push_back({account_id, page, page_size, filters, search.value_or("")});
+    }
+    return real_->FindTransactionsByAccount(ctx, account_id, page, page_size, filters, search);
+  }
+  base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
+    return real_->CreateTransaction(ctx, t, std::move(u));
+  }
+  base::Result<std::vector<domain::TransactionSummary>> FindAllTransactionsByAccount(
+      const base::Context& ctx, std::int64_t account_id, const domain::TransactionFilters& filters) override {
+    return real_->FindAllTransactionsByAccount(ctx, account_id, filters);
+  }
+  base::Result<std::vector<domain::TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
+                                                                             std::int64_t id) override {
+    return real_->GetItemsByTransactionID(ctx, id);
+  }
+  base::Result<domain::Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
+                                                       const domain::TransactionOptions& options) override {
+    return real_->GetTransactionByID(ctx, id, options);
+  }
+  base::Result<domain::Reconciliation> ReconcileAccount(const base::Context& ctx, std::int64_t account_id,
+                                                        base::Date start, base::Date end,
+                                                        const base::Decimal& balance) override {
+    return real_->ReconcileAccount(ctx, account_id, start, end, balance);
+  }
+  base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override {
+    return real_->RevertVoidTransaction(ctx, void_id);
+  }
+  base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
+    return real_->UpdateTransaction(ctx, t, std::move(u));
+  }
+  base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, domain::User u) override {
+    return real_->VoidTransaction(ctx, id, std::move(u));
+  }
+
+ private:
+  std::shared_ptr<ui::TransactionService> real_;
+  mutable std::mutex mutex_;
+  std::vector<PageLoad> loads_;
+};
+
+}  // namespace sorlen::testing

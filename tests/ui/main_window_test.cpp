@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrl>
+
+#include "ui/app_resources.h"
+#include "ui/app_theme.h"
+#include "ui/components/pagination.h"
+#include "ui/components/search_bar.h"
+#include "ui/counting_transactions.h"
+#include "ui/desktop_fixture.h"
+
+namespace sorlen::ui {
+namespace {
+
+using testing::WaitUntil;
+
+class MainWindowTest : public testing::DesktopTest {
+ protected:
+  QStringList NavTitles() {
+    QStringList titles;
+    auto* list = ui_.navList.data();
+    for (int i = 0; list != nullptr && i < list->count(); ++i) titles << list->item(i)->text();
+    return titles;
+  }
+  QString CurrentTitle() { return ui_.navList ? ui_.navList->currentItem()->text() : QString(); }
+  QWidget* CurrentView() { return ui_.content ? ui_.content->currentWidget() : nullptr; }
+  void Select(const QString& title) {
+    auto items = ui_.navList->findItems(title, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    ui_.navList->setCurrentItem(items[0]);
+  }
+  QStringList ToolbarButtons() {
+    QStringList names;
+    for (const char* name : {"saleButton", "expenseButton", "reportsButton", "reconcileButton", "filtersButton",
+                             "toolsButton"}) {
+      if (ui_.mainWindow->findChild<QPushButton*>(QString::fromUtf8(name))) names << QString::fromUtf8(name);
+    }
+    return names;
+  }
+  QStringList ToolsMenu() {
+    QStringList entries;
+    if (auto* menu = ui_.mainWindow->findChild<QMenu*>(QStringLiteral("toolsMenu"))) {
+      for (QAction* action : menu->actions()) entries << action->text();
+    }
+    return entries;
+  }
+};
+
+TEST_F(MainWindowTest, NavigationAndToolbarByRole) {
+  struct Case {
+    const char* user;
+    const char* role;
+    QStringList nav;
+    QStringList toolbar;
+    QStringList tools;
+  };
+  const QStringList all = {"Resumen Financiero", "Transacciones", "Cuentas", "Clientes", "Usuarios",
+                           "Configuración SRI"};
+  const Case kCases[] = {
+      {"dueno", "Admin", all,
+       {"saleButton", "expenseButton", "reportsButton", "reconcileButton", "filtersButton", "toolsButton"},
+       {"Recurrentes", "Cola SRI", "Recargar Datos"}},
+      {"jefa", "Supervisor", {"Resumen Financiero", "Transacciones", "Cuentas", "Clientes"},
+       {"saleButton", "expenseButton", "reportsButton", "reconcileButton", "filtersButton", "toolsButton"},
+       {"Recurrentes", "Recargar Datos"}},
+      {"caja1", "Cajero", {"Transacciones", "Cuentas", "Clientes"}, {"saleButton", "filtersButton", "toolsButton"},
+       {"Recargar Datos"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.role);
+    LoginAs(c.user, c.role);
+    EXPECT_EQ(ui_.mainWindow->windowTitle(), QStringLiteral("Sorlen"));
+    EXPECT_EQ(ui_.mainWindow->size(), QSize(1280, 720));
+    EXPECT_EQ(NavTitles(), c.nav);
+    EXPECT_EQ(CurrentTitle(), c.nav.front()) << "the first visible entry is shown";
+    Select(QStringLiteral("Transacciones"));
+    EXPECT_EQ(ToolbarButtons(), c.toolbar);
+    EXPECT_EQ(ToolsMenu(), c.tools);
+    ui_.logout();
+    testing::Settle(150);
+    EXPECT_EQ(ui_.mainWindow->windowTitle(), QStringLiteral("Login - Sorlen"));
+    EXPECT_FALSE(ui_.currentUser.has_value());
+    EXPECT_TRUE(ui_.viewCache.empty());
+  }
+}
+
+TEST_F(MainWindowTest, ViewsAreKeptWithinALoginAndRebuiltForTheNext) {
+  LoginAs("dueno", "Admin");
+  Select(QStringLiteral("Transacciones"));
+  QPointer<QWidget> admin_view = CurrentView();
+  Select(QStringLiteral("Cuentas"));
+  Select(QStringLiteral("Transacciones"));
+  EXPECT_EQ(CurrentView(), admin_view.data()) << "built once per login";
+
+  ui_.logout();
+  testing::Settle(150);
+  EXPECT_TRUE(admin_view.isNull()) << "the old main window took its views along";
+  LoginAs("caja1", "Cajero");
+  EXPECT_EQ(CurrentTitle(), QStringLiteral("Transacciones"));
+  EXPECT_EQ(ToolbarButtons(), (QStringList{"saleButton", "filtersButton", "toolsButton"}));
+}
+
+TEST_F(MainWindowTest, MenuThemeAndSidebar) {
+  QUrl opened;
+  ui_.openUrl = [&](const QUrl& url) {
+    opened = url;
+    return true;
+  };
+  ui_.app = qApp;
+  LoginAs("dueno", "Admin");
+  auto* menu = ui_.mainWindow->findChild<QMenu*>(QStringLiteral("sessionMenu"));
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* action : menu->actions()) entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(entries, (QStringList{"Manual de Usuario", "-", "Cerrar Sesión"}));
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(opened.isLocalFile());
+  EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("manual/index.html"))) << opened.toString().toStdString();
+
+  // The button shows the theme it switches to.
+  ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
+  auto* theme = ui_.themeButton.data();
+  for (int variant : {kLightVariant, kDarkVariant, kLightVariant}) {
+    theme->click();
+    EXPECT_EQ(GetCurrentVariant(), variant);
+    const auto& expected = variant == kLightVariant ? Resources().ThemeActionDark : Resources().ThemeActionLight;
+    EXPECT_EQ(theme->icon().pixmap(22).toImage(), expected.Icon().pixmap(22).toImage());
+  }
+  ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
+
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  ui_.split->setSizes({300, 980});
+  ui_.collapseSidebar();
+  EXPECT_FALSE(ui_.sidebar->isVisible());
+  EXPECT_TRUE(ui_.expandButton->isVisible());
+  ui_.collapseSidebar();
+  ui_.expandSidebar();
+  EXPECT_TRUE(ui_.sidebar->isVisible());
+  EXPECT_FALSE(ui_.expandButton->isVisible());
+  EXPECT_NEAR(ui_.split->sizes()[0], 300, 3) << "the dragged position comes back, not 0";
+}
+
+class TransactionsViewTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    sales_ = InsertCategory("Ventas mostrador", "Ingreso");
+    caja_ = InsertAccount("Caja");
+    banco_ = InsertAccount("Banco", "0");
+    for (int i = 1; i <= 25; ++i) {
+      InsertTransaction(caja_, sales_, "ING-202601-" + std::to_string(1000 + i), "2026-01-10", 10 * i,
+                        i % 2 ? "Venta arroz" : "Venta azúcar");
+    }
+    counting_ = std::make_shared<testing::CountingTransactions>(ui_.services.TxService);
+    ui_.services.TxService = counting_;
+  }
+
+  // Waits for the worker loads started by the view and returns what was asked.
+  std::vector<testing::CountingTransactions::PageLoad> LoadsAfter(size_t count) {
+    EXPECT_TRUE(WaitUntil([&] { return counting_->Loads().size() >= count; })) << counting_->Loads().size();
+    testing::Settle(50);
+    return counting_->Loads();
+  }
+  int Rows() { return ui_.transactionList->model()->rowCount(); }
+
+  std::int64_t sales_ = 0, caja_ = 0, banco_ = 0;
+  std::shared_ptr<testing::CountingTransactions> counting_;
+};
+
+TEST_F(TransactionsViewTest, FirstAccountByNameIsListedThenSearchFiltersAndPagingReload) {
+  LoginAs("dueno", "Admin");
+  Select(QStringLiteral("Transacciones"));
+  auto loads = LoadsAfter(1);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(ui_.accountSelector->currentText(), QStringLiteral("Banco")) << "accounts come ordered by name";
+  EXPECT_EQ(loads[0].account, banco_);
+  EXPECT_EQ(Rows(), 0);
+
+  ui_.accountSelector->setCurrentIndex(1);
+  emit ui_.accountSelector->activated(1);
+  loads = LoadsAfter(2);
+  EXPECT_EQ(loads.back().account, caja_);
+  EXPECT_EQ(loads.back().page, 1);
+  EXPECT_EQ(loads.back().page_size, 10);
+  EXPECT_EQ(Rows(), 10);
+  EXPECT_EQ(ui_.transactions->TotalCount, 25);
+
+  domain::TransactionFilters filters;
+  filters.CategoryType = "Ingreso";
+  ui_.currentTransactionFilters = filters;
+  counting_->Clear();
+  QTest::keyClicks(ui_.transactionSearchBar->Entry(), "arr");
+  loads = counting_->Loads();
+  ASSERT_EQ(loads.size(), 3u) << "every keystroke reloads, on the UI thread";
+  EXPECT_EQ(loads[0].search, "a");
+  EXPECT_EQ(loads[2].search, "arr");
+  for (const auto& load : loads) {
+    EXPECT_EQ(load.page, 1);
+    EXPECT_EQ(load.filters.CategoryType, std::optional<std::string>("Ingreso")) << "the filters stay applied";
+  }
+  EXPECT_EQ(ui_.transactions->TotalCount, 13);
+  EXPECT_EQ(ui_.transactionPaginator->GetCurrentPage(), 1);
+
+  // The page size picked again reloads page 1.
+  counting_->Clear();
+  auto* sizes = ui_.transactionPaginator->findChild<QComboBox*>();
+  ASSERT_NE(sizes, nullptr);
+  emit sizes->activated(sizes->currentIndex());
+  loads = counting_->Loads();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].page, 1);
+
+  // "Recargar Datos" clears the search and the filters.
+  counting_->Clear();
+  for (QAction* action : ui_.mainWindow->findChild<QMenu*>(QStringLiteral("toolsMenu"))->actions()) {
+    if (action->text() == QStringLiteral("Recargar Datos")) action->trigger();
+  }
+  loads = LoadsAfter(2);
+  EXPECT_TRUE(ui_.transactionSearchBar->Text().isEmpty());
+  EXPECT_EQ(loads.back().search, "");
+  EXPECT_FALSE(loads.back().filters.CategoryType.has_value());
+  EXPECT_EQ(ui_.transactions->TotalCount, 25);
+}
+
+TEST_F(TransactionsViewTest, SaleWithoutAccountAsksForOne) {
+  Run("DELETE FROM transactions; DELETE FROM accounts;");
+  LoginAs("caja1", "Cajero");
+  testing::Settle(200);
+  EXPECT_EQ(ui_.accountSelector->count(), 0);
+  ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("saleButton"))->click();
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Seleccione una cuenta primero")});
+  EXPECT_TRUE(counting_->Loads().empty());
+}
+
+}  // namespace
+}  // namespace sorlen::ui
