@@ -63,6 +63,9 @@ int main() {
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // the toolkit has just applied the user's locale
   application.setWindowIcon(QIcon(QString::fromUtf8(app::kMetadata.Icon)));
+  application.setProperty("applicationId", QString::fromUtf8(app::kMetadata.ID));
+  application.setProperty("buildNumber", app::kMetadata.Build);
+  application.setProperty("release", app::kMetadata.Release);
   ui::ApplyTheme(application, ui::NewAppTheme(ui::kDarkVariant));
 
   ui::UI desktop(app::MakeServices(backend), loggers->info, loggers->error);
