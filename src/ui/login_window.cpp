@@ -1,9 +1,6 @@
 // Login, first run and password reset: the windows before the main window.
-#include <QApplication>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -11,8 +8,6 @@
 #include <chrono>
 
 #include "ui/components/dialog_presenter.h"
-#include "ui/components/form_dialog.h"
-#include "ui/components/ui_thread.h"
 #include "ui/components/user/registration_dialog.h"
 #include "ui/ui.h"
 
@@ -22,7 +17,6 @@ namespace {
 
 constexpr std::chrono::seconds kHasUsersTimeout{5};
 constexpr std::chrono::seconds kLoginTimeout{10};
-constexpr std::chrono::seconds kResetTimeout{10};
 constexpr std::chrono::milliseconds kCloseDelay{100};
 
 QWidget* NewTopLevelWindow(const QString& title) {
