@@ -53,6 +53,7 @@ function(sorlen_tests name folder)
   else()
     target_link_libraries(${name} PRIVATE ${T_DEPS} sorlen_testsupport GTest::gtest_main GTest::gmock)
   endif()
-  set(props ENVIRONMENT "SORLEN_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output")
+  # A hung test fails after five minutes instead of holding the whole run.
+  set(props ENVIRONMENT "SORLEN_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output" TIMEOUT 300)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS "${T_LABELS}")
 endfunction()
