@@ -184,7 +184,8 @@ class SriService : public std::enable_shared_from_this<SriService> {
   base::Result<NumberPlan> PlanNumber(const std::optional<domain::ElectronicReceipt>& receipt,
                                       const domain::Issuer& issuer, DocumentKind kind, base::Timestamp now);
   // Before a stuck key is given up: an authorized one is recorded, one the authority holds
-  // (or that cannot be asked about) is kept, and only an unknown or refused one is renumbered.
+  // (or that cannot be asked about, or that it accepted and answers with nothing yet) is kept,
+  // and only an unknown or refused one is renumbered.
   base::Result<NumberPlan> AskAboutStuckKey(domain::ElectronicReceipt receipt, const domain::Issuer& issuer,
                                             DocumentKind kind);
   // The signed document, trimmed; "error técnico al firmar: ..." on failure.

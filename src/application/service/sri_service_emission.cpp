@@ -90,6 +90,12 @@ base::Result<SriService::NumberPlan> SriService::AskAboutStuckKey(domain::Electr
     return fits ? keep : NumberPlan{};
   }
   if (answer->Autorizaciones.empty()) {
+    // The authority answers a key it has received but not yet processed with an empty list
+    // too: only a receipt it never accepted is unknown to it.
+    if (receipt.SRIStatus == domain::kStatusRecibida || receipt.SRIStatus == domain::kStatusEnProceso) {
+      info_logger_->Printf("El SRI recibió el comprobante %s y aún no lo procesa: se conserva su clave", key);
+      return fits ? keep : NumberPlan{};
+    }
     info_logger_->Printf("El SRI no conoce el comprobante %s: se le asigna un nuevo número", key);
     return NumberPlan{};
   }

@@ -253,11 +253,15 @@ TEST_F(InvoiceEmissionTest, AStuckReceiptIsAskedAboutBeforeItIsRenumbered) {
   };
   const Case kCases[] = {
       {"authorized meanwhile", "RECIBIDA", Authorized(), "AUTORIZADO", false, false},
-      {"unknown key", "RECIBIDA", NoVerdict(), "RECIBIDA", true, true},
       {"still in processing", "EN PROCESO", Verdict("EN PROCESO"), "RECIBIDA", false, true},
       {"refused", "ERROR_RED", Verdict("NO AUTORIZADO"), "RECIBIDA", true, true},
       {"authority unreachable", "ERROR_RED", Fault(), "RECIBIDA", false, true},
-      {"pending, unknown", "PENDIENTE", NoVerdict(), "RECIBIDA", true, true},
+      // An empty answer: the authority may hold a receipt it accepted without having
+      // processed it yet, and cannot know one it never accepted.
+      {"received, empty answer", "RECIBIDA", NoVerdict(), "RECIBIDA", false, true},
+      {"in processing, empty answer", "EN PROCESO", NoVerdict(), "RECIBIDA", false, true},
+      {"pending, empty answer", "PENDIENTE", NoVerdict(), "RECIBIDA", true, true},
+      {"network error, empty answer", "ERROR_RED", NoVerdict(), "RECIBIDA", true, true},
   };
   for (const auto& c : kCases) {
     sri_.Reset();
