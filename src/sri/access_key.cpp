@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace sorlen::sri {
 
@@ -21,7 +22,42 @@ std::string EightDigits(std::uint32_t value) {
   return buffer;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+base::Status CheckCode(std::string_view code, std::string_view what) {
+  if (code.size() == 3 && AllDigits(code)) return {};
+  return base::Fail("el código de " + std::string(what) + " debe tener 3 dígitos (se recibió \"" + std::string(code) +
+                        "\")",
+                    base::ErrorKind::InvalidInput);
+}
+
 }  // namespace
+
+base::Status CheckIssuerRuc(std::string_view ruc) {
+  if (ruc.size() == 13 && AllDigits(ruc) && ruc.ends_with("001")) return {};
+  return base::Fail("el RUC del emisor debe tener 13 dígitos y terminar en 001 (se recibió \"" + std::string(ruc) +
+                        "\")",
+                    base::ErrorKind::InvalidInput);
+}
+
+base::Status CheckKeySeries(base::Date date, std::string_view ruc, std::string_view establishment,
+                            std::string_view emissionPoint) {
+  if (auto checked = CheckIssuerRuc(ruc); !checked) return checked;
+  if (auto checked = CheckCode(establishment, "establecimiento"); !checked) return checked;
+  if (auto checked = CheckCode(emissionPoint, "punto de emisión"); !checked) return checked;
+  if (date.Year() < 1000 || date.Year() > 9999) {
+    return base::Fail("la fecha de emisión " + date.ToLatin() + " no es válida", base::ErrorKind::InvalidInput);
+  }
+  return {};
+}
+
+base::Status CheckSequential(std::string_view sequential) {
+  if (sequential.size() == 9 && AllDigits(sequential) && sequential != "000000000") return {};
+  return base::Fail("el secuencial debe estar entre 1 y 999999999 (se recibió \"" + std::string(sequential) + "\")",
+                    base::ErrorKind::InvalidInput);
+}
 
 std::string GenerateAccessKey(base::Date date, std::string_view codDoc, std::string_view ruc, int environment,
                               int /*emissionType*/, std::string_view establishment, std::string_view emissionPoint,

@@ -18,6 +18,18 @@ std::string GenerateAccessKey(base::Date date, std::string_view codDoc, std::str
                               int emissionType, std::string_view establishment, std::string_view emissionPoint,
                               std::string_view sequential, std::string_view numericCode);
 
+// Refuses a RUC that is not 13 digits ending in "001", the form of an issuer's RUC.
+base::Status CheckIssuerRuc(std::string_view ruc);
+
+// Refuses the parts of a new key that would not make the 49 digits of a real receipt: an
+// issuer RUC as above, establishment and emission point of 3 digits, a date whose year has
+// four digits. The errors are the user's to read.
+base::Status CheckKeySeries(base::Date date, std::string_view ruc, std::string_view establishment,
+                            std::string_view emissionPoint);
+
+// Refuses a sequential that is not 9 digits from 000000001 to 999999999.
+base::Status CheckSequential(std::string_view sequential);
+
 // The authority's modulus-11 check digit: weights 2..7 from the last character
 // backwards, a non-digit counting as 0; 11 gives 0 and 10 gives 1.
 int ComputeMod11(std::string_view digits);

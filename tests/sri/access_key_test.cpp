@@ -135,5 +135,53 @@ TEST(SplitAccessKey, GivesBackTheDateAKeyWasBuiltWith) {
   }
 }
 
+TEST(CheckKeySeries, RefusesPartsThatWouldNotMakeA49DigitKey) {
+  struct Case {
+    const char* name;
+    base::Date date;
+    const char* ruc;
+    const char* establishment;
+    const char* point;
+    const char* error;  // "" when accepted
+  };
+  const Case kCases[] = {
+      {"well formed", Day(2025, 6, 12), "1790012345001", "001", "001", ""},
+      {"a RUC of 12 digits", Day(2025, 6, 12), "179001234500", "001", "001",
+       "el RUC del emisor debe tener 13 dígitos y terminar en 001 (se recibió \"179001234500\")"},
+      {"a RUC of 14 digits", Day(2025, 6, 12), "17900123450011", "001", "001",
+       "el RUC del emisor debe tener 13 dígitos y terminar en 001 (se recibió \"17900123450011\")"},
+      {"a RUC not ending in 001", Day(2025, 6, 12), "1790012345002", "001", "001",
+       "el RUC del emisor debe tener 13 dígitos y terminar en 001 (se recibió \"1790012345002\")"},
+      {"a RUC with a blank", Day(2025, 6, 12), "179001234 001", "001", "001",
+       "el RUC del emisor debe tener 13 dígitos y terminar en 001 (se recibió \"179001234 001\")"},
+      {"an establishment of 2 digits", Day(2025, 6, 12), "1790012345001", "01", "001",
+       "el código de establecimiento debe tener 3 dígitos (se recibió \"01\")"},
+      {"an emission point of 4 digits", Day(2025, 6, 12), "1790012345001", "001", "0001",
+       "el código de punto de emisión debe tener 3 dígitos (se recibió \"0001\")"},
+      {"an emission point with a letter", Day(2025, 6, 12), "1790012345001", "001", "00a",
+       "el código de punto de emisión debe tener 3 dígitos (se recibió \"00a\")"},
+      {"the zero date", base::Date(), "1790012345001", "001", "001", "la fecha de emisión 01/01/0001 no es válida"},
+  };
+  for (const auto& c : kCases) {
+    const auto checked = CheckKeySeries(c.date, c.ruc, c.establishment, c.point);
+    EXPECT_EQ(checked ? "" : checked.error().Message(), c.error) << c.name;
+    if (!checked) {
+      EXPECT_TRUE(checked.error().Is(base::ErrorKind::InvalidInput)) << c.name;
+    }
+  }
+}
+
+TEST(CheckSequential, AcceptsNineDigitsFromOneToTheLast) {
+  for (const char* good : {"000000001", "000000123", "999999999"}) {
+    EXPECT_TRUE(CheckSequential(good)) << good;
+  }
+  for (const char* bad : {"000000000", "00000001", "1000000000", "0000000-5", "", "00000000a"}) {
+    const auto checked = CheckSequential(bad);
+    ASSERT_FALSE(checked) << bad;
+    EXPECT_EQ(checked.error().Message(),
+              std::string("el secuencial debe estar entre 1 y 999999999 (se recibió \"") + bad + "\")");
+  }
+}
+
 }  // namespace
 }  // namespace sorlen::sri

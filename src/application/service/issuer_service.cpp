@@ -4,6 +4,7 @@
 
 #include "application/service/vanished_record.h"
 #include "domain/codes.h"
+#include "sri/access_key.h"
 
 namespace sorlen::application::service {
 
@@ -42,6 +43,12 @@ base::Status IssuerService::UpdateEmissionPoint(const base::Context& ctx, const 
 
 base::Status IssuerService::SaveIssuerConfig(const base::Context& ctx, domain::Issuer& issuer,
                                              const std::string& certificate_password) {
+  // Every access key carries the RUC: one of another form would only be refused by the
+  // authority, after numbers were drawn and documents signed.
+  if (auto ruc = sri::CheckIssuerRuc(issuer.RUC); !ruc) {
+    error_logger_->Printf("Failed to save issuer config: %s", ruc.error().Message());
+    return ruc;
+  }
   auto saved = uow_->RunInTransaction(
       ctx, [&](domain::UnitOfWork& tx) -> base::Status { return SaveInTransaction(ctx, tx, issuer); });
   if (!saved) {

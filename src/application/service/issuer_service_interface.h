@@ -43,6 +43,7 @@ class IssuerServiceInterface {
   // codes, in one database transaction; after the commit a non-empty password goes to the
   // credential store. The record receives the issuer's ID and creation time. An active issuer
   // that vanishes before its update fails the save with kIssuerNotFound, changing nothing.
+  // A RUC that is not 13 digits ending in "001" is refused before anything is written.
   virtual base::Status SaveIssuerConfig(const base::Context& ctx, domain::Issuer& issuer,
                                         const std::string& certificate_password) = 0;
   // The stored certificate password; an error of kind NotFound when there is none.

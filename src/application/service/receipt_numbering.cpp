@@ -91,21 +91,27 @@ Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receip
   return KeyFitsIssuer(receipt->AccessKey, issuer, receipt_type) ? Numbering::kKeepKey : Numbering::kNewNumber;
 }
 
-base::Result<std::string> DrawSequential(domain::UnitOfWork& uow, const base::Context& ctx,
-                                         const domain::Issuer& issuer, std::string_view receipt_type) {
-  auto drawn = DrawOnce(uow, ctx, issuer, receipt_type);
+base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                                      base::Date date, std::string_view receipt_type) {
+  constexpr std::string_view kNoKey = "no se puede generar la clave de acceso";
+  if (auto series = sri::CheckKeySeries(date, issuer.RUC, issuer.EstablishmentCode, issuer.EmissionPointCode);
+      !series) {
+    return base::Wrap(series.error(), kNoKey);
+  }
+  auto sequential = DrawOnce(uow, ctx, issuer, receipt_type);
   // Two first draws of a new series race to create its point; the loser's transaction is
   // gone with its error, so it starts again and finds the winner's point.
-  if (!drawn && drawn.error().Is(base::ErrorKind::UniqueViolation)) drawn = DrawOnce(uow, ctx, issuer, receipt_type);
-  return drawn;
-}
-
-base::Result<std::string> NewAccessKey(base::Date date, std::string_view receipt_type, const domain::Issuer& issuer,
-                                       std::string_view sequential) {
+  if (!sequential && sequential.error().Is(base::ErrorKind::UniqueViolation)) {
+    sequential = DrawOnce(uow, ctx, issuer, receipt_type);
+  }
+  if (!sequential) return base::Fail(std::move(sequential.error()));
+  if (auto checked = sri::CheckSequential(*sequential); !checked) return base::Wrap(checked.error(), kNoKey);
   auto numeric_code = sri::NewNumericCode();
   if (!numeric_code) return base::Fail(std::move(numeric_code.error()));
-  return sri::GenerateAccessKey(date, receipt_type, issuer.RUC, static_cast<int>(issuer.Environment), 1,
-                                issuer.EstablishmentCode, issuer.EmissionPointCode, sequential, *numeric_code);
+  std::string key = sri::GenerateAccessKey(date, receipt_type, issuer.RUC, static_cast<int>(issuer.Environment), 1,
+                                           issuer.EstablishmentCode, issuer.EmissionPointCode, *sequential,
+                                           *numeric_code);
+  return NewNumber{.sequential = std::move(*sequential), .access_key = std::move(key)};
 }
 
 }  // namespace sorlen::application::service

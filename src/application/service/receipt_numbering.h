@@ -38,16 +38,21 @@ Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receip
 // True when `access_key` is a well-formed key of this issuer's series of `receipt_type`.
 bool KeyFitsIssuer(std::string_view access_key, const domain::Issuer& issuer, std::string_view receipt_type);
 
-// The next sequential of the issuer's emission point for `receipt_type`, as nine digits,
-// drawn in one database transaction whose row lock keeps concurrent draws distinct. The
-// point is created (sequence 0) on the series' first draw. Errors: the read's error,
-// "error al crear punto de emisión inicial: ...", the increment's error, "error al
-// refrescar punto de emisión: ...".
-base::Result<std::string> DrawSequential(domain::UnitOfWork& uow, const base::Context& ctx,
-                                         const domain::Issuer& issuer, std::string_view receipt_type);
+// A receipt's new number: its sequential and its access key.
+struct NewNumber {
+  std::string sequential;  // nine digits
+  std::string access_key;
+};
 
-// A new key of the issuer's series with a fresh random numeric code.
-base::Result<std::string> NewAccessKey(base::Date date, std::string_view receipt_type, const domain::Issuer& issuer,
-                                       std::string_view sequential);
+// Draws the next sequential of the issuer's emission point for `receipt_type` and builds a new
+// key of the issuer's series dated `date`, with a fresh random numeric code. The series is
+// checked first (sri::CheckKeySeries), so a misconfigured issuer consumes no number, and the
+// drawn sequential after; their errors read "no se puede generar la clave de acceso: ...".
+// The draw runs in one database transaction whose row lock keeps concurrent draws distinct;
+// the point is created (sequence 0) on the series' first draw. Its errors: the read's error,
+// "error al crear punto de emisión inicial: ...", the increment's error, "error al refrescar
+// punto de emisión: ...".
+base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                                      base::Date date, std::string_view receipt_type);
 
 }  // namespace sorlen::application::service

@@ -45,12 +45,10 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
   // The document's date is the key's: today's for a new key, the earlier one's when kept.
   base::Date issue_date = base::LocalDate(now);
   if (plan->draw) {
-    auto sequential = DrawSequential(*uow_, ctx, *issuer, domain::kReceiptTypeCreditNote);
-    if (!sequential) return base::Fail(std::move(sequential.error()));
-    auto key = NewAccessKey(issue_date, domain::kReceiptTypeCreditNote, *issuer, *sequential);
-    if (!key) return base::Fail(std::move(key.error()));
-    plan->sequential = std::move(*sequential);
-    plan->access_key = std::move(*key);
+    auto number = DrawNewNumber(*uow_, ctx, *issuer, issue_date, domain::kReceiptTypeCreditNote);
+    if (!number) return base::Fail(std::move(number.error()));
+    plan->sequential = std::move(number->sequential);
+    plan->access_key = std::move(number->access_key);
   } else {
     issue_date = *sri::SplitAccessKey(plan->access_key)->IssueDate();
   }

@@ -35,12 +35,10 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   if (plan->authorized) return {};
   if (plan->draw) {
     if (auto items = uow_->Transactions().GetItemsByTransactionID(ctx, sale.ID)) sale.Items = std::move(*items);
-    auto sequential = DrawSequential(*uow_, ctx, *issuer, domain::kReceiptTypeInvoice);
-    if (!sequential) return base::Fail(std::move(sequential.error()));
-    auto key = NewAccessKey(sale.TransactionDate, domain::kReceiptTypeInvoice, *issuer, *sequential);
-    if (!key) return base::Fail(std::move(key.error()));
-    plan->sequential = std::move(*sequential);
-    plan->access_key = std::move(*key);
+    auto number = DrawNewNumber(*uow_, ctx, *issuer, sale.TransactionDate, domain::kReceiptTypeInvoice);
+    if (!number) return base::Fail(std::move(number.error()));
+    plan->sequential = std::move(number->sequential);
+    plan->access_key = std::move(number->access_key);
   }
 
   const domain::TaxPayer customer = ResolveCustomer(*uow_, ctx, sale);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kRUC[] = "1790012345001";
 constexpr char kCertificatePassword[] = "clave-del-certificado";
+constexpr char kBadRUC[] = "el RUC del emisor debe tener 13 dígitos y terminar en 001";
 
 // Every point as "establishment-point/type:current:initial:active", by type and point code.
 constexpr char kPointsSql[] =
@@ -123,12 +124,20 @@ TEST_F(IssuerServiceTest, AFailedSaveStoresNothingAndWritesNoCredential) {
   const Case kCases[] = {
       {"the commit fails", Config(), true, false, "", testing::RollingBackUnitOfWork::kForced},
       {"the request is canceled", Config(), false, true, "", "failed to begin transaction: "},
-      {"the issuer is refused", Config("17900123450019"), false, false, "", "error creando emisor: "},
+      // Every access key carries the RUC: one of another form is refused before any write.
+      {"a RUC of 12 digits", Config("179001234500"), false, false, "", kBadRUC},
+      {"a RUC of 14 digits", Config("17900123450019"), false, false, "", kBadRUC},
+      {"a RUC not ending in 001", Config("1790012345002"), false, false, "", kBadRUC},
+      {"a RUC with a letter", Config("17900123A5001"), false, false, "", kBadRUC},
+      {"an empty RUC", Config(""), false, false, "", kBadRUC},
       {"a point is refused", Config(), false, false,
-       "CREATE FUNCTION refuse_point() RETURNS trigger LANGUAGE plpgsql AS "
-       "$$ BEGIN RAISE EXCEPTION 'no points today'; END $$; "
-       "CREATE TRIGGER refuse_point BEFORE INSERT ON emission_points FOR EACH ROW EXECUTE FUNCTION refuse_point()",
+       "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+       "$$ BEGIN RAISE EXCEPTION 'not today'; END $$; "
+       "CREATE TRIGGER refuse_point BEFORE INSERT ON emission_points FOR EACH ROW EXECUTE FUNCTION refuse()",
        "failed to create emission point: "},
+      {"the issuer is refused", Config(), false, false,
+       "CREATE TRIGGER refuse_issuer BEFORE INSERT ON issuers FOR EACH ROW EXECUTE FUNCTION refuse()",
+       "error creando emisor: "},
   };
   for (const auto& c : kCases) {
     if (*c.arrange_sql) Run(c.arrange_sql);
@@ -148,7 +157,9 @@ TEST_F(IssuerServiceTest, AFailedSaveStoresNothingAndWritesNoCredential) {
 
 TEST_F(IssuerServiceTest, AFailedUpdateKeepsTheStoredConfigurationAndCredential) {
   ASSERT_EQ(ErrorText(Save(Config())), "");
-  auto changed = Config("17900123450019", "002");
+  Run("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'not today'; END $$; "
+      "CREATE TRIGGER refuse_issuer BEFORE UPDATE ON issuers FOR EACH ROW EXECUTE FUNCTION refuse()");
+  auto changed = Config("0990011223001", "002");
   const auto saved = service_->SaveIssuerConfig(ctx_, changed, "otra-clave");
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().Message().starts_with("error actualizando emisor: ")) << saved.error().Message();

@@ -396,6 +396,19 @@ TEST_F(InvoiceEmissionTest, RefusalsBeforeAnyNumber) {
   const Case kCases[] = {
       {"expense", expense, "", "no se pueden generar facturas de venta para transacciones de egreso (gastos)"},
       {"missing transaction", 999999, "", "error obteniendo transacción: transaction not found"},
+      // A key of another width would be signed and sent, and only the authority would refuse it.
+      {"a RUC of 12 digits", sale, "UPDATE issuers SET ruc = '179001122300'",
+       "no se puede generar la clave de acceso: el RUC del emisor debe tener 13 dígitos y terminar en 001 "
+       "(se recibió \"179001122300\")"},
+      {"a RUC not ending in 001", sale, "UPDATE issuers SET ruc = '1790011223002'",
+       "no se puede generar la clave de acceso: el RUC del emisor debe tener 13 dígitos y terminar en 001 "
+       "(se recibió \"1790011223002\")"},
+      {"an establishment of 2 digits", sale,
+       std::string("UPDATE issuers SET ruc = '") + kRuc + "', establishment_code = '01'",
+       "no se puede generar la clave de acceso: el código de establecimiento debe tener 3 dígitos (se recibió \"01\")"},
+      {"an emission point with a letter", sale, "UPDATE issuers SET establishment_code = '001', emission_point_code = '0A2'",
+       "no se puede generar la clave de acceso: el código de punto de emisión debe tener 3 dígitos (se recibió "
+       "\"0A2\")"},
       {"no active issuer", sale, "UPDATE issuers SET is_active = FALSE", "no hay un emisor activo configurado"},
   };
   for (const auto& c : kCases) {
@@ -406,6 +419,20 @@ TEST_F(InvoiceEmissionTest, RefusalsBeforeAnyNumber) {
   }
   EXPECT_TRUE(sri_.Calls().empty());
   EXPECT_EQ(Sequence("01"), "");
+}
+
+TEST_F(InvoiceEmissionTest, ASeriesPastItsLastNumberIsRefusedBeforeSigning) {
+  Run("INSERT INTO emission_points (issuer_id, establishment_code, emission_point_code, receipt_type, "
+      "current_sequence, initial_sequence, is_active, created_at, updated_at) VALUES (" +
+      std::to_string(issuer_.ID) + ", '001', '002', '01', 999999999, 0, TRUE, now(), now())");
+  const std::int64_t sale = NewSale(std::nullopt);
+
+  const auto emitted = service_->EmitirFactura(ctx_, sale, Password());
+
+  ASSERT_FALSE(emitted);
+  EXPECT_EQ(emitted.error().Message(), "emission point has no sequence left after 999999999");
+  EXPECT_FALSE(HasReceipt(sale));
+  EXPECT_TRUE(sri_.Calls().empty());
 }
 
 TEST_F(InvoiceEmissionTest, AnAuthorizedInvoiceIsLeftAsItIs) {
