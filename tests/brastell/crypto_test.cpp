@@ -92,6 +92,8 @@ TEST(ParsePkcs12Test, LegacyFileReallyUsesOldCiphers) {
   EXPECT_NE(sorlen::testing::ReadFile(info).find("RC2"), std::string::npos);
 }
 
+constexpr const char* kNotPkcs12 = "failed to decode pkcs12: no es un archivo PKCS#12 válido";
+
 TEST(ParsePkcs12Test, Refusals) {
   struct Case {
     const char* name;
@@ -103,13 +105,20 @@ TEST(ParsePkcs12Test, Refusals) {
   const Case kCases[] = {
       {"wrong password", certs.Bytes("modern.p12"), "otra-clave", "failed to decode pkcs12: mac verify failure"},
       {"elliptic curve", certs.Bytes("ec.p12"), kPassword, "private key is not an RSA key"},
-      {"not pkcs12", "no soy un certificado", kPassword, "failed to decode pkcs12: "},
-      {"empty", "", kPassword, "failed to decode pkcs12: "},
+      {"not pkcs12", "no soy un certificado", kPassword, kNotPkcs12},
+      {"empty", "", kPassword, kNotPkcs12},
+      {"truncated", certs.Bytes("modern.p12").substr(0, certs.Bytes("modern.p12").size() / 2), kPassword, kNotPkcs12},
+      {"cut by one byte", certs.Bytes("modern.p12").substr(0, certs.Bytes("modern.p12").size() - 1), kPassword,
+       kNotPkcs12},
   };
   for (const auto& c : kCases) {
     auto store = ParsePKCS12(c.bytes, c.password);
     ASSERT_FALSE(store) << c.name;
-    EXPECT_TRUE(store.error().Message().starts_with(c.want)) << c.name << ": " << store.error().Message();
+    if (c.want == std::string_view(kNotPkcs12)) {
+      EXPECT_EQ(store.error().Message(), kNotPkcs12) << c.name;
+    } else {
+      EXPECT_TRUE(store.error().Message().starts_with(c.want)) << c.name << ": " << store.error().Message();
+    }
     EXPECT_EQ(store.error().Message().find(c.password), std::string::npos) << c.name;
   }
 }

@@ -74,6 +74,11 @@ TEST(DocumentSignerTest, SignedReceiptsPassTheOutsideChecks) {
 TEST(DocumentSignerTest, ErrorTexts) {
   const auto& certs = TestCertificates::Get();
   const std::string missing = (certs.Dir() / "no-existe.p12").string();
+  sorlen::testing::TempDir dir;
+  const std::string empty = (dir.Path() / "vacio.p12").string();
+  sorlen::testing::WriteFile(empty, "");
+  const std::string text = (dir.Path() / "firma.p12").string();
+  sorlen::testing::WriteFile(text, "-----BEGIN CERTIFICATE-----\n");
   struct Case {
     const char* name;
     std::string path;
@@ -91,6 +96,12 @@ TEST(DocumentSignerTest, ErrorTexts) {
       {"wrong password, credit note", certs.File("modern.p12").string(), "clave-equivocada", true,
        "error al firmar la Nota de Crédito: failed to parse PKCS#12 file: "
        "failed to decode pkcs12: mac verify failure"},
+      {"empty file", empty, kPassword, false,
+       "error al firmar el XML: failed to parse PKCS#12 file: failed to decode pkcs12: "
+       "no es un archivo PKCS#12 válido"},
+      {"a text file, credit note", text, kPassword, true,
+       "error al firmar la Nota de Crédito: failed to parse PKCS#12 file: failed to decode pkcs12: "
+       "no es un archivo PKCS#12 válido"},
       {"elliptic curve", certs.File("ec.p12").string(), kPassword, false,
        "error al firmar el XML: failed to parse PKCS#12 file: private key is not an RSA key"},
   };

@@ -41,6 +41,8 @@ class Providers {
 
 void LoadProviders() { static const Providers providers; }
 
+constexpr const char* kNotPkcs12 = "no es un archivo PKCS#12 válido";
+
 base::Error DecodeError(base::Error cause) { return base::Error::Wrap(std::move(cause), "failed to decode pkcs12"); }
 
 // Owns what PKCS12_parse hands back.
@@ -81,7 +83,10 @@ base::Result<SRIKeyStore> ParsePKCS12(std::string_view p12, std::string_view pas
   const auto* bytes = reinterpret_cast<const unsigned char*>(p12.data());
   std::unique_ptr<PKCS12, decltype(&PKCS12_free)> file(d2i_PKCS12(nullptr, &bytes, static_cast<long>(p12.size())),
                                                        PKCS12_free);
-  if (!file) return base::Fail(DecodeError(TakeOpenSslError("not a PKCS#12 file")));
+  // OpenSSL's reason ("header too long", "wrong tag") tells a user nothing; it stays in the chain.
+  if (!file) {
+    return base::Fail(DecodeError(base::Error::WrapAs(TakeOpenSslError("not a PKCS#12 file"), kNotPkcs12)));
+  }
 
   std::string secret(password);
   Contents contents;
