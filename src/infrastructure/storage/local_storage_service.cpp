@@ -87,6 +87,18 @@ Status CopyAndClose(int from, Fd& to, const fs::path& source, const fs::path& de
 // Staged copies start with a dot, so a listing of the folder does not show them.
 constexpr char kStagedPattern[] = ".staged-XXXXXX";
 
+// Creates the folder and its missing parents with permission bits 0755 (less the umask).
+Status MakeFolders(const fs::path& folder) {
+  fs::path built;
+  for (const auto& part : folder) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0755) != 0 && errno != EEXIST) return std::unexpected(OsError("mkdir", built, errno));
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return std::unexpected(OsError("mkdir", folder, ENOTDIR));
+  return {};
+}
+
 }  // namespace
 
 LocalStorageService::LocalStorageService(fs::path base_path) : base_path_(std::move(base_path)) {}
@@ -177,10 +189,9 @@ Status LocalStorageService::Delete(const base::Context&, const std::string& stor
 
 Result<std::shared_ptr<LocalStorageService>> NewLocalStorageServiceIn(const fs::path& app_dir,
                                                                       const std::string& attachment_path) {
-  const fs::path base = (app_dir / attachment_path).lexically_normal();
-  std::error_code ec;
-  fs::create_directories(base, ec);
-  if (ec) return base::Wrap(Error("mkdir " + base.string() + ": " + ec.message()), "failed to create storage directory");
+  // An absolute setting is joined under the folder too, not put in its place.
+  const fs::path base = (app_dir / fs::path(attachment_path).relative_path()).lexically_normal();
+  if (auto made = MakeFolders(base); !made) return base::Wrap(made.error(), "failed to create storage directory");
   return std::make_shared<LocalStorageService>(base);
 }
 

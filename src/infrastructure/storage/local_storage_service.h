@@ -30,7 +30,8 @@ class LocalStorageService final : public domain::StorageService {
   std::filesystem::path base_path_;
 };
 
-// The folder "Sorlen/<attachment_path>" under the per-user configuration folder, created when missing.
+// The folder "Sorlen/<attachment_path>" under the per-user configuration folder (an absolute
+// setting is joined under it as well), created when missing with permission bits 0755.
 base::Result<std::shared_ptr<LocalStorageService>> NewLocalStorageService(const std::string& attachment_path);
 // The same under a given application folder (tests, other platforms).
 base::Result<std::shared_ptr<LocalStorageService>> NewLocalStorageServiceIn(const std::filesystem::path& app_dir,

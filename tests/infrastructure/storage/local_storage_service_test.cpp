@@ -194,6 +194,42 @@ TEST(StorageSetupTest, EmptyAttachmentPathUsesTheAppFolderAndFolderIsCreated) {
   EXPECT_EQ(blocked.error().Message().rfind("failed to create storage directory: ", 0), 0u);
 }
 
+TEST(StorageSetupTest, TheSettingIsJoinedUnderTheAppFolder) {
+  struct Case {
+    const char* setting;
+    const char* want;  // under the app folder
+  };
+  const Case kCases[] = {
+      {"adjuntos", "adjuntos"},
+      {"/srv/adjuntos", "srv/adjuntos"},
+      {"//adjuntos/", "adjuntos/"},
+      {"docs/./2026//", "docs/2026/"},
+  };
+  for (const auto& c : kCases) {
+    TempDir root;
+    auto storage = NewLocalStorageServiceIn(root.Path() / "Sorlen", c.setting);
+    ASSERT_TRUE(storage.has_value()) << c.setting << ": " << storage.error().Message();
+    const fs::path want = (root.Path() / "Sorlen" / c.want).lexically_normal();
+    EXPECT_EQ((*storage)->BasePath(), want) << c.setting;
+    EXPECT_TRUE(fs::is_directory(want)) << c.setting;
+  }
+}
+
+TEST(StorageSetupTest, CreatedFoldersHavePermissionBits0755) {
+  TempDir root;
+  // No umask in the way: the bits asked for are the bits given.
+  const mode_t umask_before = ::umask(0);
+  auto storage = NewLocalStorageServiceIn(root.Path() / "Sorlen", "adjuntos/2026");
+  ::umask(umask_before);
+  ASSERT_TRUE(storage.has_value()) << storage.error().Message();
+  for (const fs::path& folder : {root.Path() / "Sorlen", root.Path() / "Sorlen" / "adjuntos",
+                                 root.Path() / "Sorlen" / "adjuntos" / "2026"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0755u) << folder;
+  }
+}
+
 TEST(StorageSetupTest, UsesThePerUserFolder) {
   TempDir root;
   sorlen::testing::ScopedEnv xdg("XDG_CONFIG_HOME", root.Path().string());
