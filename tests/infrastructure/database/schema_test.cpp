@@ -240,12 +240,17 @@ std::string Lines(pqxx::connection& c, const std::string& sql) {
   return text;
 }
 
-// Runs the embedded scripts up to and including `last` (all of them without a limit).
-void MigrateTo(const testing::TestDatabase& db, std::int64_t last = INT64_MAX) {
+// Runs the embedded scripts up to and including `last` (all of them without a limit) over
+// connections of the given configuration.
+base::Status Migrate(const config::Config& config, std::int64_t last = INT64_MAX) {
   auto scripts = EmbeddedMigrations();
-  ASSERT_TRUE(scripts.has_value()) << scripts.error().Message();
+  if (!scripts) return std::unexpected(scripts.error());
   std::erase_if(*scripts, [&](const Migration& m) { return m.version > last; });
-  auto run = RunMigrations(ConnInfoOf(db.Config()), std::move(*scripts));
+  return RunMigrations(ConnInfoOf(config), std::move(*scripts));
+}
+
+void MigrateTo(const testing::TestDatabase& db, std::int64_t last = INT64_MAX) {
+  auto run = Migrate(db.Config(), last);
   ASSERT_TRUE(run.has_value()) << run.error().Message();
 }
 
@@ -372,6 +377,95 @@ TEST_F(UpgradeTest, SeededAdministratorIsRemovedOrDisabledWhenReferenced) {
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE username = 'admin'"), "1");
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE password_hash LIKE '$2%'"), "0");
   EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20260208105242 false");
+}
+
+TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {
+  MigrateTo(db_, 20260119130000);  // the version before the clean-up
+  Exec("INSERT INTO categories(name, type, created_at, updated_at) VALUES ('Ventas', 'Ingreso', now(), now());"
+       "INSERT INTO accounts(name, type, initial_balance, created_at, updated_at) VALUES ('Caja', 'Ahorros', 0, now(), now());"
+       "INSERT INTO transactions(transaction_number, amount, account_id, category_id, created_at, updated_at) VALUES "
+       "('ING-202601-0001', 10, 1, 1, now(), now()), ('ING-202601-0002', 20, 1, 1, now(), now()),"
+       "('ING-202601-0003', 30, 1, 1, now(), now()), ('ING-202601-0004', 40, 1, 1, now(), now());"
+       "INSERT INTO issuers(ruc, business_name, main_address, establishment_address, establishment_code, "
+       "emission_point_code, signature_path, created_at, updated_at) "
+       "VALUES ('1790011223001', 'Comercial Andina', 'Quito', 'Quito', '001', '001', '/firma.p12', now(), now());"
+       "INSERT INTO tax_payers(identification, identification_type, name, email, created_at, updated_at) "
+       "VALUES ('0102030405', '05', 'Ana Pérez', 'ana@correo.ec', now(), now());");
+  // Per movement: (key, status, created_at), inserted in this order.
+  Exec("INSERT INTO electronic_receipts(transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, sri_status, "
+       "environment, created_at, updated_at) VALUES "
+       // Two authorized ones, older and newer than a returned attempt: both stay.
+       "(1, 1, 1, 'k1-authorized-old', '01', 'AUTORIZADO', 1, '2026-01-10 09:00', now()),"
+       "(1, 1, 1, 'k1-returned', '01', 'DEVUELTA', 1, '2026-01-10 10:00', now()),"
+       "(1, 1, 1, 'k1-authorized-new', '01', 'AUTORIZADO', 1, '2026-01-10 11:00', now()),"
+       "(1, 1, 1, 'k1-pending-newest', '01', 'PENDIENTE', 1, '2026-01-10 12:00', now()),"
+       // None authorized: only the newest, the higher id breaking the tie.
+       "(2, 1, 1, 'k2-network', '01', 'ERROR_RED', 1, '2026-01-11 09:00', now()),"
+       "(2, 1, 1, 'k2-received', '01', 'RECIBIDA', 1, '2026-01-11 10:00', now()),"
+       "(2, 1, 1, 'k2-pending', '01', 'PENDIENTE', 1, '2026-01-11 10:00', now()),"
+       // A lone receipt of any status stays.
+       "(3, 1, 1, 'k3-refused', '01', 'NO AUTORIZADO', 1, '2026-01-12 09:00', now()),"
+       // One authorized among newer failures.
+       "(4, 1, 1, 'k4-authorized', '01', 'AUTORIZADO', 1, '2026-01-13 09:00', now()),"
+       "(4, 1, 1, 'k4-refused', '01', 'RECHAZADO', 1, '2026-01-13 10:00', now());");
+  MigrateTo(db_);
+
+  EXPECT_EQ(Lines(*conn_, "SELECT transaction_id || ' ' || access_key FROM electronic_receipts ORDER BY id"),
+            "1 k1-authorized-old\n1 k1-authorized-new\n2 k2-pending\n3 k3-refused\n4 k4-authorized");
+}
+
+TEST(TimestampUpgrade, LocalTimesAreReadInTheConfiguredZone) {
+  struct Case {
+    const char* zone;
+    const char* want_utc;  // of the local time 2026-01-15 10:30
+  };
+  const Case kCases[] = {
+      {"America/Guayaquil", "2026-01-15 15:30:00"},
+      {"Asia/Tokyo", "2026-01-15 01:30:00"},
+  };
+  for (const auto& c : kCases) {
+    testing::TestDatabase db;
+    auto config = db.Config();
+    config.Database.TimeZone = c.zone;
+    auto conn = db.Connect();
+    ASSERT_TRUE(Migrate(config, 20260207105816)) << c.zone;  // the version before the change
+    pqxx::nontransaction(*conn).exec(
+        "INSERT INTO users(username, password_hash, role, created_at, updated_at) "
+        "VALUES ('maria', 'x', 'Cajero', '2026-01-15 10:30', '2026-01-15 10:30');"
+        "INSERT INTO issuers(ruc, business_name, main_address, establishment_address, establishment_code, "
+        "emission_point_code, signature_path, created_at, updated_at) "
+        "VALUES ('1790011223001', 'Comercial Andina', 'Quito', 'Quito', '001', '001', '/firma.p12', "
+        "'2026-01-15 10:30', '2026-01-15 10:30');");
+    auto run = Migrate(config);
+    ASSERT_TRUE(run) << c.zone << ": " << run.error().Message();
+
+    const std::string utc = "to_char(%s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')";
+    for (const char* column : {"users.created_at", "users.updated_at", "issuers.created_at"}) {
+      std::string sql = utc;
+      sql.replace(sql.find("%s"), 2, column);
+      EXPECT_EQ(QueryText(*conn, "SELECT " + sql + " FROM users, issuers"), c.want_utc) << c.zone << " " << column;
+    }
+  }
+}
+
+TEST_F(UpgradeTest, TheWideningStopsAtATextLongerThanItsNewWidth) {
+  MigrateTo(db_, 20260207230215);  // the version before the widths change
+  const std::string long_type(60, 'x');
+  Exec("INSERT INTO accounts(name, type, initial_balance, created_at, updated_at) VALUES ('Caja', '" + long_type +
+       "', 0, now(), now());");
+
+  auto run = Migrate(db_.Config());
+
+  ASSERT_FALSE(run);
+  EXPECT_TRUE(run.error().Message().starts_with("failed to apply migrations: ")) << run.error().Message();
+  EXPECT_NE(run.error().Message().find("value too long for type character varying(50)"), std::string::npos)
+      << run.error().Message();
+  // Nothing of the script stays, the text is not cut, and the version waits for a repair.
+  EXPECT_EQ(QueryText(*conn_, "SELECT type FROM accounts"), long_type);
+  EXPECT_EQ(QueryText(*conn_, "SELECT character_maximum_length FROM information_schema.columns "
+                              "WHERE table_name = 'categories' AND column_name = 'name'"),
+            "100");
+  EXPECT_EQ(QueryText(*conn_, "SELECT version || ' ' || dirty FROM schema_migrations"), "20260208104505 true");
 }
 
 }  // namespace
