@@ -61,8 +61,9 @@ base::Result<domain::FinancialSummary> ReportServiceImpl::GetFinancialSummary(co
 base::Result<std::vector<domain::BudgetStatus>> ReportServiceImpl::GetBudgetOverview(const base::Context& ctx,
                                                                                     base::Timestamp start,
                                                                                     base::Timestamp end) {
+  // The repository's error already names the step.
   auto statuses = uow_->Reports().GetBudgetExecution(ctx, base::LocalDate(start), base::LocalDate(end));
-  if (!statuses) return base::Wrap(statuses.error(), "failed to get budget execution");
+  if (!statuses) return statuses;
   ApplyBudgetPeriod(*statuses, start, end);
   return statuses;
 }

@@ -23,7 +23,7 @@ class ReportServiceImpl final : public ReportService {
   base::Result<domain::FinancialSummary> GetFinancialSummary(const base::Context& ctx, base::Timestamp start,
                                                              base::Timestamp end,
                                                              std::optional<std::int64_t> account_id) override;
-  // "failed to get budget execution: <cause>".
+  // Failing: the repository's error, unchanged ("failed to get budget execution: <cause>").
   base::Result<std::vector<domain::BudgetStatus>> GetBudgetOverview(const base::Context& ctx, base::Timestamp start,
                                                                    base::Timestamp end) override;
   // An account that cannot be read is named "Caja / Banco Desconocido"; then

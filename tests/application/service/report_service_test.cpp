@@ -255,12 +255,36 @@ TEST_F(ReportBudgetOverviewTest, OnlyBudgetedExpenseCategoriesScaledToThePeriod)
   }
 }
 
-TEST_F(ReportBudgetOverviewTest, AFailedReadIsWrapped) {
+TEST_F(ReportBudgetOverviewTest, AFailedReadIsTheRepositorysError) {
   const auto statuses =
       ServiceWith({.budget = true})
           ->GetBudgetOverview(ctx_, LocalTime(2026, 1, 1, 0, 0, 0), LocalTime(2026, 1, 31, 0, 0, 0));
   ASSERT_FALSE(statuses);
-  EXPECT_EQ(statuses.error().Message(), "failed to get budget execution: budget: connection reset");
+  EXPECT_EQ(statuses.error().Message(), "budget: connection reset");
+}
+
+// Over the real repositories each step of a failure is named once.
+TEST_F(ReportServiceFiguresTest, FailuresNameEachStepOnce) {
+  const std::int64_t caja = SeedDay();
+  const base::Timestamp start = LocalTime(2026, 1, 1, 0, 0, 0);
+  const base::Timestamp end = LocalTime(2026, 1, 31, 0, 0, 0);
+  const auto message = [](const auto& result) { return result ? std::string("no error") : result.error().Message(); };
+  struct Case {
+    const char* what;
+    std::string got;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"budget overview", message(service_->GetBudgetOverview(Canceled(), start, end)),
+       "failed to get budget execution: context canceled"},
+      {"financial summary", message(service_->GetFinancialSummary(Canceled(), start, end, caja)),
+       "failed to get financial summary totals: context canceled"},
+      {"reconciliation", message(service_->GetReconciliation(Canceled(), caja, Day(2026, 1, 1), Day(2026, 1, 31), Dec("0"))),
+       "failed to query for reconciliation: context canceled"},
+      {"daily report", message(service_->GenerateDailyReport(Canceled(), caja)),
+       "failed to get current balance: context canceled"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 class ReportReconciliationTest : public testing::ReportServiceTest {
