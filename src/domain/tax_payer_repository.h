@@ -26,6 +26,8 @@ class TaxPayerRepository {
   // Stores the customer and its `Addresses`, flags as they are; writes the IDs back.
   virtual base::Status Create(const base::Context& ctx, TaxPayer& tax_payer) = 0;
   virtual base::Result<std::int64_t> DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
+  // A missing address is the store's "no rows" error.
+  virtual base::Result<TaxPayerAddress> GetAddressByID(const base::Context& ctx, std::int64_t address_id) = 0;
   virtual base::Result<std::vector<TaxPayer>> GetAll(const base::Context& ctx) = 0;
   virtual base::Result<TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
                                          const TaxPayerOptions& options) = 0;

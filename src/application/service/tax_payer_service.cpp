@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "application/service/vanished_record.h"
@@ -13,7 +14,9 @@ namespace {
 // Identifications are counted in bytes: a cédula has 10 digits, a RUC 13.
 constexpr std::size_t kMinIdentificationLength = 10;
 
-base::Status Refuse(const char* message) { return base::Fail(message, base::ErrorKind::InvalidInput); }
+base::Status Refuse(std::string_view message) {
+  return base::Fail(std::string(message), base::ErrorKind::InvalidInput);
+}
 
 }  // namespace
 
@@ -91,8 +94,16 @@ base::Status TaxPayerService::SetDefaultAddress(const base::Context& ctx, std::i
                                                 std::int64_t address_id) {
   if (tax_payer_id == 0 || address_id == 0) return Refuse("IDs inválidos para establecer dirección predeterminada");
   // Clearing the old default and setting the new one commit together or not at all, so a
-  // missing address leaves the old default in place.
+  // missing or foreign address leaves the old default in place. Without the owner check the
+  // address would be flagged while only this customer's defaults were cleared, leaving its
+  // own customer with two.
   return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+    auto address = tx.TaxPayers().GetAddressByID(ctx, address_id);
+    if (!address) {
+      if (base::IsNoRows(address.error())) return base::Fail(NotFoundError(kAddressNotFound));
+      return base::Fail(address.error());
+    }
+    if (address->TaxPayerID != tax_payer_id) return Refuse(kAddressOfAnotherCustomer);
     return RequireRow(tx.TaxPayers().SetDefaultAddress(ctx, tax_payer_id, address_id), kAddressNotFound);
   });
 }

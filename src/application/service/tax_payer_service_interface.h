@@ -18,6 +18,7 @@ namespace sorlen::application::service {
 // An edit of an ID that matches no row (see NotFoundError).
 inline constexpr std::string_view kTaxPayerNotFound = "el contribuyente no existe";
 inline constexpr std::string_view kAddressNotFound = "la dirección no existe";
+inline constexpr std::string_view kAddressOfAnotherCustomer = "la dirección no pertenece a este cliente";
 
 // Customers and their addresses. Refusals of the few rules are Spanish texts of kind
 // InvalidInput and touch nothing; store errors come back as the repository gives them.
@@ -47,6 +48,7 @@ class TaxPayerServiceInterface {
   virtual base::Status UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) = 0;
   // Also the default or last address.
   virtual base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
+  // Refuses, with kAddressOfAnotherCustomer, an address that is not the customer's own.
   virtual base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
                                          std::int64_t address_id) = 0;
   // Customers whose name, identification or trade name holds `search` in any letter case,

@@ -92,6 +92,13 @@ base::Result<std::int64_t> TaxPayerRepositoryImpl::DeleteAddress(const base::Con
   return RowsAffected(queries_.DeleteAddress(ctx, address_id));
 }
 
+base::Result<domain::TaxPayerAddress> TaxPayerRepositoryImpl::GetAddressByID(const base::Context& ctx,
+                                                                             std::int64_t address_id) {
+  auto row = queries_.GetAddressByID(ctx, address_id);
+  if (!row) return std::unexpected(row.error());
+  return MapDBAddressToDomain(*row);
+}
+
 base::Result<std::vector<domain::TaxPayer>> TaxPayerRepositoryImpl::GetAll(const base::Context& ctx) {
   auto rows = queries_.ListTaxPayers(ctx);
   if (!rows) return std::unexpected(rows.error());

@@ -18,6 +18,7 @@ class TaxPayerRepositoryImpl final : public domain::TaxPayerRepository {
   base::Status AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) override;
   base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) override;
   base::Result<std::int64_t> DeleteAddress(const base::Context& ctx, std::int64_t address_id) override;
+  base::Result<domain::TaxPayerAddress> GetAddressByID(const base::Context& ctx, std::int64_t address_id) override;
   base::Result<std::vector<domain::TaxPayer>> GetAll(const base::Context& ctx) override;
   base::Result<domain::TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
                                          const domain::TaxPayerOptions& options) override;

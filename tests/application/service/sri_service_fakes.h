@@ -142,6 +142,9 @@ class FakeTaxPayers final : public domain::TaxPayerRepository {
   base::Result<std::int64_t> DeleteAddress(const base::Context&, std::int64_t) override {
     return base::Fail(Unused().error());
   }
+  base::Result<domain::TaxPayerAddress> GetAddressByID(const base::Context&, std::int64_t) override {
+    return base::Fail(Unused().error());
+  }
   base::Result<std::vector<domain::TaxPayer>> GetAll(const base::Context&) override {
     return base::Fail(Unused().error());
   }

@@ -276,6 +276,39 @@ TEST_F(TaxPayerServiceTest, OneDefaultAddressAtATime) {
   EXPECT_EQ(bodega.TaxPayerID, customer.ID);
 }
 
+TEST_F(TaxPayerServiceTest, AnotherCustomersAddressNeverBecomesTheDefault) {
+  auto customer = NewCustomer("1712345678");
+  customer.Addresses = {NewAddress("Casa", true), NewAddress("Local", false)};
+  customer = Create(customer);
+  auto other = NewCustomer("0912345678", "Otro");
+  other.Addresses = {NewAddress("Matriz", true), NewAddress("Bodega", false)};
+  other = Create(other);
+
+  struct Case {
+    const char* what;
+    std::int64_t tax_payer_id;
+    std::int64_t address_id;
+  };
+  const Case cases[] = {
+      {"the other's default", customer.ID, other.Addresses[0].ID},
+      {"the other's plain address", customer.ID, other.Addresses[1].ID},
+      {"own address named under the other customer", other.ID, customer.Addresses[1].ID},
+  };
+  for (const auto& c : cases) {
+    const auto status = service_->SetDefaultAddress(ctx_, c.tax_payer_id, c.address_id);
+    ASSERT_FALSE(status) << c.what;
+    EXPECT_EQ(status.error().Message(), kAddressOfAnotherCustomer) << c.what;
+    EXPECT_TRUE(status.error().Is(base::ErrorKind::InvalidInput)) << c.what;
+    EXPECT_EQ(Addresses(customer.ID), "Casa*,Local") << c.what;
+    EXPECT_EQ(Addresses(other.ID), "Matriz*,Bodega") << c.what;
+  }
+
+  // The customer's own address still becomes the default.
+  ASSERT_EQ(Text(service_->SetDefaultAddress(ctx_, customer.ID, customer.Addresses[1].ID)), "ok");
+  EXPECT_EQ(Addresses(customer.ID), "Local*,Casa");
+  EXPECT_EQ(Addresses(other.ID), "Matriz*,Bodega");
+}
+
 TEST_F(TaxPayerServiceTest, ANegativeAddressIDReachesTheDatabase) {
   auto customer = NewCustomer("1712345678");
   customer.Addresses = {NewAddress("Casa", true)};

@@ -272,6 +272,28 @@ TEST_F(TaxPayerRepositoryTest, DefaultAddressRules) {
   EXPECT_EQ(repo().DeleteAddress(ctx_, 987654).value_or(-1), 0);
 }
 
+TEST_F(TaxPayerRepositoryTest, AnAddressIsReadByItsIDWithItsCustomer) {
+  auto customer = Create(Customer("1712345678", "Ana Pérez"));
+  auto office = Address("Oficina", true, "Calle 9");
+  office.TaxPayerID = customer.ID;
+  office.Phone = "022222222";
+  ASSERT_TRUE(repo().AddAddress(ctx_, office));
+
+  const auto read = repo().GetAddressByID(ctx_, office.ID);
+  ASSERT_TRUE(read) << read.error().Message();
+  EXPECT_EQ(read->ID, office.ID);
+  EXPECT_EQ(read->TaxPayerID, customer.ID);
+  EXPECT_EQ(read->Alias, "Oficina");
+  EXPECT_EQ(read->AddressLine1, "Calle 9");
+  EXPECT_EQ(read->Phone, "022222222");
+  EXPECT_EQ(read->AddressLine2, "");
+  EXPECT_TRUE(read->IsDefault);
+
+  const auto missing = repo().GetAddressByID(ctx_, office.ID + 1000);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(base::IsNoRows(missing.error()));
+}
+
 TEST_F(TaxPayerRepositoryTest, UpdateChangesNeitherIdentificationNorAddresses) {
   auto customer = Customer("1712345678", "Ana Pérez", "Tienda Ana");
   customer.Phone = "0999999999";

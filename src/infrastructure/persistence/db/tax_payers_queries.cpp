@@ -26,6 +26,12 @@ RETURNING id, created_at, updated_at)sql";
 constexpr std::string_view kDeleteAddress = R"sql(-- name: DeleteAddress :execresult
 DELETE FROM tax_payer_addresses WHERE id = $1)sql";
 
+constexpr std::string_view kGetAddressByID = R"sql(-- name: GetAddressByID :one
+SELECT id, tax_payer_id, alias, address_line1, address_line2, phone, email_notification, is_default,
+       created_at, updated_at
+FROM tax_payer_addresses
+WHERE id = $1)sql";
+
 // A NULL flag (rows written by other tools) must not sort ahead of the default address.
 constexpr std::string_view kGetAddressesByTaxPayerID = R"sql(-- name: GetAddressesByTaxPayerID :many
 SELECT id, tax_payer_id, alias, address_line1, address_line2, phone, email_notification, is_default,
@@ -133,6 +139,10 @@ base::Result<CreateTaxPayerRow> TaxPayersQueries::CreateTaxPayer(const base::Con
 
 base::Result<CommandTag> TaxPayersQueries::DeleteAddress(const base::Context& ctx, std::int64_t id) const {
   return ExecResult(ctx, kDeleteAddress, {id});
+}
+
+base::Result<GetAddressByIDRow> TaxPayersQueries::GetAddressByID(const base::Context& ctx, std::int64_t id) const {
+  return One(ctx, kGetAddressByID, {id}, ScanAddress);
 }
 
 base::Result<std::vector<GetAddressesByTaxPayerIDRow>> TaxPayersQueries::GetAddressesByTaxPayerID(

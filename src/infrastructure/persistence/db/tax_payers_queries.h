@@ -85,6 +85,8 @@ struct GetAddressesByTaxPayerIDRow {
   base::Timestamp UpdatedAt{};
 };
 
+using GetAddressByIDRow = GetAddressesByTaxPayerIDRow;
+
 struct UpdateAddressParams {
   std::string Alias;
   std::string AddressLine1;
@@ -104,6 +106,7 @@ class TaxPayersQueries : public QueryFamily {
   base::Result<std::int32_t> CreateAddress(const base::Context& ctx, const CreateAddressParams& arg) const;
   base::Result<CreateTaxPayerRow> CreateTaxPayer(const base::Context& ctx, const CreateTaxPayerParams& arg) const;
   base::Result<CommandTag> DeleteAddress(const base::Context& ctx, std::int64_t id) const;
+  base::Result<GetAddressByIDRow> GetAddressByID(const base::Context& ctx, std::int64_t id) const;
   // The default address first, then by alias.
   base::Result<std::vector<GetAddressesByTaxPayerIDRow>> GetAddressesByTaxPayerID(const base::Context& ctx,
                                                                                   std::int64_t tax_payer_id) const;
