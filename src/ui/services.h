@@ -28,42 +28,25 @@
 #include "domain/transaction_filters.h"
 #include "domain/transaction_item.h"
 #include "domain/user.h"
+#include "ui/components/account/account_service.h"
+#include "ui/components/category/category_service.h"
+#include "ui/components/taxpayer/tax_payer_service.h"
 #include "ui/components/user/user_service.h"
 
 // The services as the desktop shell sees them: the shell declares what it calls, so views
 // depend on these interfaces and never on the engine's classes.
 namespace sorlen::ui {
 
-// Money accounts.
-class AccountService {
+// Money accounts: the shell asks no more than the account dialogs.
+class AccountService : public components::account::AccountService {};
+
+// Income and expense categories, system categories included, beyond the category dialogs'
+// operations.
+class CategoryService : public components::category::CategoryService {
  public:
-  virtual ~AccountService() = default;
-
-  virtual base::Status CreateNewAccount(const base::Context& ctx, domain::Account& account) = 0;
-  virtual base::Status DeleteAccount(const base::Context& ctx, std::int64_t id) = 0;
-  virtual base::Result<domain::Account> GetAccountByID(const base::Context& ctx, std::int64_t id) = 0;
-  virtual base::Result<std::vector<domain::Account>> GetAllAccounts(const base::Context& ctx) = 0;
-  virtual base::Status UpdateAccount(const base::Context& ctx, const domain::Account& account) = 0;
-};
-
-// Income and expense categories, system categories included.
-class CategoryService {
- public:
-  virtual ~CategoryService() = default;
-
-  virtual base::Status CreateCategory(const base::Context& ctx, domain::Category& category) = 0;
-  virtual base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) = 0;
-  virtual base::Result<domain::Category> GetCategoryByID(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Result<domain::Category> GetCategoryByTypeAndName(const base::Context& ctx, const std::string& type,
                                                                   const std::string& name) = 0;
-  virtual base::Result<domain::PaginatedResult<domain::Category>> GetPaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) = 0;
-  virtual base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) = 0;
-  virtual base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) = 0;
 };
 
 // Entering, editing, voiding and listing transactions, and reconciling an account.
@@ -181,29 +164,11 @@ class SriService {
                                                 bool wait) = 0;
 };
 
-// Customers and their addresses.
-class TaxPayerService {
+// Customers and their addresses: the customer dialogs' operations and the search by name.
+class TaxPayerService : public components::taxpayer::TaxPayerService {
  public:
-  virtual ~TaxPayerService() = default;
-
-  virtual base::Status AddAddress(const base::Context& ctx, domain::TaxPayerAddress& address) = 0;
-  virtual base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) = 0;
-  virtual base::Status DeleteAddress(const base::Context& ctx, std::int64_t address_id) = 0;
-  virtual base::Result<domain::TaxPayer> GetByID(const base::Context& ctx, std::int64_t id,
-                                                 const domain::TaxPayerOptions& options) = 0;
-  virtual base::Result<domain::TaxPayer> GetByIdentification(const base::Context& ctx,
-                                                             const std::string& identification,
-                                                             const domain::TaxPayerOptions& options) = 0;
-  virtual base::Result<domain::PaginatedResult<domain::TaxPayer>> GetPaginated(const base::Context& ctx,
-                                                                               std::int64_t page,
-                                                                               std::int64_t page_size,
-                                                                               const std::string& search) = 0;
   virtual base::Result<std::vector<domain::TaxPayerSummary>> Search(const base::Context& ctx,
                                                                     const std::string& query) = 0;
-  virtual base::Status SetDefaultAddress(const base::Context& ctx, std::int64_t tax_payer_id,
-                                         std::int64_t address_id) = 0;
-  virtual base::Status UpdateAddress(const base::Context& ctx, const domain::TaxPayerAddress& address) = 0;
-  virtual base::Status Update(const base::Context& ctx, const domain::TaxPayer& tax_payer) = 0;
 };
 
 // What start-up hands the user interface: one object per service. The field names repeat

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ui/app_resources.h"
 #include "ui/app_theme.h"
+#include "ui/components/bundled_icons.h"
 
 namespace sorlen::ui {
 
 UI::UI(Services services, std::shared_ptr<logging::Logger> info_logger, std::shared_ptr<logging::Logger> error_logger)
-    : services(std::move(services)), infoLogger(std::move(info_logger)), errorLogger(std::move(error_logger)) {}
+    : services(std::move(services)), infoLogger(std::move(info_logger)), errorLogger(std::move(error_logger)) {
+  components::SetIconProvider(ToolkitIcon);
+}
 
 void UI::Init(QApplication* application) {
   app = application;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace sorlen::application::uivalidators {
@@ -12,5 +13,7 @@ bool IsIntegerText(std::string_view text);
 // "." as the point and an optional exponent, or the hexadecimal form ("0x1.8p3"). Not-a-number,
 // infinities and values beyond the range of a double are refused. Never depends on the locale.
 bool IsFloatText(std::string_view text);
+// The value of a text that IsFloatText accepts; nothing for any other text.
+std::optional<double> ParseFloatText(std::string_view text);
 
 }  // namespace sorlen::application::uivalidators

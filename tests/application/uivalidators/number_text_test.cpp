@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 namespace sorlen::application::uivalidators {
@@ -60,6 +61,20 @@ TEST(IsFloatTextTest, RefusesNotANumberAndInfinities) {
                                       "Infinity", "-Infinity", "infinity", "iNfInItY", "0xinf", "0xnan"}) {
     EXPECT_FALSE(IsFloatText(text)) << text;
   }
+}
+
+TEST(ParseFloatTextTest, GivesTheValueOfAnAcceptedText) {
+  struct ValueCase {
+    std::string_view text;
+    std::optional<double> want;
+  };
+  const ValueCase kCases[] = {
+      {"0.5", 0.5},       {"+12.25", 12.25}, {"-3", -3.0},          {".5", 0.5},   {"5.", 5.0},
+      {"1e3", 1000.0},    {"-0x1.8p1", -3.0}, {"0X10", 16.0},       {"12,5", {}},  {"", {}},
+      {"-", {}},          {"--1", {}},       {"NaN", {}},          {"-inf", {}},  {"1e400", {}},
+      {" 1", {}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ParseFloatText(c.text), c.want) << c.text;
 }
 
 // Restores the C locale even when a check fails.

@@ -1,0 +1,24 @@
+#include "ui/components/importance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace sorlen::ui::components {
+
+void SetImportance(QAbstractButton* button, Importance importance) {
+  // Colours come from the application palette, so the button follows the theme applied then.
+  QPalette palette = QApplication::palette(button);
+  if (importance == Importance::kHigh) {
+    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+  }
+  button->setPalette(palette);
+  const bool flat = importance == Importance::kLow;
+  if (auto* push = qobject_cast<QPushButton*>(button)) push->setFlat(flat);
+  if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setAutoRaise(flat);
+}
+
+}  // namespace sorlen::ui::components
