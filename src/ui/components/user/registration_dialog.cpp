@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/user/user_form.h"
 #include "ui/components/validated_form.h"
 
 namespace sorlen::ui::components::user {
@@ -32,12 +33,9 @@ RegistrationDialog::RegistrationDialog(QWidget* window, std::shared_ptr<UserServ
     : window_(window),
       user_service_(std::move(user_service)),
       logger_(std::move(logger)),
-      on_success_(std::move(on_success)) {
-  username_check_.Required();
-  username_check_.MinLength(3);
-  password_check_.Required();
-  password_check_.MinLength(8);
-}
+      on_success_(std::move(on_success)),
+      username_check_(UsernameChecks()),
+      password_check_(PasswordChecks()) {}
 
 void RegistrationDialog::Show() {
   auto* content = new QWidget(window_);
