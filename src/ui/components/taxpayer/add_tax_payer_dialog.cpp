@@ -1,0 +1,63 @@
+#include "ui/components/taxpayer/add_tax_payer_dialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/components/dialog_presenter.h"
+#include "ui/components/validated_form.h"
+
+namespace sorlen::ui::components::taxpayer {
+
+AddTaxPayerDialog::AddTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerService> service,
+                                     std::function<void()> on_saved)
+    : window_(window), service_(std::move(service)), on_saved_(std::move(on_saved)) {}
+
+void AddTaxPayerDialog::Show() {
+  auto* dialog = new QDialog(window_);
+  dialog->setObjectName(QStringLiteral("addTaxPayerDialog"));
+  dialog->setWindowTitle(QStringLiteral("Nuevo Cliente"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->resize(500, 450);
+  const TaxPayerForm form = NewTaxPayerForm(dialog);
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
+  save->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(18, 18, 18, 14);
+  layout->setSpacing(14);
+  layout->addWidget(form.FormWidget);
+  layout->addStretch(1);
+  layout->addWidget(buttons);
+
+  // The entries are read as the dialog closes, before it goes.
+  QObject::connect(dialog, &QDialog::accepted, dialog,
+                   [self = shared_from_this(), form] { self->Save(form.GetTaxPayer()); });
+  Presenter().Open(dialog);
+}
+
+void AddTaxPayerDialog::Save(const domain::TaxPayer& tax_payer) {
+  if (auto failure = AddFailure(tax_payer)) {
+    ShowError(window_, *failure);
+    return;
+  }
+  domain::TaxPayer created = tax_payer;
+  const auto stored = service_->Create(base::Context::Background().WithTimeout(kTaxPayerTimeout), created);
+  if (!stored) {
+    ShowError(window_, stored.error());
+    return;
+  }
+  if (on_saved_) on_saved_();
+  ShowInformation(window_, QStringLiteral("Éxito"), QStringLiteral("Cliente creado correctamente"));
+}
+
+std::shared_ptr<AddTaxPayerDialog> NewAddTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerService> service,
+                                                        std::function<void()> on_saved) {
+  return std::make_shared<AddTaxPayerDialog>(window, std::move(service), std::move(on_saved));
+}
+
+}  // namespace sorlen::ui::components::taxpayer
