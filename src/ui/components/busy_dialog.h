@@ -42,7 +42,8 @@ void RunBehindBusyDialog(QWidget* parent, const QString& title, std::chrono::sec
                          std::function<base::Result<T>(const base::Context&)> work,
                          std::function<void(base::Result<T>)> done) {
   QPointer<BusyDialog> busy = OpenBusyDialog(parent, title);
-  QPointer<QObject> receiver = parent;
+  // The busy dialog goes with its parent, so the outcome is dropped with either.
+  QPointer<QObject> receiver = busy.data();
   RunInWorker([receiver, busy, timeout, work = std::move(work), done = std::move(done)] {
     // The deadline lives as long as this worker's call.
     base::Result<T> outcome = work(base::Context::Background().WithTimeout(timeout));
