@@ -31,48 +31,31 @@
 #include "ui/components/account/account_service.h"
 #include "ui/components/category/category_service.h"
 #include "ui/components/taxpayer/tax_payer_service.h"
+#include "ui/components/transaction/services.h"
 #include "ui/components/user/user_service.h"
 
 // The services as the desktop shell sees them: the shell declares what it calls, so views
 // depend on these interfaces and never on the engine's classes.
 namespace sorlen::ui {
 
-// Money accounts: the shell asks no more than the account dialogs.
-class AccountService : public components::account::AccountService {};
-
-// Income and expense categories, system categories included, beyond the category dialogs'
-// operations.
-class CategoryService : public components::category::CategoryService {
+// Money accounts: the account dialogs' operations and the account list of the transaction
+// dialogs, one operation under both names.
+class AccountService : public components::account::AccountService, public components::transaction::AccountService {
  public:
-  virtual base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) = 0;
-  virtual base::Result<domain::Category> GetCategoryByTypeAndName(const base::Context& ctx, const std::string& type,
-                                                                  const std::string& name) = 0;
+  using components::account::AccountService::GetAllAccounts;
 };
 
-// Entering, editing, voiding and listing transactions, and reconciling an account.
-class TransactionService {
- public:
-  virtual ~TransactionService() = default;
+// Income and expense categories, system categories included.
+class CategoryService : public components::transaction::CategoryService {};
 
-  virtual base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                         domain::User acting_user) = 0;
+// Entering, editing, voiding and listing transactions, and reconciling an account.
+class TransactionService : public components::transaction::TransactionService {
+ public:
   virtual base::Result<std::vector<domain::TransactionSummary>> FindAllTransactionsByAccount(
       const base::Context& ctx, std::int64_t account_id, const domain::TransactionFilters& filters) = 0;
   virtual base::Result<domain::PaginatedResult<domain::TransactionSummary>> FindTransactionsByAccount(
       const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
       const domain::TransactionFilters& filters, const std::optional<std::string>& search) = 0;
-  virtual base::Result<std::vector<domain::TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
-                                                                                     std::int64_t transaction_id) = 0;
-  virtual base::Result<domain::Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
-                                                               const domain::TransactionOptions& options) = 0;
-  virtual base::Result<domain::Reconciliation> ReconcileAccount(const base::Context& ctx, std::int64_t account_id,
-                                                                base::Date start_date, base::Date end_date,
-                                                                const base::Decimal& actual_ending_balance) = 0;
-  virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
-  virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                         domain::User acting_user) = 0;
-  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
-                                                     domain::User acting_user) = 0;
 };
 
 // Logging in, the first run and password recovery beside the user dialogs' operations; `proof` is the database
@@ -89,19 +72,13 @@ class UserService : public components::user::UserService {
 };
 
 // Reports on screen and as files; it only reads.
-class ReportService {
+class ReportService : public components::transaction::ReportService {
  public:
-  virtual ~ReportService() = default;
-
   virtual base::Result<domain::DailyReport> GenerateDailyReport(const base::Context& ctx,
                                                                 std::int64_t account_id) = 0;
   virtual base::Status GenerateDailyReportFile(const base::Context& ctx, const domain::DailyReport& report,
                                                const std::filesystem::path& output_path, const std::string& format,
                                                const domain::User& acting_user) = 0;
-  virtual base::Status GenerateReconciliationReportFile(const base::Context& ctx,
-                                                        const domain::Reconciliation& reconciliation,
-                                                        const std::filesystem::path& output_path,
-                                                        const domain::User& acting_user) = 0;
   virtual base::Status GenerateReportFile(const base::Context& ctx, const std::string& format,
                                           const std::vector<domain::Transaction>& transactions,
                                           const std::filesystem::path& output_path,
@@ -115,24 +92,11 @@ class ReportService {
 };
 
 // Recurring rules and the catch-up that generates their due transactions.
-class RecurringTransactionService {
- public:
-  virtual ~RecurringTransactionService() = default;
-
-  virtual base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) = 0;
-  virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
-  virtual base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
-  virtual base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) = 0;
-  virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) = 0;
-};
+class RecurringTransactionService : public components::transaction::RecurringTransactionService {};
 
 // The issuing business, its emission points and its certificate password.
-class IssuerService {
+class IssuerService : public components::transaction::IssuerService {
  public:
-  virtual ~IssuerService() = default;
-
-  virtual base::Result<std::optional<domain::Issuer>> GetActive(const base::Context& ctx,
-                                                                const domain::IssuerOptions& options) = 0;
   virtual base::Result<std::vector<domain::EmissionPoint>> GetEmissionPoints(const base::Context& ctx) = 0;
   virtual base::Result<std::optional<domain::Issuer>> GetIssuerConfig(const base::Context& ctx) = 0;
   // Reads the operating system's credential store, not the database: no deadline.
@@ -145,23 +109,10 @@ class IssuerService {
 };
 
 // Electronic receipts with the tax authority.
-class SriService {
+class SriService : public components::transaction::SriService {
  public:
-  virtual ~SriService() = default;
-
   // Whether a void whose credit note failed may be taken back.
   virtual base::Result<bool> CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id) = 0;
-  virtual base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
-                                     const std::string& signature_password) = 0;
-  virtual base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
-                                                      std::int64_t original_tx_id, const std::string& motivo,
-                                                      const std::string& signature_password) = 0;
-  virtual base::Result<std::filesystem::path> GenerateRide(const base::Context& ctx, std::int64_t transaction_id) = 0;
-  virtual base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx) = 0;
-  virtual base::Result<int> ProcessBackgroundSync(const base::Context& ctx) = 0;
-  virtual base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id) = 0;
-  virtual base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
-                                                bool wait) = 0;
 };
 
 // Customers and their addresses: the customer dialogs' operations and the search by name.

@@ -39,10 +39,6 @@ QColor SriStatusColor(const std::string& status) {
   return kGrey;
 }
 
-bool ReceiptIsOpen(const std::string& status) {
-  return status.empty() || Among(status, {"DEVUELTA", "RECHAZADO", "NO AUTORIZADO"});
-}
-
 TransactionRow TransactionRowOf(const domain::TransactionSummary& s, const domain::User& viewer) {
   TransactionRow row;
   row.number = Utf8(s.TransactionNumber);

@@ -6,6 +6,7 @@
 
 #include "domain/read_models.h"
 #include "domain/user.h"
+#include "ui/components/transaction/receipt_rules.h"
 
 namespace sorlen::ui {
 
@@ -32,8 +33,6 @@ TransactionRow TransactionRowOf(const domain::TransactionSummary& summary, const
 // The colour of a receipt status as stored (exact text and case).
 QColor SriStatusColor(const std::string& status);
 
-// Whether a sale with this receipt status may still be edited: no receipt, or one the
-// authority refused.
-bool ReceiptIsOpen(const std::string& status);
+using components::transaction::ReceiptIsOpen;
 
 }  // namespace sorlen::ui

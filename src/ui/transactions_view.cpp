@@ -82,7 +82,11 @@ QWidget* UI::makeTransactionUI() {
     });
   }
   connect(sale, &QPushButton::clicked, this, [this] {
-    if (selectedAccountID == 0) components::ShowError(mainWindow, QStringLiteral("seleccione una cuenta primero"));
+    if (selectedAccountID == 0) {
+      components::ShowError(mainWindow, QStringLiteral("seleccione una cuenta primero"));
+      return;
+    }
+    openSaleEntry();
   });
   auto* search = new components::SearchBar([this](const QString& text) { filterTransactions(text); }, view);
   search->setObjectName(QStringLiteral("transactionSearch"));
@@ -128,6 +132,8 @@ QWidget* UI::makeTransactionUI() {
   table->setModel(model);
   auto* delegate = new TransactionRowDelegate(table);
   table->setItemDelegate(delegate);
+  connect(delegate, &TransactionRowDelegate::editRequested, this,
+          [this](int row) { openTransactionEdit(transactionModel->Summary(row).ID); });
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);

@@ -15,6 +15,7 @@
 #include "domain/account.h"
 #include "domain/category.h"
 #include "domain/read_models.h"
+#include "domain/transaction.h"
 #include "domain/transaction_filters.h"
 #include "domain/paginated_result.h"
 #include "domain/user.h"
@@ -84,6 +85,16 @@ class UI : public QObject {
   void loadAccountsForTx();
   void loadTransactions(std::int64_t page, std::int64_t page_size);
   void filterTransactions(const QString& text);
+
+  // Sale entry and edit (sale_actions.cpp).
+  void openSaleEntry();
+  // Looks the transaction up and opens the edit dialog of its kind.
+  void openTransactionEdit(std::int64_t transaction_id);
+  // The expense edit dialog of a loaded expense.
+  void openExpenseEdit(const domain::Transaction& expense);
+  // The voucher view of a transaction; `auto_emit` asks at once to emit its invoice
+  // (voucher_actions.cpp).
+  void openVoucher(std::int64_t transaction_id, bool auto_emit);
 
   Services services;
   QApplication* app = nullptr;

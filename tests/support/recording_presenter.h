@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/components/dialog_presenter.h"
@@ -26,6 +27,7 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   std::vector<Seen> seen;
   std::vector<QPointer<QDialog>> opened;
   std::deque<bool> answers;  // for confirmations; yes when empty
+  std::vector<std::pair<QString, QString>> choice_buttons;  // confirm and dismiss texts of each choice
 
   void Error(QWidget*, const QString& text, std::function<void()> closed) override {
     seen.push_back({Kind::kError, QStringLiteral("Error"), text});
@@ -44,6 +46,11 @@ class RecordingPresenter : public ui::components::DialogPresenter {
       answers.pop_front();
     }
     if (answered) answered(yes);
+  }
+  void Choice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
+              const QString& dismiss_text, std::function<void(bool)> answered) override {
+    choice_buttons.emplace_back(confirm_text, dismiss_text);
+    Confirmation(parent, title, text, std::move(answered));
   }
   void Open(QDialog* dialog) override {
     opened.emplace_back(dialog);

@@ -28,9 +28,14 @@ class MessageBoxPresenter : public DialogPresenter {
 
   void Confirmation(QWidget* parent, const QString& title, const QString& text,
                     std::function<void(bool)> answered) override {
+    Choice(parent, title, text, QStringLiteral("Sí"), QStringLiteral("No"), std::move(answered));
+  }
+
+  void Choice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
+              const QString& dismiss_text, std::function<void(bool)> answered) override {
     QMessageBox* box = NewMessageBox(parent, QMessageBox::Question, title, text);
-    QPushButton* yes = box->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-    box->addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton* yes = box->addButton(confirm_text, QMessageBox::YesRole);
+    box->addButton(dismiss_text, QMessageBox::NoRole);
     box->setDefaultButton(yes);
     QObject::connect(box, &QMessageBox::finished, box, [box, yes, answered = std::move(answered)](int) {
       if (answered) answered(box->clickedButton() == yes);
@@ -93,6 +98,11 @@ void ShowInformation(QWidget* parent, const QString& title, const QString& text,
 void ShowConfirmation(QWidget* parent, const QString& title, const QString& text,
                       std::function<void(bool)> answered) {
   Presenter().Confirmation(parent, title, text, std::move(answered));
+}
+
+void ShowChoice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
+                const QString& dismiss_text, std::function<void(bool)> answered) {
+  Presenter().Choice(parent, title, text, confirm_text, dismiss_text, std::move(answered));
 }
 
 }  // namespace sorlen::ui::components

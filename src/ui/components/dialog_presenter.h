@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "base/error.h"
 
@@ -25,6 +26,14 @@ class DialogPresenter {
   // `answered(true)` for yes, `answered(false)` for no or a dismissed dialog.
   virtual void Confirmation(QWidget* parent, const QString& title, const QString& text,
                             std::function<void(bool)> answered) = 0;
+  // A question whose two buttons carry the caller's texts; `answered(true)` for the confirm
+  // button. Presenters without their own form ask it as a confirmation.
+  virtual void Choice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
+                      const QString& dismiss_text, std::function<void(bool)> answered) {
+    (void)confirm_text;
+    (void)dismiss_text;
+    Confirmation(parent, title, text, std::move(answered));
+  }
   // A dialog built by the caller (a form, a progress dialog); the presenter owns nothing of it.
   virtual void Open(QDialog* dialog) = 0;
 };
@@ -44,5 +53,7 @@ void ShowError(QWidget* parent, const QString& text, std::function<void()> close
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed = {});
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = {});
 void ShowConfirmation(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answered);
+void ShowChoice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
+                const QString& dismiss_text, std::function<void(bool)> answered);
 
 }  // namespace sorlen::ui::components

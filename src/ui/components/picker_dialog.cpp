@@ -1,0 +1,98 @@
+#include "ui/components/picker_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/components/bundled_icons.h"
+
+namespace sorlen::ui::components {
+
+namespace {
+
+QTableWidgetItem* ReadOnlyItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  item->setToolTip(text);
+  return item;
+}
+
+}  // namespace
+
+PickerDialog::PickerDialog(const QString& title, QSize size, const QString& placeholder, const QString& text,
+                           const QStringList& headers, Pagination::TotalCount total, Pagination::Loader loader,
+                           QWidget* parent)
+    : QDialog(parent),
+      search_(new QLineEdit(this)),
+      search_row_(new QHBoxLayout()),
+      pager_(new Pagination(std::move(total), std::move(loader),
+                            {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50")}, this)),
+      rows_(new QTableWidget(0, 3, this)) {
+  setWindowTitle(title);
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(size);
+
+  search_->setObjectName(QStringLiteral("pickerSearch"));
+  search_->setPlaceholderText(placeholder);
+  search_->setClearButtonEnabled(true);
+  search_->setText(text);
+  search_row_->addWidget(search_, 1);
+
+  rows_->setObjectName(QStringLiteral("pickerRows"));
+  rows_->setHorizontalHeaderLabels(headers);
+  rows_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  rows_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  rows_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  rows_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  rows_->verticalHeader()->hide();
+  rows_->verticalHeader()->setDefaultSectionSize(38);
+  rows_->setSelectionMode(QAbstractItemView::NoSelection);
+  rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rows_->setFocusPolicy(Qt::NoFocus);
+  rows_->setShowGrid(false);
+  rows_->setAlternatingRowColors(true);
+  rows_->setWordWrap(false);
+
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(14, 14, 14, 12);
+  layout->setSpacing(10);
+  layout->addLayout(search_row_);
+  layout->addWidget(pager_);
+  layout->addWidget(rows_, 1);
+  layout->addWidget(buttons);
+
+  // Connected after the text was set: reopening with the last text searches nothing by itself.
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& changed) {
+    QTimer::singleShot(kSearchDelayMs, this, [this, changed] {
+      if (search_->text() == changed) emit searchSettled(changed);
+    });
+  });
+}
+
+void PickerDialog::AddSearchAction(QWidget* action) { search_row_->addWidget(action); }
+
+void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows) {
+  rows_->clearContents();
+  rows_->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const auto& [first, second] = rows[static_cast<std::size_t>(row)];
+    rows_->setItem(row, 0, ReadOnlyItem(first));
+    rows_->setItem(row, 1, ReadOnlyItem(second));
+    auto* select = new QPushButton(BundledIcon(QStringLiteral("confirm")), QStringLiteral("Seleccionar"));
+    select->setObjectName(QStringLiteral("selectButton"));
+    connect(select, &QPushButton::clicked, this, [this, row] { emit rowChosen(row); });
+    rows_->setCellWidget(row, 2, select);
+  }
+  pager_->Refresh();
+}
+
+}  // namespace sorlen::ui::components
