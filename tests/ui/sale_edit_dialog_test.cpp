@@ -225,6 +225,21 @@ TEST_F(SaleEditDialogTest, TheRowsEditButtonOpensTheDialogOfItsKind) {
   EXPECT_EQ(presenter_->Errors().back(), QStringLiteral("Transaction not found"));
 }
 
+TEST_F(SaleEditDialogTest, ClosingTheLoadOpensNothing) {
+  LoginAs("dueno", "Admin");
+  const auto id = StoreSale();
+  components::transaction::NewEditTransactionDialog(ui_.mainWindow, loggers_.error, Services(), [] {}, id, account_,
+                                                    *ui_.currentUser)
+      ->Show();
+  auto* loading = presenter_->OpenDialog(QStringLiteral("progressDialog"));
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->windowTitle(), QStringLiteral("Cargando..."));
+  loading->close();
+  testing::Settle(500);
+  EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("editTransactionDialog")), nullptr);
+  EXPECT_TRUE(presenter_->Errors().empty());
+}
+
 TEST_F(SaleEditDialogTest, CashSaleShowsNoTerm) {
   LoginAs("dueno", "Admin");
   const auto id = StoreSale();

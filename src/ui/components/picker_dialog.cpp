@@ -46,7 +46,7 @@ PickerDialog::PickerDialog(const QString& title, QSize size, const QString& plac
   rows_->setObjectName(QStringLiteral("pickerRows"));
   rows_->setHorizontalHeaderLabels(headers);
   rows_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  rows_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  rows_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   rows_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   rows_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   rows_->verticalHeader()->hide();
@@ -92,6 +92,9 @@ void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows)
     connect(select, &QPushButton::clicked, this, [this, row] { emit rowChosen(row); });
     rows_->setCellWidget(row, 2, select);
   }
+  // Room between the first column and the second, which takes the rest.
+  rows_->resizeColumnToContents(0);
+  rows_->setColumnWidth(0, rows_->columnWidth(0) + 28);
   pager_->Refresh();
 }
 

@@ -76,7 +76,9 @@ void EditTransactionDialog::Show() {
     }();
     // Closing "Cargando..." meanwhile drops the result: nothing opens.
     RunOnUiThread(receiver, [self, receiver, outcome = std::move(outcome)]() mutable {
-      if (auto* progress = qobject_cast<QDialog*>(receiver.data())) progress->close();
+      auto* progress = qobject_cast<QDialog*>(receiver.data());
+      if (progress == nullptr || !progress->isVisible()) return;
+      progress->close();
       if (!outcome) {
         ShowError(self->main_window_, outcome.error());
         return;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -17,6 +18,20 @@ namespace {
 
 constexpr Qt::Alignment kColumnAlignment[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter,
                                               Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter};
+
+// A one-line label that ends a text too long for its cell with an ellipsis.
+class ElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.drawText(area, static_cast<int>(alignment()),
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+  }
+};
 
 QGridLayout* FourColumns() {
   auto* grid = new QGridLayout();
@@ -115,7 +130,8 @@ void ItemsListManager::RefreshList() {
     row->setObjectName(QStringLiteral("itemRow"));
     auto* grid = FourColumns();
     row->setLayout(grid);
-    auto* description = Cell(QString::fromStdString(line.Description), 0, row);
+    auto* description = new ElidedLabel(QString::fromStdString(line.Description), row);
+    description->setAlignment(kColumnAlignment[0]);
     description->setToolTip(description->text());
     description->setMinimumWidth(1);
     description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
