@@ -24,8 +24,9 @@ class RecurringTransactionServiceAdapter final : public ui::RecurringTransaction
   base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) override {
     return service_->ProcessPendingRecurrences(ctx, std::move(acting_user));
   }
-  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) override {
-    return service_->Update(ctx, rule);
+  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule,
+                      const domain::RecurringTransaction& before) override {
+    return service_->Update(ctx, rule, before);
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "application/service/vanished_record.h"
+#include "base/utf8.h"
 #include "domain/transaction.h"
 
 namespace sorlen::application::service {
@@ -13,16 +14,22 @@ namespace sorlen::application::service {
 namespace {
 
 constexpr std::string_view kWeekly = "WEEKLY";
+constexpr std::string_view kGeneratedSuffix = " (Recurrente)";
+// Characters of a transaction's description column.
+constexpr std::size_t kTransactionDescriptionWidth = 500;
 
-base::Status CheckAmount(double amount) {
-  if (!std::isfinite(amount)) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
+base::Status CheckRule(const domain::RecurringTransaction& rule) {
+  if (!std::isfinite(rule.Amount)) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
+  if (base::CountCodePoints(rule.Description) + kGeneratedSuffix.size() > kTransactionDescriptionWidth) {
+    return base::Fail(std::string(kRuleDescriptionTooLong), base::ErrorKind::InvalidInput);
+  }
   return {};
 }
 
 // One untaxed line for the whole amount, dated on the occurrence's due date.
 domain::Transaction GeneratedTransaction(const domain::RecurringTransaction& rule, const domain::User& acting_user) {
   domain::Transaction transaction;
-  transaction.Description = rule.Description + " (Recurrente)";
+  transaction.Description = rule.Description + std::string(kGeneratedSuffix);
   transaction.Amount = rule.Amount;
   transaction.TransactionDate = rule.NextRunDate;
   transaction.AccountID = rule.AccountID;
@@ -57,7 +64,7 @@ RecurringTransactionService::RecurringTransactionService(std::shared_ptr<domain:
 base::Status RecurringTransactionService::Create(const base::Context& ctx, domain::RecurringTransaction& rule) {
   if (rule.NextRunDate.IsZero()) rule.NextRunDate = rule.StartDate;
   rule.IsActive = true;
-  auto created = CheckAmount(rule.Amount);
+  auto created = CheckRule(rule);
   if (created) created = uow_->RecurringTransactions().Create(ctx, rule);
   if (!created) {
     error_logger_->Printf("Failed to create recurring transaction: %s", created.error().Message());
@@ -71,11 +78,23 @@ base::Result<std::vector<domain::RecurringTransaction>> RecurringTransactionServ
   return uow_->RecurringTransactions().GetAll(ctx);
 }
 
-base::Status RecurringTransactionService::Update(const base::Context& ctx, const domain::RecurringTransaction& rule) {
-  auto stored = rule;
-  if (stored.NextRunDate.IsZero()) stored.NextRunDate = stored.StartDate;
-  auto updated = CheckAmount(stored.Amount);
-  if (updated) updated = RequireRow(uow_->RecurringTransactions().Update(ctx, stored), kRecurringRuleNotFound);
+base::Status RecurringTransactionService::Update(const base::Context& ctx, const domain::RecurringTransaction& rule,
+                                                 const domain::RecurringTransaction& before) {
+  auto updated = CheckRule(rule);
+  if (updated) {
+    updated = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
+      auto locked = tx.RecurringTransactions().GetForUpdate(ctx, rule.ID);
+      if (!locked) return base::Fail(locked.error());
+      if (!*locked) return base::Fail(NotFoundError(kRecurringRuleNotFound));
+      auto stored = rule;
+      if (rule.NextRunDate == before.NextRunDate) {
+        stored.NextRunDate = (*locked)->NextRunDate;
+      } else if (stored.NextRunDate.IsZero()) {
+        stored.NextRunDate = stored.StartDate;
+      }
+      return RequireRow(tx.RecurringTransactions().Update(ctx, stored), kRecurringRuleNotFound);
+    });
+  }
   if (!updated) {
     error_logger_->Printf("Failed to update recurring transaction %ld: %s", rule.ID, updated.error().Message());
   }

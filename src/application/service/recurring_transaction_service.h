@@ -28,8 +28,9 @@ class RecurringTransactionService final : public RecurringTransactionServiceInte
   // "monto inválido" for an amount that is not a finite number.
   base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) override;
   base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) override;
-  // "monto inválido" as for Create.
-  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) override;
+  // "monto inválido" as for Create. Runs under the rule's row lock, as an occurrence does.
+  base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule,
+                      const domain::RecurringTransaction& before) override;
   base::Status Delete(const base::Context& ctx, std::int64_t id) override;
   // "failed to fetch active recurrences: <cause>".
   base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) override;

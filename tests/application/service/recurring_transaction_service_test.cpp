@@ -137,7 +137,7 @@ TEST_F(RecurringTransactionServiceTest, AmountsThatAreNoNumbersAreRefused) {
     EXPECT_EQ(rule.ID, 0) << amount;
     auto changed = stored;
     changed.Amount = amount;
-    EXPECT_EQ(Text(service_->Update(ctx_, changed)), "monto inválido") << amount;
+    EXPECT_EQ(Text(service_->Update(ctx_, changed, stored)), "monto inválido") << amount;
   }
   EXPECT_EQ(Scalar("SELECT string_agg(description || ':' || amount, ',') FROM recurring_transactions"),
             "Arriendo:45.50");
@@ -162,7 +162,7 @@ TEST_F(RecurringTransactionServiceTest, RepositoryFailuresAreLoggedAndReturned) 
   const Case cases[] = {
       {"create with an unknown account", [&] { return service_->Create(ctx_, no_account); },
        "failed to create recurring transaction: ", "Failed to create recurring transaction: "},
-      {"update to an unknown category", [&] { return service_->Update(ctx_, no_category); },
+      {"update to an unknown category", [&] { return service_->Update(ctx_, no_category, stored); },
        "failed to update recurring transaction: ", "Failed to update recurring transaction " + id + ": "},
       {"delete after the caller gave up", [&] { return service_->Delete(Canceled(), stored.ID); }, "",
        "Failed to delete recurring transaction " + id + ": "},
@@ -188,7 +188,7 @@ TEST_F(RecurringTransactionServiceTest, UpdateWritesEveryFieldAndDeleteKeepsWhat
   changed.StartDate = D(2025, 8, 1);
   changed.NextRunDate = {};  // takes the start date
   changed.IsActive = false;
-  ASSERT_TRUE(service_->Update(ctx_, changed));
+  ASSERT_TRUE(service_->Update(ctx_, changed, rule));
   EXPECT_EQ(Scalar("SELECT description || ':' || amount || ':' || \"interval\" || ':' || start_date || ':' || "
                    "next_run_date || ':' || is_active FROM recurring_transactions"),
             "Arriendo local:300.00:MONTHLY:2025-08-01:2025-08-01:false");
@@ -198,6 +198,62 @@ TEST_F(RecurringTransactionServiceTest, UpdateWritesEveryFieldAndDeleteKeepsWhat
   EXPECT_EQ(Dates("Arriendo"), "2025-06-20");
   EXPECT_NE(LogText().find("Recurring transaction deleted: " + std::to_string(rule.ID)), std::string::npos);
   EXPECT_EQ(Text(service_->Delete(ctx_, rule.ID)), kRecurringRuleNotFound);  // already gone
+}
+
+// A run between reading a rule and saving the person's edit advanced it: the edit keeps the
+// run's next-run date unless the person changed that date, so nothing is generated twice.
+TEST_F(RecurringTransactionServiceTest, AnEditKeepsWhatARunDidSinceTheReading) {
+  struct Case {
+    const char* what;
+    bool date_changed;
+    const char* want_next;
+    int want_second_run;
+    const char* want_dates;
+  };
+  const Case cases[] = {
+      {"date untouched", false, "2025-06-27", 0, "2025-06-20"},
+      // The person asked for it: every occurrence from the new date is generated.
+      {"date moved back by the person", true, "2025-06-13", 2, "2025-06-13,2025-06-20,2025-06-20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto description = std::string("Aseo ") + (c.date_changed ? "b" : "a");
+    auto read = Create(NewRule(description, "WEEKLY", D(2025, 6, 20)));  // the form opens on this copy
+    ASSERT_EQ(Process(), 1);                                              // the login run meanwhile
+
+    auto edited = read;
+    edited.Amount = 60;
+    if (c.date_changed) edited.NextRunDate = D(2025, 6, 13);
+    ASSERT_TRUE(service_->Update(ctx_, edited, read));
+    EXPECT_EQ(NextRun(read.ID), c.want_next);
+    EXPECT_EQ(Scalar("SELECT amount FROM recurring_transactions WHERE id = " + std::to_string(read.ID)), "60.00");
+    EXPECT_EQ(Process(), c.want_second_run);
+    EXPECT_EQ(Dates(description), c.want_dates);
+  }
+}
+
+TEST_F(RecurringTransactionServiceTest, DescriptionsMustFitTheGeneratedTransactions) {
+  // The generated description adds " (Recurrente)", 13 characters, to a column of 500.
+  const std::string fits(487, 'a');
+  const std::string accented = std::string(486, 'a') + "ñ";  // two bytes, one character
+  auto too_long = [](std::string text) { return text + "x"; };
+  struct Case {
+    std::string description;
+    bool stored;
+  };
+  const Case cases[] = {{fits, true}, {accented, true}, {too_long(fits), false}, {too_long(accented), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description.size());
+    auto rule = NewRule(c.description, "WEEKLY", D(2025, 6, 20));
+    const auto created = service_->Create(ctx_, rule);
+    EXPECT_EQ(Text(created), c.stored ? "ok" : std::string(kRuleDescriptionTooLong));
+    if (!c.stored) continue;
+    auto longer = rule;
+    longer.Description = too_long(c.description);
+    EXPECT_EQ(Text(service_->Update(ctx_, longer, rule)), kRuleDescriptionTooLong);
+  }
+  EXPECT_EQ(Process(), 2);  // every stored rule generates
+  EXPECT_EQ(Scalar("SELECT max(char_length(description)) FROM transactions"), "500");
 }
 
 TEST_F(RecurringTransactionServiceTest, AWeeklyRuleCatchesUpEveryMissedWeek) {
@@ -319,7 +375,7 @@ TEST_F(RecurringTransactionServiceTest, APausedRuleCatchesUpWhenResumed) {
   today_ = D(2025, 5, 10);
   auto rule = Create(NewRule("Limpieza", "WEEKLY", D(2025, 5, 2)));
   rule.IsActive = false;
-  ASSERT_TRUE(service_->Update(ctx_, rule));
+  ASSERT_TRUE(service_->Update(ctx_, rule, rule));
   EXPECT_EQ(Process(), 0);
 
   today_ = D(2025, 6, 1);
@@ -327,7 +383,7 @@ TEST_F(RecurringTransactionServiceTest, APausedRuleCatchesUpWhenResumed) {
   EXPECT_EQ(NextRun(rule.ID), "2025-05-02");
 
   rule.IsActive = true;
-  ASSERT_TRUE(service_->Update(ctx_, rule));
+  ASSERT_TRUE(service_->Update(ctx_, rule, rule));
   EXPECT_EQ(Process(), 5);
   EXPECT_EQ(Dates("Limpieza"), "2025-05-02,2025-05-09,2025-05-16,2025-05-23,2025-05-30");
   EXPECT_EQ(NextRun(rule.ID), "2025-06-06");

@@ -242,7 +242,7 @@ TEST_F(VanishedRecordTest, AnEditOfAMissingRecordSaysSoAndChangesNothing) {
       {"delete a user gone since read", [&] { return stale_users_->DeleteUser(ctx_, kGone, acting); }, user_gone},
       {"reset the password of a user gone since read",
        [&] { return stale_users_->ResetPassword(ctx_, "ana", "clave-nueva-1", kDatabasePassword); }, user_gone},
-      {"update a recurring rule", [&] { return rules_->Update(ctx_, rule); }, rule_gone},
+      {"update a recurring rule", [&] { return rules_->Update(ctx_, rule, rule); }, rule_gone},
       {"delete a recurring rule", [&] { return rules_->Delete(ctx_, kGone); }, rule_gone},
       {"correct an emission point", [&] { return issuers_->UpdateEmissionPoint(ctx_, corrected_point, point); },
        point_gone},

@@ -97,7 +97,10 @@ class RecurringTransactionService {
   virtual base::Status Delete(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Result<std::vector<domain::RecurringTransaction>> GetAll(const base::Context& ctx) = 0;
   virtual base::Result<int> ProcessPendingRecurrences(const base::Context& ctx, domain::User acting_user) = 0;
-  virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule) = 0;
+  // `before` is the rule as it was read: its next-run date is written only when the person
+  // changed it, so a run since the reading is not undone.
+  virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule,
+                              const domain::RecurringTransaction& before) = 0;
 };
 
 class AccountService {
