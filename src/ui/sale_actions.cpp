@@ -40,7 +40,7 @@ void UI::openTransactionEdit(std::int64_t transaction_id) {
     return;
   }
   if (loaded->Category && loaded->Category->Type == "Egreso") {
-    openExpenseEdit(*loaded);
+    openExpenseEdit(loaded->ID);
     return;
   }
   components::transaction::NewEditTransactionDialog(mainWindow, errorLogger, SaleServicesOf(services),
@@ -48,8 +48,5 @@ void UI::openTransactionEdit(std::int64_t transaction_id) {
                                                     currentUser.value_or(domain::User{}))
       ->Show();
 }
-
-// The expense edit dialog arrives with its own change.
-void UI::openExpenseEdit(const domain::Transaction& /*expense*/) {}
 
 }  // namespace sorlen::ui

@@ -73,13 +73,11 @@ QWidget* UI::makeTransactionUI() {
   auto* toolbar = new QHBoxLayout();
   auto* sale = ToolbarButton(QStringLiteral("Venta"), QStringLiteral("add"), QStringLiteral("saleButton"), view);
   toolbar->addWidget(sale);
-  if (viewer.CanViewReports()) {
+  if (viewer.CanEnterExpenses()) {
     auto* expense =
         ToolbarButton(QStringLiteral("Gasto"), QStringLiteral("delete"), QStringLiteral("expenseButton"), view);
     toolbar->addWidget(expense);
-    connect(expense, &QPushButton::clicked, this, [this] {
-      if (selectedAccountID == 0) components::ShowError(mainWindow, QStringLiteral("seleccione una cuenta primero"));
-    });
+    connect(expense, &QPushButton::clicked, this, [this] { openExpenseEntry(); });
   }
   connect(sale, &QPushButton::clicked, this, [this] {
     if (selectedAccountID == 0) {
@@ -97,11 +95,14 @@ QWidget* UI::makeTransactionUI() {
         ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), view));
   }
   if (viewer.CanReconcile()) {
-    toolbar->addWidget(ToolbarButton(QStringLiteral("Reconciliar"), QStringLiteral("history"),
-                                     QStringLiteral("reconcileButton"), view));
+    auto* reconcile = ToolbarButton(QStringLiteral("Reconciliar"), QStringLiteral("history"),
+                                    QStringLiteral("reconcileButton"), view);
+    toolbar->addWidget(reconcile);
+    connect(reconcile, &QPushButton::clicked, this, [this] { openReconciliation(); });
   }
-  toolbar->addWidget(
-      ToolbarButton(QStringLiteral("Filtros"), QStringLiteral("menu"), QStringLiteral("filtersButton"), view));
+  auto* filters = ToolbarButton(QStringLiteral("Filtros"), QStringLiteral("menu"), QStringLiteral("filtersButton"), view);
+  toolbar->addWidget(filters);
+  connect(filters, &QPushButton::clicked, this, [this] { openTransactionFilters(); });
   auto* tools =
       ToolbarButton(QStringLiteral("Herramientas"), QStringLiteral("settings"), QStringLiteral("toolsButton"), view);
   toolbar->addWidget(tools);
@@ -109,7 +110,10 @@ QWidget* UI::makeTransactionUI() {
 
   auto* tools_menu = new QMenu(tools);
   tools_menu->setObjectName(QStringLiteral("toolsMenu"));
-  if (viewer.CanViewReports()) tools_menu->addAction(QStringLiteral("Recurrentes"));
+  if (viewer.CanEnterExpenses()) {
+    connect(tools_menu->addAction(QStringLiteral("Recurrentes")), &QAction::triggered, this,
+            [this] { openRecurringRules(); });
+  }
   if (viewer.CanConfigureSystem()) tools_menu->addAction(QStringLiteral("Cola SRI"));
   connect(tools_menu->addAction(QStringLiteral("Recargar Datos")), &QAction::triggered, this,
           [this] { reloadDataAction(); });

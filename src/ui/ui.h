@@ -20,6 +20,8 @@
 #include "domain/paginated_result.h"
 #include "domain/user.h"
 #include "logging/logger.h"
+#include "ui/components/transaction/category_picker.h"
+#include "ui/components/transaction/services.h"
 #include "ui/services.h"
 #include "ui/transaction_table_model.h"
 
@@ -90,11 +92,18 @@ class UI : public QObject {
   void openSaleEntry();
   // Looks the transaction up and opens the edit dialog of its kind.
   void openTransactionEdit(std::int64_t transaction_id);
-  // The expense edit dialog of a loaded expense.
-  void openExpenseEdit(const domain::Transaction& expense);
+  // The expense edit dialog of a looked-up expense (expense_actions.cpp).
+  void openExpenseEdit(std::int64_t transaction_id);
   // The voucher view of a transaction; `auto_emit` asks at once to emit its invoice
   // (voucher_actions.cpp).
   void openVoucher(std::int64_t transaction_id, bool auto_emit);
+  // Expenses, filters, reconciliation and recurring rules of the transactions view
+  // (expense_actions.cpp).
+  void openExpenseEntry();
+  void openTransactionFilters();
+  void openReconciliation();
+  void openRecurringRules();
+  components::transaction::CategoryPicker categoryPicker();
 
   Services services;
   QApplication* app = nullptr;
@@ -114,6 +123,8 @@ class UI : public QObject {
   QPointer<QToolButton> themeButton;
   // Opens the user manual; tests replace it.
   std::function<bool(const QUrl&)> openUrl;
+  // Picks a category for the expense and filter dialogs; tests replace it.
+  components::transaction::CategoryPicker pickCategory;
 
   // Transactions view.
   QPointer<QComboBox> accountSelector;

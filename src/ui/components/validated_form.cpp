@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "application/uivalidators/ui_validator.h"
+#include "ui/components/latin_date_entry.h"
 #include "ui/components/message_colors.h"
 
 namespace sorlen::ui::components {
@@ -42,6 +43,7 @@ void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck chec
 
   QLineEdit* text = qobject_cast<QLineEdit*>(field);
   if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) text = combo->lineEdit();
+  if (auto* date = qobject_cast<LatinDateEntry*>(field)) text = date->Entry();
   rows_.push_back(Row{field, text, std::move(check), hint, message});
   const int index = static_cast<int>(rows_.size()) - 1;
   if (text != nullptr && rows_.back().check) {
@@ -51,6 +53,12 @@ void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck chec
   }
   // A new row may change the verdict: a form is checked once as soon as it is built.
   TextChanged(index);
+}
+
+void ValidatedForm::SetRowVisible(QWidget* field, bool visible) {
+  for (const Row& row : rows_) {
+    if (row.field == field) layout_->setRowVisible(row.field->parentWidget(), visible);
+  }
 }
 
 bool ValidatedForm::IsValid() const { return !FirstFailure().has_value(); }

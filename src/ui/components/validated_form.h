@@ -31,8 +31,11 @@ class ValidatedForm : public QWidget {
  public:
   explicit ValidatedForm(QWidget* parent = nullptr);
 
-  // `field` is a line edit, an editable combo box, or any other widget (which gets no check).
+  // `field` is a line edit, an editable combo box, a date entry (its text is checked), or any
+  // other widget (which gets no check).
   void AddRow(const QString& label, QWidget* field, FieldCheck check = {}, const QString& hint = {});
+  // Shows or hides the row of `field`, its label included.
+  void SetRowVisible(QWidget* field, bool visible);
 
   bool IsValid() const;
   // The message of the first failing field, in row order.

@@ -1,0 +1,61 @@
+#include "ui/components/transaction/file_prompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "ui/components/dialog_presenter.h"
+
+namespace sorlen::ui::components::transaction {
+
+namespace {
+
+QFileDialog* NewFileDialog(QWidget* parent, FilePrompts::Chosen chosen) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Qt's own dialog: it looks the same on every desktop and never blocks the caller.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+    const QStringList files = dialog->selectedFiles();
+    if (result == QDialog::Accepted && !files.isEmpty()) {
+      chosen(files.front());
+    } else {
+      chosen(std::nullopt);
+    }
+  });
+  return dialog;
+}
+
+class ToolkitFilePrompts : public FilePrompts {
+ public:
+  void Open(QWidget* parent, Chosen chosen) override {
+    QFileDialog* dialog = NewFileDialog(parent, std::move(chosen));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Presenter().Open(dialog);
+  }
+
+  void Save(QWidget* parent, const QString& proposed_name, Chosen chosen) override {
+    QFileDialog* dialog = NewFileDialog(parent, std::move(chosen));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDirectory(QDir::home());
+    dialog->selectFile(proposed_name);
+    Presenter().Open(dialog);
+  }
+};
+
+std::unique_ptr<FilePrompts>& Current() {
+  static std::unique_ptr<FilePrompts> prompts = std::make_unique<ToolkitFilePrompts>();
+  return prompts;
+}
+
+}  // namespace
+
+FilePrompts& Files() { return *Current(); }
+
+std::unique_ptr<FilePrompts> SetFilePrompts(std::unique_ptr<FilePrompts> prompts) {
+  std::swap(Current(), prompts);
+  return prompts;
+}
+
+}  // namespace sorlen::ui::components::transaction
