@@ -71,6 +71,7 @@ struct ExpenseInput {
 class ExpenseDialogTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
+    testing::UseProgramTheme();
     picker_.answer = domain::Category{};
     picker_.answer->ID = category_;
     picker_.answer->Name = "Servicios";
@@ -328,6 +329,27 @@ TEST_F(ExpenseDialogTest, ARuleThatCannotBeCreatedIsAWarningNotASuccess) {
   EXPECT_EQ(Scalar("SELECT concat_ws('|', description, \"interval\", start_date, next_run_date) "
                    "FROM recurring_transactions"),
             "Limpieza|WEEKLY|2025-03-10|2025-03-17");
+}
+
+// Until the category search dialog is wired in, the shell offers a plain list of the selectable
+// categories of the asked type.
+TEST_F(ExpenseDialogTest, TheShellsCategoryListOffersOnlyExpenseCategories) {
+  InsertCategory("Ventas", "Ingreso");
+  ui_.pickCategory = nullptr;
+  OpenTransactions("dueno", "Admin");
+  FormDialog* dialog = PressExpense();
+  ASSERT_NE(dialog, nullptr);
+  Child<QToolButton>(dialog, "expenseCategoryButton")->click();
+  auto* choice = presenter_->OpenDialog(QStringLiteral("categoryChoice"));
+  ASSERT_NE(choice, nullptr);
+  auto* list = Child<QListWidget>(choice, "");
+  ASSERT_NE(list, nullptr);
+  QStringList offered;
+  for (int row = 0; row < list->count(); ++row) offered << list->item(row)->text();
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Servicios (Egreso)")}) << "no income nor system categories";
+  list->setCurrentRow(0);
+  choice->accept();
+  EXPECT_EQ(Child<QLabel>(dialog, "expenseCategory")->text(), QStringLiteral("Servicios"));
 }
 
 TEST_F(ExpenseDialogTest, ACajeroNeverReachesExpensesOrRules) {

@@ -33,6 +33,7 @@ std::string Describe(const domain::TransactionFilters& f) {
 class FiltersDialogTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
+    testing::UseProgramTheme();
     InsertTransaction(account_, sales_, "ING-202503-0001", "2025-03-05", 100, "Venta mostrador");
     InsertTransaction(account_, services_, "EGR-202503-0001", "2025-03-10", 30, "Pago luz");
     InsertTransaction(account_, rent_, "EGR-202504-0001", "2025-04-02", 400, "Arriendo local");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "domain/category.h"
+#include "ui/app_theme.h"
 #include "ui/components/transaction/category_picker.h"
 #include "ui/components/transaction/services.h"
 #include "ui/components/transaction/file_prompts.h"
@@ -71,6 +73,10 @@ T* Child(QWidget* parent, const char* name) {
   EXPECT_NE(child, nullptr) << name;
   return child;
 }
+
+// The program's own theme, applied before a test builds its windows so that its pictures show
+// what a person sees.
+inline void UseProgramTheme() { ui::ApplyTheme(*qApp, ui::NewAppTheme(ui::kDarkVariant)); }
 
 inline std::string ReadText(const std::filesystem::path& path) {
   QFile file(QString::fromStdString(path.string()));

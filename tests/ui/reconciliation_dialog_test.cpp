@@ -39,6 +39,7 @@ class ReconciliationDialogTest : public testing::DesktopTest {
   }
 
   void SetUp() override {
+    testing::UseProgramTheme();
     LoginAs("jefa", "Supervisor");
     auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
@@ -151,13 +152,14 @@ TEST_F(ReconciliationDialogTest, TheDifferenceIsShownForAHigherEqualAndLowerBank
     EXPECT_EQ(widgets.endingDateLabel->text(), QStringLiteral("Fecha de Cierre: 31/03/2025"));
     EXPECT_EQ(widgets.calculatedBalanceLabel->text(), QStringLiteral("Saldo Calculado: $300.00"));
     EXPECT_EQ(widgets.differenceLabel->text(), c.want_difference);
-    EXPECT_EQ(widgets.differenceLabel->styleSheet().contains(QStringLiteral("rgba(255, 0, 0, 60)")), c.marked);
+    EXPECT_EQ(widgets.differenceLabel->autoFillBackground(), c.marked);
+    EXPECT_EQ(widgets.differenceLabel->palette().color(QPalette::Window), QColor(255, 0, 0, 60));
     EXPECT_EQ(widgets.adjustmentButton->isEnabled(), c.marked);
     // Both bounds count; the day before the start only opens the balance.
     EXPECT_EQ(Rows(), (std::vector<QString>{"31/03/2025 | Servicios | Egreso | $20.00",
                                             "15/03/2025 | Servicios | Egreso | $30.00",
                                             "01/03/2025 | Ventas | Ingreso | $200.00"}));
-    if (c.marked && c.balance == "345.30") testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog"));
+    if (c.balance == "345.30") testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog"));
   }
 
   // A closing date before the start is an empty period at the starting balance.
@@ -227,7 +229,9 @@ TEST_F(ReconciliationDialogTest, TheAdjustmentMeetsTheBankBalance) {
               QStringLiteral("Ajuste por reconciliación de cuenta al 31/03/2025."));
     auto* category = Child<QLabel>(adjustment, "adjustmentCategory");
     ASSERT_TRUE(WaitUntil([&] { return category->text() == QStringLiteral("Ajuste por Reconciliación"); }));
-    if (std::string(c.want_type) == "Ingreso") testing::SaveScreen(adjustment, QStringLiteral("adjustment_dialog"));
+    if (std::string(c.want_type) == "Ingreso") {
+      testing::SaveScreen(adjustment, QStringLiteral("adjustment_dialog"));
+    }
     adjustment->ConfirmButton()->click();
     ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
     EXPECT_EQ(presenter_->seen.back().title, QStringLiteral("Ajuste Creado"));

@@ -39,6 +39,7 @@ struct RuleInput {
 class RecurringManagerTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
+    testing::UseProgramTheme();
     LoginAs("dueno", "Admin");
     auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);

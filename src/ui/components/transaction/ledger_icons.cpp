@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 #include <QWidget>
 
@@ -10,15 +11,18 @@ namespace sorlen::ui::components::transaction {
 
 namespace {
 
-// No standard style icon shows a magnifying glass.
-QIcon DrawnMagnifier(const QPalette& palette) {
+// Drawn in the button text's colour, so it shows on light and dark themes alike; the style's
+// own icons are black, and none shows a magnifying glass or a plain plus.
+template <typename Draw>
+QIcon Drawn(const QPalette& palette, Draw draw) {
   QPixmap pixmap(32, 32);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(palette.color(QPalette::ButtonText), 3, Qt::SolidLine, Qt::RoundCap));
-  painter.drawEllipse(QRectF(5, 5, 16, 16));
-  painter.drawLine(QPointF(19, 19), QPointF(27, 27));
+  const QColor ink = palette.color(QPalette::ButtonText);
+  painter.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+  painter.setBrush(ink);
+  draw(painter);
   return QIcon(pixmap);
 }
 
@@ -29,13 +33,26 @@ QIcon Themed(const char* name, const QWidget* widget, QStyle::StandardPixmap fal
 }  // namespace
 
 QIcon SearchIcon(const QWidget* widget) {
-  return QIcon::fromTheme(QStringLiteral("edit-find"), DrawnMagnifier(widget->palette()));
+  return QIcon::fromTheme(QStringLiteral("edit-find"), Drawn(widget->palette(), [](QPainter& painter) {
+                            painter.setBrush(Qt::NoBrush);
+                            painter.drawEllipse(QRectF(5, 5, 16, 16));
+                            painter.drawLine(QPointF(19, 19), QPointF(27, 27));
+                          }));
 }
 QIcon FileIcon(const QWidget* widget) { return Themed("document-open", widget, QStyle::SP_FileIcon); }
 QIcon PrintIcon(const QWidget* widget) { return Themed("document-print", widget, QStyle::SP_DialogSaveButton); }
-QIcon AddIcon(const QWidget* widget) { return Themed("list-add", widget, QStyle::SP_FileDialogNewFolder); }
+QIcon AddIcon(const QWidget* widget) {
+  return QIcon::fromTheme(QStringLiteral("list-add"), Drawn(widget->palette(), [](QPainter& painter) {
+                            painter.drawLine(QPointF(16, 6), QPointF(16, 26));
+                            painter.drawLine(QPointF(6, 16), QPointF(26, 16));
+                          }));
+}
 QIcon EditIcon(const QWidget* widget) { return Themed("document-edit", widget, QStyle::SP_FileDialogDetailedView); }
-QIcon PlayIcon(const QWidget* widget) { return Themed("media-playback-start", widget, QStyle::SP_MediaPlay); }
+QIcon PlayIcon(const QWidget* widget) {
+  return QIcon::fromTheme(QStringLiteral("media-playback-start"), Drawn(widget->palette(), [](QPainter& painter) {
+                            painter.drawPolygon(QPolygonF({QPointF(10, 7), QPointF(25, 16), QPointF(10, 25)}));
+                          }));
+}
 QIcon DeleteIcon(const QWidget* widget) { return Themed("edit-delete", widget, QStyle::SP_TrashIcon); }
 QIcon RefreshIcon(const QWidget* widget) { return Themed("view-refresh", widget, QStyle::SP_BrowserReload); }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,8 +29,13 @@ namespace {
 constexpr std::chrono::seconds kReconcileTimeout{15};
 constexpr std::chrono::seconds kReportTimeout{30};
 
-constexpr const char* kDifferenceMarked = "QLabel { background-color: rgba(255, 0, 0, 60); padding: 4px; }";
-constexpr const char* kDifferencePlain = "QLabel { background-color: transparent; padding: 4px; }";
+// Through the palette, not a style sheet, so the label follows a change of theme.
+void MarkDifference(QLabel* label, bool differs) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, kDifferenceColor);
+  label->setPalette(palette);
+  label->setAutoFillBackground(differs);
+}
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -129,7 +135,8 @@ QGroupBox* ReconciliationDialog::makeStatementCard() {
   widgets_.actualBalanceLabel = new QLabel(QStringLiteral("Saldo Real: N/A"), card);
   widgets_.differenceLabel = new QLabel(QStringLiteral("Diferencia: N/A"), card);
   widgets_.differenceLabel->setObjectName(QStringLiteral("differenceLabel"));
-  widgets_.differenceLabel->setStyleSheet(QString::fromUtf8(kDifferencePlain));
+  widgets_.differenceLabel->setContentsMargins(6, 3, 6, 3);
+  MarkDifference(widgets_.differenceLabel, false);
   figures->addWidget(widgets_.endingDateLabel, 0, 0);
   figures->addWidget(widgets_.calculatedBalanceLabel, 0, 1);
   figures->addWidget(widgets_.actualBalanceLabel, 1, 0);
@@ -234,7 +241,7 @@ void ReconciliationDialog::updateStatementCard() {
   widgets_.actualBalanceLabel->setText(QStringLiteral("Saldo Real: ") + MoneyText(data.EndingBalance));
   widgets_.differenceLabel->setText(QStringLiteral("Diferencia: ") + MoneyText(data.Difference));
   const bool differs = !data.Difference.IsZero();
-  widgets_.differenceLabel->setStyleSheet(QString::fromUtf8(differs ? kDifferenceMarked : kDifferencePlain));
+  MarkDifference(widgets_.differenceLabel, differs);
   widgets_.adjustmentButton->setEnabled(differs);
 
   QTableWidget* list = widgets_.transactionList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -31,6 +32,9 @@ class ValidatedForm;
 
 namespace sorlen::ui::components::transaction {
 
+// The background of a difference other than zero: red at alpha 60 of 255.
+inline const QColor kDifferenceColor{255, 0, 0, 60};
+
 // "$1234.50", "$-12.50": an exact amount with two decimals.
 QString MoneyText(const base::Decimal& amount);
 
@@ -39,7 +43,7 @@ struct ReconciliationUIWidgets {
   QLabel* endingDateLabel = nullptr;
   QLabel* calculatedBalanceLabel = nullptr;
   QLabel* actualBalanceLabel = nullptr;
-  QLabel* differenceLabel = nullptr;  // its background marks a difference
+  QLabel* differenceLabel = nullptr;  // its filled background marks a difference
   QTableWidget* transactionList = nullptr;
   QPushButton* adjustmentButton = nullptr;
 };
