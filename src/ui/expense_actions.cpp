@@ -92,13 +92,10 @@ void UI::openExpenseEdit(std::int64_t transaction_id) {
 }
 
 void UI::openTransactionFilters() {
-  tx::NewFiltersDialog(mainWindow, categoryPicker(),
-                       [this](const domain::TransactionFilters& filters) {
-                         currentTransactionFilters = filters;
-                         reloadTransactions(1);
-                       },
-                       errorLogger)
-      ->Show();
+  tx::NewFiltersDialog(mainWindow, categoryPicker(), [this](const domain::TransactionFilters& filters) {
+    currentTransactionFilters = filters;
+    reloadTransactions(1);
+  })->Show();
 }
 
 void UI::openReconciliation() {

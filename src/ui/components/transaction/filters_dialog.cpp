@@ -31,12 +31,8 @@ domain::TransactionFilters BuildFilters(const FilterEntry& entry) {
 }
 
 FiltersDialog::FiltersDialog(QWidget* parent_window, CategoryPicker pick_category,
-                             std::function<void(const domain::TransactionFilters&)> apply,
-                             std::shared_ptr<logging::Logger> logger)
-    : parent_window_(parent_window),
-      pick_category_(std::move(pick_category)),
-      apply_(std::move(apply)),
-      logger_(std::move(logger)) {}
+                             std::function<void(const domain::TransactionFilters&)> apply)
+    : parent_window_(parent_window), pick_category_(std::move(pick_category)), apply_(std::move(apply)) {}
 
 void FiltersDialog::Show() {
   auto* dialog = new FormDialog(QStringLiteral("Filtros Avanzados"), QStringLiteral("Aplicar"),
@@ -101,10 +97,8 @@ domain::TransactionFilters FiltersDialog::buildFilters() const {
 }
 
 std::shared_ptr<FiltersDialog> NewFiltersDialog(QWidget* parent_window, CategoryPicker pick_category,
-                                                std::function<void(const domain::TransactionFilters&)> apply,
-                                                std::shared_ptr<logging::Logger> logger) {
-  return std::make_shared<FiltersDialog>(parent_window, std::move(pick_category), std::move(apply),
-                                         std::move(logger));
+                                                std::function<void(const domain::TransactionFilters&)> apply) {
+  return std::make_shared<FiltersDialog>(parent_window, std::move(pick_category), std::move(apply));
 }
 
 }  // namespace sorlen::ui::components::transaction

@@ -8,7 +8,6 @@
 
 #include "domain/category.h"
 #include "domain/transaction_filters.h"
-#include "logging/logger.h"
 #include "ui/components/transaction/category_picker.h"
 #include "ui/components/transaction/services.h"
 
@@ -45,8 +44,7 @@ domain::TransactionFilters BuildFilters(const FilterEntry& entry);
 class FiltersDialog : public std::enable_shared_from_this<FiltersDialog> {
  public:
   FiltersDialog(QWidget* parent_window, CategoryPicker pick_category,
-                std::function<void(const domain::TransactionFilters&)> apply,
-                std::shared_ptr<logging::Logger> logger);
+                std::function<void(const domain::TransactionFilters&)> apply);
 
   void Show();
   // The filters that the widgets describe now.
@@ -56,7 +54,6 @@ class FiltersDialog : public std::enable_shared_from_this<FiltersDialog> {
   QPointer<QWidget> parent_window_;
   CategoryPicker pick_category_;
   std::function<void(const domain::TransactionFilters&)> apply_;
-  std::shared_ptr<logging::Logger> logger_;
   QPointer<FormDialog> dialog_;
   LatinDateEntry* start_date_ = nullptr;
   LatinDateEntry* end_date_ = nullptr;
@@ -68,7 +65,6 @@ class FiltersDialog : public std::enable_shared_from_this<FiltersDialog> {
 };
 
 std::shared_ptr<FiltersDialog> NewFiltersDialog(QWidget* parent_window, CategoryPicker pick_category,
-                                                std::function<void(const domain::TransactionFilters&)> apply,
-                                                std::shared_ptr<logging::Logger> logger);
+                                                std::function<void(const domain::TransactionFilters&)> apply);
 
 }  // namespace sorlen::ui::components::transaction
