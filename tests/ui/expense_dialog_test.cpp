@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "application/service/recurring_transaction_service_interface.h"
@@ -16,6 +17,7 @@
 #include "support/screenshots.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
+#include "ui/components/picker_dialog.h"
 #include "ui/components/transaction/expense_dialog.h"
 #include "ui/components/transaction/month_arithmetic.h"
 #include "ui/desktop_fixture.h"
@@ -331,24 +333,23 @@ TEST_F(ExpenseDialogTest, ARuleThatCannotBeCreatedIsAWarningNotASuccess) {
             "Limpieza|WEEKLY|2025-03-10|2025-03-17");
 }
 
-// Until the category search dialog is wired in, the shell offers a plain list of the selectable
-// categories of the asked type.
-TEST_F(ExpenseDialogTest, TheShellsCategoryListOffersOnlyExpenseCategories) {
+// The shell's picker is the category search, limited to expense categories.
+TEST_F(ExpenseDialogTest, TheShellsCategoryPickerOffersOnlyExpenseCategories) {
   InsertCategory("Ventas", "Ingreso");
   ui_.pickCategory = nullptr;
   OpenTransactions("dueno", "Admin");
   FormDialog* dialog = PressExpense();
   ASSERT_NE(dialog, nullptr);
   Child<QToolButton>(dialog, "expenseCategoryButton")->click();
-  auto* choice = presenter_->OpenDialog(QStringLiteral("categoryChoice"));
-  ASSERT_NE(choice, nullptr);
-  auto* list = Child<QListWidget>(choice, "");
-  ASSERT_NE(list, nullptr);
+  components::PickerDialog* picker = nullptr;
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    picker = qobject_cast<components::PickerDialog*>(presenter_->OpenDialog(QStringLiteral("categorySearchDialog")));
+    return picker != nullptr && picker->Rows()->rowCount() > 0;
+  }));
   QStringList offered;
-  for (int row = 0; row < list->count(); ++row) offered << list->item(row)->text();
-  EXPECT_EQ(offered, QStringList{QStringLiteral("Servicios (Egreso)")}) << "no income nor system categories";
-  list->setCurrentRow(0);
-  choice->accept();
+  for (int row = 0; row < picker->Rows()->rowCount(); ++row) offered << picker->Rows()->item(row, 0)->text();
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Servicios")}) << "no income nor system categories";
+  emit picker->rowChosen(0);
   EXPECT_EQ(Child<QLabel>(dialog, "expenseCategory")->text(), QStringLiteral("Servicios"));
 }
 

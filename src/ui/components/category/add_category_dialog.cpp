@@ -43,4 +43,11 @@ std::shared_ptr<AddCategoryDialog> NewAddCategoryDialog(QWidget* main_win, std::
                                              std::move(callback_action));
 }
 
+CategorySearchDialog::AddCategoryOpener AddCategoryOpenerOf(std::shared_ptr<logging::Logger> logger,
+                                                            std::shared_ptr<CategoryService> service) {
+  return [logger = std::move(logger), service = std::move(service)](QWidget* window, std::function<void()> created) {
+    NewAddCategoryDialog(window, logger, service, std::move(created))->Show();
+  };
+}
+
 }  // namespace sorlen::ui::components::category

@@ -7,6 +7,7 @@
 
 #include "logging/logger.h"
 #include "ui/components/category/category_form.h"
+#include "ui/components/category/category_search_dialog.h"
 #include "ui/components/category/category_service.h"
 
 namespace sorlen::ui::components::category {
@@ -30,6 +31,10 @@ class AddCategoryDialog : public std::enable_shared_from_this<AddCategoryDialog>
   std::function<void()> callback_action_;
   CategoryFields fields_{};
 };
+
+// The category picker's quick add: this dialog over the picker's window.
+CategorySearchDialog::AddCategoryOpener AddCategoryOpenerOf(std::shared_ptr<logging::Logger> logger,
+                                                            std::shared_ptr<CategoryService> service);
 
 std::shared_ptr<AddCategoryDialog> NewAddCategoryDialog(QWidget* main_win, std::shared_ptr<logging::Logger> logger,
                                                         std::shared_ptr<CategoryService> service,

@@ -11,6 +11,7 @@
 
 #include "base/context.h"
 #include "domain/codes.h"
+#include "ui/components/category/add_category_dialog.h"
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
@@ -97,6 +98,7 @@ void AddTransactionDialog::OpenCategorySearch() {
                                                         QString::fromStdString(chosen.Name));
                                                   });
   picker->SetFilterType("Ingreso");
+  picker->SetAddCategoryOpener(category::AddCategoryOpenerOf(logger_, services_.categories));
   picker->Show();
 }
 

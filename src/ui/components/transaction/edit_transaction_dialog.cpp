@@ -10,6 +10,7 @@
 
 #include "base/context.h"
 #include "domain/codes.h"
+#include "ui/components/category/add_category_dialog.h"
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
@@ -104,6 +105,7 @@ void EditTransactionDialog::Open(Loaded loaded) {
                                                            }
                                                          });
     category_search_->SetFilterType("Ingreso");
+    category_search_->SetAddCategoryOpener(category::AddCategoryOpenerOf(logger_, services_.categories));
   }
 
   auto* form = new SaleFormDialog(
