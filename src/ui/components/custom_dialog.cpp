@@ -1,0 +1,30 @@
+#include "ui/components/custom_dialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorlen::ui::components {
+
+void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* content, const QString& dismiss) {
+  dialog->setWindowTitle(title);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->addWidget(content, 1);
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* close = buttons->addButton(dismiss, QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("dismissButton"));
+  close->setAutoDefault(false);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+QDialog* NewCustomDialog(const QString& title, QWidget* content, const QString& dismiss, QWidget* parent) {
+  auto* dialog = new QDialog(parent);
+  SetCustomDialogContent(dialog, title, content, dismiss);
+  return dialog;
+}
+
+}  // namespace sorlen::ui::components
