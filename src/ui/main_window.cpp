@@ -90,8 +90,7 @@ void UI::logout() {
 
 QWidget* UI::makeSidebarLayout() {
   const std::vector<NavItem> all = {
-      {QStringLiteral("Resumen Financiero"), Resources().NavReports.Icon(),
-       [] { return PlaceholderView(QStringLiteral("Resumen Financiero")); },
+      {QStringLiteral("Resumen Financiero"), Resources().NavReports.Icon(), [this] { return makeSummaryTab(); },
        [this] { return IsRole(currentUser, {"Admin", "Supervisor"}); }},
       {QStringLiteral("Transacciones"), Resources().NavTransactions.Icon(), [this] { return makeFinancesTab(); }, {}},
       {QStringLiteral("Cuentas"), Resources().NavAccounts.Icon(),
@@ -198,6 +197,7 @@ void UI::selectNavItem(int row) {
   }
   content->setCurrentWidget(view);
 
+  if (item.Title == QStringLiteral("Resumen Financiero")) loadAccountsForSummary();
   if (item.Title == QStringLiteral("Transacciones")) loadAccountsForTx();
 }
 

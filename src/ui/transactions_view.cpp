@@ -91,8 +91,10 @@ QWidget* UI::makeTransactionUI() {
   transactionSearchBar = search;
   toolbar->addWidget(search, 1);
   if (viewer.CanViewReports()) {
-    toolbar->addWidget(
-        ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), view));
+    auto* reports =
+        ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), view);
+    toolbar->addWidget(reports);
+    connect(reports, &QPushButton::clicked, this, [this] { showReportDialog(); });
   }
   if (viewer.CanReconcile()) {
     auto* reconcile = ToolbarButton(QStringLiteral("Reconciliar"), QStringLiteral("history"),

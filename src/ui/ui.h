@@ -27,6 +27,7 @@
 
 class QApplication;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QSplitter;
 class QStackedWidget;
@@ -35,6 +36,7 @@ class QToolButton;
 class QUrl;
 
 namespace sorlen::ui::components {
+class LatinDateEntry;
 class Pagination;
 class SearchBar;
 }
@@ -139,6 +141,31 @@ class UI : public QObject {
   domain::TransactionFilters currentTransactionFilters;
   std::shared_ptr<logging::Logger> infoLogger;
   std::shared_ptr<logging::Logger> errorLogger;
+
+  // Financial summary view, and the report files of the transactions view.
+  QWidget* makeSummaryTab();
+  QWidget* makeFilterBar();
+  QWidget* makeKPIGrid();
+  void loadAccountsForSummary();
+  void generateSummary();
+  void showFullCategoryList(const std::vector<domain::CategoryAmount>& expenses, const base::Decimal& total);
+  void showFullBudgetList(const std::vector<domain::BudgetStatus>& rows);
+  void showReportDialog();
+  void generateReportFile(const QString& format, const QString& path, base::Date start, base::Date end);
+  void generateDailyReportFile(const QString& format, const QString& path);
+  QPointer<QComboBox> summaryDateRangeSelect;
+  QPointer<components::LatinDateEntry> summaryStartDateEntry;
+  QPointer<components::LatinDateEntry> summaryEndDateEntry;
+  QPointer<QComboBox> summaryAccountSelect;
+  QPointer<QLabel> summaryTotalIncome;
+  QPointer<QLabel> summaryTotalExpenses;
+  QPointer<QLabel> summaryNetProfitLoss;
+  QPointer<QWidget> summaryChartsContainer;  // a grid of two columns
+  QPointer<QWidget> summaryBudgetContainer;  // a vertical box
+
+ signals:
+  // A generation's figures, charts and budgets are on screen.
+  void summaryGenerated();
 
  private:
   void login(QWidget* window, const QString& username, const QString& password);
