@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <chrono>
+#include <future>
 
 #include "ui/app_resources.h"
 #include "ui/components/budget_bar.h"
@@ -292,14 +293,18 @@ void UI::generateSummary() {
   QPointer<QObject> receiver = this;
   components::RunInWorker([this, reports, error_logger, receiver, period, account_id] {
     const base::Context ctx = base::Context::Background().WithTimeout(kSummaryTimeout);
+    // Both reads scan the period; the budgets go on their own connection meanwhile.
+    auto pending_budgets = std::async(std::launch::async,
+                                      [&] { return reports->GetBudgetOverview(ctx, period.start, period.end); });
     auto summary = reports->GetFinancialSummary(ctx, period.start, period.end, account_id);
+    auto overview = pending_budgets.get();
     if (!summary) {
       components::RunOnUiThread(receiver,
                                 [this, error = summary.error()] { components::ShowError(mainWindow, error); });
       return;
     }
     std::vector<domain::BudgetStatus> budgets;
-    if (auto overview = reports->GetBudgetOverview(ctx, period.start, period.end)) {
+    if (overview) {
       budgets = *std::move(overview);
     } else {
       error_logger->Printf("Error getting budget overview: %s", overview.error().Message());

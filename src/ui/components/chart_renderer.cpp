@@ -23,7 +23,10 @@ namespace {
 
 // The charts are shown at about two thirds of their size: texts are drawn larger to stay legible.
 constexpr int kBarTextPixels = 15;
-constexpr int kPieTextPixels = 18;
+constexpr int kPieLabelPixels = 18;
+constexpr int kPieLegendPixels = 16;  // five names in one line
+// Qt maps a PNG quality of 80 to zlib level 1.
+constexpr int kFastPngQuality = 80;
 // Room around the pie for its labels.
 constexpr qreal kPieSize = 0.55;
 
@@ -121,11 +124,11 @@ base::Result<std::unique_ptr<QChart>> BuildPieChart(const PieChartSpec& spec) {
     QPieSlice* slice = pie->append(Markup(spec.sliceLabels[static_cast<qsizetype>(i)]), spec.values[i]);
     slice->setColor(spec.colors[i]);
     slice->setBorderColor(spec.colors[i]);
-    slice->setLabelFont(TextFont(kPieTextPixels));
+    slice->setLabelFont(TextFont(kPieLabelPixels));
     slice->setLabelVisible(true);
   }
   chart->addSeries(pie);
-  chart->legend()->setFont(TextFont(kPieTextPixels));
+  chart->legend()->setFont(TextFont(kPieLegendPixels));
   // The legend names the slices; the slices' own labels also show their share.
   const QList<QLegendMarker*> markers = chart->legend()->markers(pie);
   for (qsizetype i = 0; i < markers.size() && i < spec.legend.size(); ++i) markers[i]->setLabel(Markup(spec.legend[i]));
@@ -133,7 +136,7 @@ base::Result<std::unique_ptr<QChart>> BuildPieChart(const PieChartSpec& spec) {
 }
 
 base::Result<QByteArray> EncodePng(std::unique_ptr<QChart> chart, const ChartFrame& frame) {
-  QImage image(frame.size, QImage::Format_ARGB32);
+  QImage image(frame.size, QImage::Format_RGB32);
   if (image.isNull()) return base::Fail("cannot allocate an image of that size");
   image.fill(Qt::white);
   {
@@ -147,9 +150,11 @@ base::Result<QByteArray> EncodePng(std::unique_ptr<QChart> chart, const ChartFra
     painter.setRenderHint(QPainter::TextAntialiasing);
     scene.render(&painter, area, area);
   }
+  // Opaque pixels and zlib's fastest level: the image is drawn afresh on every summary.
   QByteArray png;
   QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+  if (!buffer.open(QIODevice::WriteOnly) ||
+      !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", kFastPngQuality)) {
     return base::Fail("cannot encode the chart as PNG");
   }
   return png;
