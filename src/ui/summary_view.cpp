@@ -13,7 +13,7 @@
 
 #include "ui/app_resources.h"
 #include "ui/components/budget_bar.h"
-#include "ui/components/button_importance.h"
+#include "ui/components/importance.h"
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dashboard_charts.h"
 #include "ui/components/dialog_presenter.h"
@@ -116,7 +116,7 @@ void ShowSummary(UI& ui, domain::FinancialSummary summary, const std::vector<dom
     if (!expenses.empty()) {
       auto* detail = new QPushButton(QStringLiteral("Ver Detalle"));
       detail->setObjectName(QStringLiteral("expenseDetailButton"));
-      components::SetLowImportance(detail);
+      components::SetImportance(detail, components::Importance::kLow);
       QObject::connect(detail, &QPushButton::clicked, detail,
                        [&ui, expenses, total = summary.TotalExpenses] { ui.showFullCategoryList(expenses, total); });
       static_cast<QVBoxLayout*>(pie->layout())->addWidget(detail, 0, Qt::AlignHCenter);
@@ -192,7 +192,7 @@ QWidget* UI::makeFilterBar() {
   summaryEndDateEntry = end;
   auto* update = new QPushButton(ToolkitIcon(QStringLiteral("refresh")), QStringLiteral("Actualizar Dashboard"), bar);
   update->setObjectName(QStringLiteral("summaryUpdateButton"));
-  components::SetHighImportance(update);
+  components::SetImportance(update, components::Importance::kHigh);
 
   auto* grid = new QGridLayout();
   grid->addWidget(BoldLabel(QStringLiteral("Rango de Tiempo")), 0, 0);

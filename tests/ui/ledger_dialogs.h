@@ -16,13 +16,13 @@
 #include "ui/app_theme.h"
 #include "ui/components/transaction/category_picker.h"
 #include "ui/components/transaction/services.h"
-#include "ui/components/transaction/file_prompts.h"
+#include "ui/components/file_prompts.h"
 
 // Helpers of the expense, filter, reconciliation and recurring-rule dialog tests.
 namespace sorlen::testing {
 
 // File dialogs that answer at once with the path the test set (nothing: cancelled).
-class FakeFilePrompts : public ui::components::transaction::FilePrompts {
+class FakeFilePrompts : public ui::components::FilePrompts {
  public:
   std::optional<QString> open_answer;
   std::optional<QString> save_answer;
@@ -41,14 +41,14 @@ class ScopedFilePrompts {
   ScopedFilePrompts() {
     auto owned = std::make_unique<FakeFilePrompts>();
     prompts_ = owned.get();
-    previous_ = ui::components::transaction::SetFilePrompts(std::move(owned));
+    previous_ = ui::components::SetFilePrompts(std::move(owned));
   }
-  ~ScopedFilePrompts() { ui::components::transaction::SetFilePrompts(std::move(previous_)); }
+  ~ScopedFilePrompts() { ui::components::SetFilePrompts(std::move(previous_)); }
   FakeFilePrompts* operator->() const { return prompts_; }
 
  private:
   FakeFilePrompts* prompts_;
-  std::unique_ptr<ui::components::transaction::FilePrompts> previous_;
+  std::unique_ptr<ui::components::FilePrompts> previous_;
 };
 
 // A category picker that hands over the category the test chose, and remembers the type

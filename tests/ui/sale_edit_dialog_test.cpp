@@ -231,10 +231,10 @@ TEST_F(SaleEditDialogTest, ClosingTheLoadOpensNothing) {
   components::transaction::NewEditTransactionDialog(ui_.mainWindow, loggers_.error, Services(), [] {}, id, account_,
                                                     *ui_.currentUser)
       ->Show();
-  auto* loading = presenter_->OpenDialog(QStringLiteral("progressDialog"));
+  auto* loading = presenter_->OpenDialog(QStringLiteral("busyDialog"));
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->windowTitle(), QStringLiteral("Cargando..."));
-  loading->close();
+  ui_.mainWindow->close();
   testing::Settle(500);
   EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("editTransactionDialog")), nullptr);
   EXPECT_TRUE(presenter_->Errors().empty());

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/components/button_importance.h"
+#include "ui/components/importance.h"
 #include "ui/components/layout_helpers.h"
 
 namespace sorlen::ui::components {
@@ -107,7 +107,7 @@ QWidget* NewBudgetStatusChart(const std::vector<domain::BudgetStatus>& rows, std
   if (cut) {
     auto* more = new QPushButton(QStringLiteral("Ver Más..."));
     more->setObjectName(QStringLiteral("budgetSeeMore"));
-    SetLowImportance(more);
+    SetImportance(more, Importance::kLow);
     QObject::connect(more, &QPushButton::clicked, more, std::move(see_more));
     layout->addWidget(Padded(more));
   }

@@ -9,6 +9,7 @@
 namespace sorlen::ui::components {
 
 BusyDialog::BusyDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("busyDialog"));
   setWindowTitle(title);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);

@@ -17,7 +17,11 @@ void SetImportance(QAbstractButton* button, Importance importance) {
   }
   button->setPalette(palette);
   const bool flat = importance == Importance::kLow;
-  if (auto* push = qobject_cast<QPushButton*>(button)) push->setFlat(flat);
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    push->setFlat(flat);
+    // Enter confirms a dialog's default button, not whichever button was styled last.
+    push->setAutoDefault(false);
+  }
   if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setAutoRaise(flat);
 }
 

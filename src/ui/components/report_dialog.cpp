@@ -7,11 +7,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ui/components/button_importance.h"
+#include "ui/components/importance.h"
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
-#include "ui/components/save_file_chooser.h"
+#include "ui/components/file_prompts.h"
 
 namespace sorlen::ui::components {
 
@@ -86,7 +86,7 @@ QWidget* ReportDialog::CreateDailyReportTab() {
   layout->addWidget(new QLabel(tab));
   auto* generate = new QPushButton(Icon(QStringLiteral("confirm")), QStringLiteral("Generar Cierre Diario"), tab);
   generate->setObjectName(QStringLiteral("dailyReportButton"));
-  SetHighImportance(generate);
+  SetImportance(generate, Importance::kHigh);
   connect(generate, &QPushButton::clicked, this, &ReportDialog::GenerateDaily);
   layout->addWidget(generate);
   layout->addStretch(1);
@@ -117,7 +117,7 @@ QWidget* ReportDialog::CreateTransactionReportTab() {
   layout->addWidget(new QLabel(tab));
   auto* generate = new QPushButton(Icon(QStringLiteral("download")), QStringLiteral("Generar Reporte"), tab);
   generate->setObjectName(QStringLiteral("transactionReportButton"));
-  SetHighImportance(generate);
+  SetImportance(generate, Importance::kHigh);
   connect(generate, &QPushButton::clicked, this, &ReportDialog::GenerateTransactions);
   layout->addWidget(generate);
   layout->addStretch(1);
@@ -127,7 +127,7 @@ QWidget* ReportDialog::CreateTransactionReportTab() {
 void ReportDialog::GenerateDaily() {
   const QString format = daily_format_->currentText();
   QPointer<ReportDialog> self = this;
-  FileChooser().Choose(parent_window_, DailyReportFileName(base::Date::Today(), format),
+  Files().Save(parent_window_, DailyReportFileName(base::Date::Today(), format),
                        [self, format](std::optional<QString> path) {
                          if (self && path && self->on_generate_daily_report_) {
                            self->on_generate_daily_report_(format, *path);
@@ -148,7 +148,7 @@ void ReportDialog::GenerateTransactions() {
   }
   const QString format = transaction_format_->currentText();
   QPointer<ReportDialog> self = this;
-  FileChooser().Choose(parent_window_, TransactionReportFileName(*start, *end, format),
+  Files().Save(parent_window_, TransactionReportFileName(*start, *end, format),
                        [self, format, first = *start, last = *end](std::optional<QString> path) {
                          if (self && path && self->on_generate_transaction_report_) {
                            self->on_generate_transaction_report_(format, *path, first, last);

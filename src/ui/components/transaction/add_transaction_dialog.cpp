@@ -16,7 +16,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/taxpayer/customer_search_dialog.h"
-#include "ui/components/transaction/progress_dialog.h"
+#include "ui/components/busy_dialog.h"
 #include "ui/components/transaction/reimbursement_dialog.h"
 #include "ui/components/ui_thread.h"
 
@@ -127,7 +127,7 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
     return;
   }
 
-  QPointer<QDialog> progress = OpenProgressDialog(main_window_, QStringLiteral("Espere..."));
+  QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Espere..."));
   QPointer<QObject> receiver = main_window_.data();
   RunInWorker([self = shared_from_this(), entry = std::move(entry), progress, receiver] {
     domain::Transaction sale = BuildSale(entry, self->account_id_);
@@ -141,7 +141,7 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
     auto created = self->services_.transactions->CreateTransaction(
         base::Context::Background().WithTimeout(kSaveTimeout), sale, self->current_user_);
     RunOnUiThread(receiver, [self, progress, created = std::move(created), sale = std::move(sale)] {
-      if (progress) progress->close();
+      if (progress) progress->Finish();
       if (!created) {
         ShowError(self->main_window_, QStringLiteral("error al crear la Transacción: ") +
                                           QString::fromStdString(created.error().Message()));

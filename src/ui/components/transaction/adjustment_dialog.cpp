@@ -6,7 +6,7 @@
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
-#include "ui/components/transaction/pending_dialog.h"
+#include "ui/components/busy_dialog.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components::transaction {
@@ -97,10 +97,8 @@ void AdjustmentDialogHandler::submit(bool confirmed) {
   adjustment.Amount = amount_.ToDouble();
   adjustment.TransactionDate = transaction_date_;
 
-  auto* pending = new PendingDialog(QStringLiteral("Creando ajuste..."), parent_);
-  pending->Present();
-  QPointer<PendingDialog> progress = pending;
-  QPointer<QObject> receiver = pending;
+  QPointer<BusyDialog> progress = OpenBusyDialog(parent_, QStringLiteral("Creando ajuste..."));
+  QPointer<QObject> receiver = progress.data();
   RunInWorker([self = shared_from_this(), progress, receiver, adjustment]() mutable {
     auto created = self->tx_service_->CreateTransaction(base::Context::Background().WithTimeout(kSaveTimeout),
                                                         adjustment, self->current_user_);

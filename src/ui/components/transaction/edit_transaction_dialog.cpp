@@ -15,7 +15,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/taxpayer/customer_search_dialog.h"
-#include "ui/components/transaction/progress_dialog.h"
+#include "ui/components/busy_dialog.h"
 #include "ui/components/transaction/receipt_rules.h"
 #include "ui/components/ui_thread.h"
 
@@ -57,7 +57,7 @@ EditTransactionDialog::EditTransactionDialog(QWidget* main_window, std::shared_p
       current_user_(std::move(current_user)) {}
 
 void EditTransactionDialog::Show() {
-  QPointer<QDialog> progress = OpenProgressDialog(main_window_, QStringLiteral("Cargando..."));
+  QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Cargando..."));
   QPointer<QObject> receiver = progress.data();
   // The dialog lives on with the load; the form keeps it once open.
   RunInWorker([self = shared_from_this(), services = services_, id = transaction_id_, receiver] {
@@ -75,11 +75,9 @@ void EditTransactionDialog::Show() {
       }
       return loaded;
     }();
-    // Closing "Cargando..." meanwhile drops the result: nothing opens.
+    // "Cargando..." goes with its window: a window closed meanwhile drops the result.
     RunOnUiThread(receiver, [self, receiver, outcome = std::move(outcome)]() mutable {
-      auto* progress = qobject_cast<QDialog*>(receiver.data());
-      if (progress == nullptr || !progress->isVisible()) return;
-      progress->close();
+      if (auto* progress = qobject_cast<BusyDialog*>(receiver.data())) progress->Finish();
       if (!outcome) {
         ShowError(self->main_window_, outcome.error());
         return;
@@ -204,7 +202,7 @@ void EditTransactionDialog::Submit(SaleEntry entry) {
     return;
   }
 
-  QPointer<QDialog> progress = OpenProgressDialog(main_window_, QStringLiteral("Guardando..."));
+  QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Guardando..."));
   QPointer<QObject> receiver = main_window_.data();
   RunInWorker([self = shared_from_this(), entry = std::move(entry), progress, receiver] {
     const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
@@ -216,7 +214,7 @@ void EditTransactionDialog::Submit(SaleEntry entry) {
     base::Status saved = stored ? CheckReceiptOpen(*stored) : base::Status(std::unexpected(stored.error()));
     if (saved) saved = self->services_.transactions->UpdateTransaction(ctx, sale, self->current_user_);
     RunOnUiThread(receiver, [self, progress, saved = std::move(saved)] {
-      if (progress) progress->close();
+      if (progress) progress->Finish();
       if (!saved) {
         ShowError(self->main_window_, saved.error());
         return;

@@ -14,7 +14,7 @@
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/expense_form.h"
 #include "ui/components/transaction/month_arithmetic.h"
-#include "ui/components/transaction/pending_dialog.h"
+#include "ui/components/busy_dialog.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components::transaction {
@@ -60,10 +60,8 @@ EditExpenseDialog::EditExpenseDialog(QWidget* main_win, std::shared_ptr<logging:
       current_user_(std::move(current_user)) {}
 
 void EditExpenseDialog::Show() {
-  auto* pending = new PendingDialog(QStringLiteral("Cargando..."), main_win_);
-  pending->Present();
-  QPointer<PendingDialog> progress = pending;
-  QPointer<QObject> receiver = pending;
+  QPointer<BusyDialog> progress = OpenBusyDialog(main_win_, QStringLiteral("Cargando..."));
+  QPointer<QObject> receiver = progress.data();
   RunInWorker([self = shared_from_this(), progress, receiver] {
     const auto ctx = base::Context::Background().WithTimeout(kLoadTimeout);
     base::Result<Loaded> loaded = base::Fail("");

@@ -14,7 +14,7 @@
 #include "ui/components/form_dialog.h"
 #include "ui/components/hoverable_label.h"
 #include "ui/components/latin_date_entry.h"
-#include "ui/components/transaction/file_prompts.h"
+#include "ui/components/file_prompts.h"
 #include "ui/components/transaction/ledger_icons.h"
 #include "ui/components/transaction/month_arithmetic.h"
 

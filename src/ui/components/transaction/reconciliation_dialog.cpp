@@ -17,7 +17,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/adjustment_dialog.h"
-#include "ui/components/transaction/file_prompts.h"
+#include "ui/components/file_prompts.h"
 #include "ui/components/transaction/ledger_icons.h"
 #include "ui/components/ui_thread.h"
 #include "ui/components/validated_form.h"

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/file_prompts.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/taxpayer/customer_search_dialog.h"
@@ -325,13 +325,10 @@ void SaleFormDialog::SetCustomer(const domain::TaxPayer& customer) {
 }
 
 void SaleFormDialog::OpenAttachmentDialog() {
-  auto* files = new QFileDialog(this, QStringLiteral("Seleccionar Adjunto"));
-  files->setObjectName(QStringLiteral("attachmentFileDialog"));
-  files->setAttribute(Qt::WA_DeleteOnClose);
-  files->setFileMode(QFileDialog::ExistingFile);
-  files->setOption(QFileDialog::DontUseNativeDialog);
-  connect(files, &QFileDialog::fileSelected, this, &SaleFormDialog::SetAttachment);
-  Presenter().Open(files);
+  QPointer<SaleFormDialog> self = this;
+  Files().Open(this, [self](const std::optional<QString>& path) {
+    if (self && path) self->SetAttachment(*path);
+  });
 }
 
 void SaleFormDialog::SetAttachment(const QString& path) {

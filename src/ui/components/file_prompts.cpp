@@ -1,11 +1,11 @@
-#include "ui/components/transaction/file_prompts.h"
+#include "ui/components/file_prompts.h"
 
 #include <QDir>
 #include <QFileDialog>
 
 #include "ui/components/dialog_presenter.h"
 
-namespace sorlen::ui::components::transaction {
+namespace sorlen::ui::components {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::unique_ptr<FilePrompts> SetFilePrompts(std::unique_ptr<FilePrompts> prompts
   return prompts;
 }
 
-}  // namespace sorlen::ui::components::transaction
+}  // namespace sorlen::ui::components

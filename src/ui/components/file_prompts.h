@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace sorlen::ui::components::transaction {
+namespace sorlen::ui::components {
 
 // How the dialogs ask the person for a file: the toolkit's file dialogs, window-modal and
 // without blocking the caller. Tests install prompts that answer at once.
@@ -28,4 +28,4 @@ FilePrompts& Files();
 // Replaces the prompts; returns the previous ones.
 std::unique_ptr<FilePrompts> SetFilePrompts(std::unique_ptr<FilePrompts> prompts);
 
-}  // namespace sorlen::ui::components::transaction
+}  // namespace sorlen::ui::components
