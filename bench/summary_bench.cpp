@@ -12,19 +12,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <pqxx/pqxx>
-#include <stdexcept>
 
-#include "app/backend.h"
-#include "app/make_services.h"
-#include "infrastructure/database/dsn.h"
-#include "infrastructure/database/pool.h"
-#include "infrastructure/storage/local_storage_service.h"
-#include "logging/loggers.h"
-#include "support/pg_test_database.h"
-#include "transaction_fill.h"
+#include "bench_desktop.h"
 #include "ui/components/dashboard_charts.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/summary_range.h"
@@ -33,6 +22,7 @@
 namespace {
 
 using namespace sorlen;
+using bench::Must;
 
 // Half the purchases spread over seven budgeted expense categories, so the pie has its
 // "Otros" slice and the budget list its "Ver Más...".
@@ -44,33 +34,9 @@ WHERE t.category_id = (SELECT id FROM categories WHERE name = 'Compras') AND t.i
 ANALYZE;
 )sql";
 
-template <typename T>
-T Must(base::Result<T> result) {
-  if (!result) throw std::runtime_error(result.error().Message());
-  return std::move(*result);
-}
-
-struct Desktop {
-  Desktop() {
-    auto connection = db.Connect();
-    pqxx::nontransaction(*connection).exec(kTransactionFill);
-    pqxx::nontransaction(*connection).exec(kBudgetedCategories);
-    const auto folder = std::filesystem::temp_directory_path() / "sorlen-bench-summary";
-    std::filesystem::create_directories(folder);
-    loggers = Must(logging::InitInFolder(folder / "logs"));
-    auto conninfo = Must(infrastructure::database::ParseDSN(infrastructure::database::BuildDSN(config)));
-    pool = Must(infrastructure::database::Pool::Create(conninfo));
-    backend = app::BuildBackend(config, loggers, pool,
-                                Must(infrastructure::storage::NewLocalStorageServiceIn(folder, "adjuntos")));
-    ui = std::make_unique<ui::UI>(app::MakeServices(backend), loggers.info, loggers.error);
-    domain::User owner;
-    owner.Username = "dueno";
-    owner.Role = "Admin";
-    ui->currentUser = owner;
-    ui->mainWindow = ui->makeSummaryTab();
-    ui->mainWindow->resize(1280, 720);
-    ui->mainWindow->show();
-    ui->accounts = Must(ui->services.AccService->GetAllAccounts(base::Context::Background()));
+struct Desktop : bench::BenchDesktop {
+  Desktop() : BenchDesktop(kBudgetedCategories) {
+    Show(ui->makeSummaryTab());
     ui->summaryAccountSelect->addItem(QStringLiteral("Todas las Cuentas"));
     for (const auto& account : ui->accounts) ui->summaryAccountSelect->addItem(QString::fromStdString(account.Name));
     // Every day of the data: 1 January 2023 to 31 December 2025.
@@ -78,7 +44,6 @@ struct Desktop {
     ui->summaryStartDateEntry->SetText(QStringLiteral("01/01/2023"));
     ui->summaryEndDateEntry->SetText(QStringLiteral("31/12/2025"));
   }
-  ~Desktop() { backend.Shutdown(); }
 
   // One press of "Actualizar Dashboard" until the result is painted.
   bool Generate() {
@@ -94,13 +59,6 @@ struct Desktop {
     ui->mainWindow->repaint();
     return shown;
   }
-
-  testing::MigratedTestDatabase db;
-  config::Config config = db.Config();
-  logging::Loggers loggers;
-  std::shared_ptr<infrastructure::database::Pool> pool;
-  app::Backend backend;
-  std::unique_ptr<ui::UI> ui;
 };
 
 Desktop& Shared() {

@@ -11,19 +11,8 @@
 #include <QTableView>
 #include <QTest>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <pqxx/pqxx>
-#include <stdexcept>
 
-#include "app/backend.h"
-#include "app/make_services.h"
-#include "infrastructure/database/dsn.h"
-#include "infrastructure/database/pool.h"
-#include "infrastructure/storage/local_storage_service.h"
-#include "logging/loggers.h"
-#include "support/pg_test_database.h"
-#include "transaction_fill.h"
+#include "bench_desktop.h"
 #include "ui/components/search_bar.h"
 #include "ui/ui.h"
 
@@ -31,45 +20,15 @@ namespace {
 
 using namespace sorlen;
 
-template <typename T>
-T Must(base::Result<T> result) {
-  if (!result) throw std::runtime_error(result.error().Message());
-  return std::move(*result);
-}
-
-struct Desktop {
+struct Desktop : bench::BenchDesktop {
   Desktop() {
-    pqxx::nontransaction(*db.Connect()).exec(kTransactionFill);
-    const auto folder = std::filesystem::temp_directory_path() / "sorlen-bench-view";
-    std::filesystem::create_directories(folder);
-    loggers = Must(logging::InitInFolder(folder / "logs"));
-    auto conninfo = Must(infrastructure::database::ParseDSN(infrastructure::database::BuildDSN(config)));
-    pool = Must(infrastructure::database::Pool::Create(conninfo));
-    backend = app::BuildBackend(config, loggers, pool,
-                                Must(infrastructure::storage::NewLocalStorageServiceIn(folder, "adjuntos")));
-    ui = std::make_unique<ui::UI>(app::MakeServices(backend), loggers.info, loggers.error);
-    domain::User owner;
-    owner.Username = "dueno";
-    owner.Role = "Admin";
-    ui->currentUser = owner;
-    ui->mainWindow = ui->makeTransactionUI();
-    ui->mainWindow->resize(1280, 720);
-    ui->mainWindow->show();
-    ui->accounts = Must(ui->services.AccService->GetAllAccounts(base::Context::Background()));
+    Show(ui->makeTransactionUI());
     for (const auto& account : ui->accounts) {
       if (account.Name == "Caja") ui->selectedAccountID = account.ID;
     }
   }
-  ~Desktop() { backend.Shutdown(); }
 
   void Paint() { ui->transactionList->viewport()->repaint(); }
-
-  testing::MigratedTestDatabase db;
-  config::Config config = db.Config();
-  logging::Loggers loggers;
-  std::shared_ptr<infrastructure::database::Pool> pool;
-  app::Backend backend;
-  std::unique_ptr<ui::UI> ui;
 };
 
 Desktop& Shared() {
