@@ -26,13 +26,14 @@ constexpr std::chrono::seconds kSriTimeout{45};
 
 Backend BuildBackend(const config::Config& config, const logging::Loggers& loggers,
                      std::shared_ptr<infrastructure::database::Pool> pool,
-                     std::shared_ptr<infrastructure::storage::LocalStorageService> storage) {
+                     std::shared_ptr<infrastructure::storage::LocalStorageService> storage,
+                     BackendOptions options) {
   const auto& info = loggers.info;
   const auto& error = loggers.error;
   Backend backend;
   backend.pool = pool;
   backend.uow = infrastructure::persistence::NewUnitOfWork(pool);
-  std::shared_ptr<sri::SoapClient> soap = sri::NewSoapClient(kSriTimeout);
+  std::shared_ptr<sri::SoapClient> soap = sri::NewSoapClient(kSriTimeout, std::move(options.Sri));
 
   backend.accounts = service::NewAccountService(backend.uow, info, error);
   backend.categories = service::NewCategoryService(backend.uow, info, error);
@@ -43,12 +44,13 @@ Backend BuildBackend(const config::Config& config, const logging::Loggers& logge
                                               std::make_shared<application::report::ExcelReportGenerator>(), info,
                                               error);
   backend.recurring = service::NewRecurringTransactionService(backend.uow, info, error);
-  backend.issuers = service::NewIssuerService(backend.uow, info, error,
-                                              std::make_shared<infrastructure::security::SecretServiceStore>());
+  std::shared_ptr<infrastructure::security::CredentialStore> credentials = std::move(options.Credentials);
+  if (!credentials) credentials = std::make_shared<infrastructure::security::SecretServiceStore>();
+  backend.issuers = service::NewIssuerService(backend.uow, info, error, std::move(credentials));
   backend.tax_payers = service::NewTaxPayerService(backend.uow, info, error);
 
-  std::shared_ptr<domain::MailService> mail = service::NewMailService(config);
-  backend.sri = service::NewSriService(backend.uow, soap, mail, info, error);
+  std::shared_ptr<domain::MailService> mail = service::NewMailService(config, std::move(options.Mail));
+  backend.sri = service::NewSriService(backend.uow, soap, mail, info, error, std::move(options.SriFiles));
   return backend;
 }
 

@@ -7,6 +7,7 @@
 #include "application/service/issuer_service_interface.h"
 #include "application/service/recurring_transaction_service_interface.h"
 #include "application/service/report_service.h"
+#include "application/service/resend_client.h"
 #include "application/service/sri_service.h"
 #include "application/service/tax_payer_service_interface.h"
 #include "application/service/transaction_service.h"
@@ -14,8 +15,10 @@
 #include "config/config.h"
 #include "domain/unit_of_work.h"
 #include "infrastructure/database/pool.h"
+#include "infrastructure/security/credential_store.h"
 #include "infrastructure/storage/local_storage_service.h"
 #include "logging/loggers.h"
+#include "sri/soap_client.h"
 
 namespace sorlen::app {
 
@@ -38,9 +41,21 @@ struct Backend {
   void Shutdown();
 };
 
+// Where the invoicing services reach out. The program keeps the defaults (the authority's and
+// the e-mail API's hosts, the system's temporary folder, the desktop's Secret Service); tests
+// point them at loopback fakes and private folders.
+struct BackendOptions {
+  sri::SoapClientOptions Sri;
+  application::service::ResendOptions Mail;
+  application::service::SriServiceOptions SriFiles;
+  // Null: the desktop's Secret Service.
+  std::shared_ptr<infrastructure::security::CredentialStore> Credentials;
+};
+
 // Builds the services in start-up order; none of these steps can fail.
 Backend BuildBackend(const config::Config& config, const logging::Loggers& loggers,
                      std::shared_ptr<infrastructure::database::Pool> pool,
-                     std::shared_ptr<infrastructure::storage::LocalStorageService> storage);
+                     std::shared_ptr<infrastructure::storage::LocalStorageService> storage,
+                     BackendOptions options = {});
 
 }  // namespace sorlen::app

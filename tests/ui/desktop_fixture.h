@@ -26,6 +26,11 @@ namespace sorlen::testing {
 // recorded instead of shown.
 class DesktopTest : public ::testing::Test {
  protected:
+  // `options` point the invoicing services at a test's fakes.
+  explicit DesktopTest(app::BackendOptions options = {})
+      : backend_(app::BuildBackend(
+            config_, loggers_, pool_,
+            Open(infrastructure::storage::NewLocalStorageServiceIn(dir_.Path(), "adjuntos")), std::move(options))) {}
   ~DesktopTest() override {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
     Settle();
@@ -102,8 +107,7 @@ class DesktopTest : public ::testing::Test {
   TempDir dir_;
   logging::Loggers loggers_ = Open(logging::InitInFolder(dir_.Path() / "logs"));
   std::shared_ptr<infrastructure::database::Pool> pool_ = OpenPool(config_);
-  app::Backend backend_ = app::BuildBackend(
-      config_, loggers_, pool_, Open(infrastructure::storage::NewLocalStorageServiceIn(dir_.Path(), "adjuntos")));
+  app::Backend backend_;
   std::unique_ptr<pqxx::connection> admin_ = db_.Connect();
   ScopedRecordingPresenter presenter_;
   std::optional<domain::User> first_admin_;

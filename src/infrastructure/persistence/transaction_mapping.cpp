@@ -22,6 +22,7 @@ std::optional<domain::ElectronicReceipt> LatestReceipt(const db::GetTransactionB
   receipt.TransactionID = row.ID;
   receipt.TaxPayerID = row.ReceiptTaxPayerID;
   receipt.SRIStatus = row.SriStatus;
+  receipt.SRIMessage = row.SriMessage;
   receipt.AccessKey = row.AccessKey;
   receipt.RidePath = row.RidePath;
   receipt.ReceiptType = row.ReceiptType;

@@ -203,6 +203,7 @@ TEST_F(TransactionListingTest, ReadsShowTheLatestReceipt) {
   NewReceipt(two.ID, customer_, "DEVUELTA", "now() - interval '1 hour'");
   const auto latest = NewReceipt(two.ID, receipt_customer_, "AUTORIZADO", "now()");
   NewReceipt(two.ID, customer_, "RECHAZADO", "now() - interval '2 hours'");
+  Run("UPDATE electronic_receipts SET sri_message = 'Autorización Exitosa' WHERE id = " + S(latest));
 
   const auto read = repo().GetTransactionByID(ctx_, two.ID, {});
   ASSERT_TRUE(read) << read.error().Message();
@@ -213,6 +214,7 @@ TEST_F(TransactionListingTest, ReadsShowTheLatestReceipt) {
   EXPECT_EQ(read->ElectronicReceipt->TaxPayerID, receipt_customer_);
   EXPECT_EQ(read->ElectronicReceipt->Environment, 1);
   EXPECT_EQ(read->ElectronicReceipt->ReceiptType, "01");
+  EXPECT_EQ(read->ElectronicReceipt->SRIMessage, "Autorización Exitosa");
 
   const auto plain = repo().GetTransactionByID(ctx_, none.ID, {});
   ASSERT_TRUE(plain);

@@ -15,7 +15,7 @@ constexpr std::string_view kLatestReceipt = R"sql(
 WITH er AS (
   SELECT DISTINCT ON (transaction_id)
          id, transaction_id, tax_payer_id, sri_status, access_key, authorization_date, ride_path, receipt_type,
-         environment, email_sent, created_at, updated_at
+         environment, email_sent, created_at, updated_at, sri_message
   FROM electronic_receipts
   ORDER BY transaction_id, created_at DESC, id DESC
 ))sql";
@@ -43,7 +43,8 @@ SELECT t.id, t.amount, t.description, t.account_id, t.category_id, t.created_at,
        COALESCE(er.environment, 0) AS environment,
        COALESCE(er.email_sent, FALSE) AS email_sent,
        COALESCE(er.created_at, t.created_at) AS receipt_created_at,
-       COALESCE(er.updated_at, er.created_at, t.created_at) AS receipt_updated_at)sql";
+       COALESCE(er.updated_at, er.created_at, t.created_at) AS receipt_updated_at,
+       COALESCE(er.sri_message, '')::text AS sri_message)sql";
 
 constexpr std::string_view kFromTransactions = "\nFROM transactions t";
 
@@ -123,7 +124,7 @@ LEFT JOIN categories c ON c.id = t.category_id
 WHERE a.id = $1
 GROUP BY a.initial_balance)sql";
 
-constexpr int kRunningBalanceColumn = 46;
+constexpr int kRunningBalanceColumn = 47;
 
 GetTransactionByIDRow ScanTransaction(const Row& row) {
   return GetTransactionByIDRow{
@@ -173,6 +174,7 @@ GetTransactionByIDRow ScanTransaction(const Row& row) {
       .EmailSent = row.Bool(43),
       .ReceiptCreatedAt = row.Timestamptz(44),
       .ReceiptUpdatedAt = row.Timestamptz(45),
+      .SriMessage = row.Text(46),
   };
 }
 

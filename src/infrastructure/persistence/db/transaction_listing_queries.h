@@ -64,6 +64,7 @@ struct GetTransactionByIDRow {
   bool EmailSent = false;
   base::Timestamp ReceiptCreatedAt{};  // the transaction's times without a receipt
   base::Timestamp ReceiptUpdatedAt{};
+  std::string SriMessage;
 };
 
 struct ListFullTransactionsRow : GetTransactionByIDRow {
