@@ -1,7 +1,7 @@
 # Every outside library of the program, looked up once; layers link the targets they need.
 find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Charts Concurrent Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Charts Concurrent DBus Test)
 find_package(yaml-cpp REQUIRED)
 find_package(LibXml2 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)

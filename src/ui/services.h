@@ -32,6 +32,7 @@
 #include "ui/components/category/category_service.h"
 #include "ui/components/taxpayer/tax_payer_service.h"
 #include "ui/components/transaction/services.h"
+#include "ui/components/emission_point_service.h"
 #include "ui/components/user/user_service.h"
 
 // The services as the desktop shell sees them: the shell declares what it calls, so views
@@ -95,25 +96,17 @@ class ReportService : public components::transaction::ReportService {
 class RecurringTransactionService : public components::transaction::RecurringTransactionService {};
 
 // The issuing business, its emission points and its certificate password.
-class IssuerService : public components::transaction::IssuerService {
+class IssuerService : public components::transaction::IssuerService, public components::EmissionPointService {
  public:
-  virtual base::Result<std::vector<domain::EmissionPoint>> GetEmissionPoints(const base::Context& ctx) = 0;
   virtual base::Result<std::optional<domain::Issuer>> GetIssuerConfig(const base::Context& ctx) = 0;
   // Reads the operating system's credential store, not the database: no deadline.
   virtual base::Result<std::string> GetSignaturePassword(const std::string& ruc) = 0;
   virtual base::Status SaveIssuerConfig(const base::Context& ctx, domain::Issuer& issuer,
                                         const std::string& certificate_password) = 0;
-  // `before` is the point as it was read, so a number drawn meanwhile is not undone.
-  virtual base::Status UpdateEmissionPoint(const base::Context& ctx, const domain::EmissionPoint& point,
-                                           const domain::EmissionPoint& before) = 0;
 };
 
 // Electronic receipts with the tax authority.
-class SriService : public components::transaction::SriService {
- public:
-  // Whether a void whose credit note failed may be taken back.
-  virtual base::Result<bool> CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id) = 0;
-};
+class SriService : public components::transaction::SriService {};
 
 // Customers and their addresses: the customer dialogs' operations and the search by name.
 class TaxPayerService : public components::taxpayer::TaxPayerService {

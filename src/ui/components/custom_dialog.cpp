@@ -7,6 +7,10 @@
 
 namespace sorlen::ui::components {
 
+namespace {
+constexpr const char* kDismissName = "dismissButton";
+}
+
 void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* content, const QString& dismiss) {
   dialog->setWindowTitle(title);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -15,7 +19,7 @@ void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* cont
   layout->addWidget(content, 1);
   auto* buttons = new QDialogButtonBox(dialog);
   QPushButton* close = buttons->addButton(dismiss, QDialogButtonBox::RejectRole);
-  close->setObjectName(QStringLiteral("dismissButton"));
+  close->setObjectName(QString::fromLatin1(kDismissName));
   close->setAutoDefault(false);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
@@ -25,6 +29,11 @@ QDialog* NewCustomDialog(const QString& title, QWidget* content, const QString& 
   auto* dialog = new QDialog(parent);
   SetCustomDialogContent(dialog, title, content, dismiss);
   return dialog;
+}
+
+QPushButton* DismissButton(QDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  return buttons != nullptr ? buttons->findChild<QPushButton*>(QString::fromLatin1(kDismissName)) : nullptr;
 }
 
 }  // namespace sorlen::ui::components

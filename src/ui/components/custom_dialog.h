@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace sorlen::ui::components {
@@ -13,5 +14,7 @@ void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* cont
 
 // A new dialog of that kind over `parent`, not yet shown.
 QDialog* NewCustomDialog(const QString& title, QWidget* content, const QString& dismiss, QWidget* parent);
+// The dismiss button of a dialog made by NewCustomDialog.
+QPushButton* DismissButton(QDialog* dialog);
 
 }  // namespace sorlen::ui::components

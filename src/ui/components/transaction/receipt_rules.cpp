@@ -1,13 +1,84 @@
 #include "ui/components/transaction/receipt_rules.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "domain/codes.h"
 
 namespace sorlen::ui::components::transaction {
 
-bool ReceiptIsOpen(std::string_view status) {
-  return status.empty() || status == domain::kStatusDevuelta || status == domain::kStatusRechazado ||
-         status == domain::kStatusNoAutorizado;
+namespace {
+
+bool OneOf(const std::string& status, std::initializer_list<std::string_view> statuses) {
+  return std::ranges::find(statuses, std::string_view(status)) != statuses.end();
 }
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+bool IsFinalConsumer(const domain::Transaction& tx) {
+  return !tx.TaxPayer || tx.TaxPayer->Identification == domain::kFinalConsumerIdentification;
+}
+
+bool IsRefused(const std::string& status) {
+  return OneOf(status, {domain::kStatusDevuelta, domain::kStatusRechazado, domain::kStatusNoAutorizado});
+}
+
+bool EmitsCreditNote(const domain::Transaction& tx) {
+  return (tx.ElectronicReceipt && tx.ElectronicReceipt->ReceiptType == domain::kReceiptTypeCreditNote) ||
+         tx.VoidsTransactionID.has_value();
+}
+
+std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now) {
+  if (!tx.ElectronicReceipt) {
+    const bool sale = tx.Category && tx.Category->Type == "Ingreso";
+    if (sale && !tx.VoidsTransactionID) return {ReceiptAction::kEmit};
+    return {};
+  }
+  const domain::ElectronicReceipt& receipt = *tx.ElectronicReceipt;
+  if (receipt.SRIStatus == domain::kStatusAutorizado) {
+    if (IsFinalConsumer(tx)) return {ReceiptAction::kViewRide};
+    if (receipt.EmailSent) return {ReceiptAction::kViewRide, ReceiptAction::kEmailSent, ReceiptAction::kSendEmail};
+    return {ReceiptAction::kViewRide, ReceiptAction::kSendEmail};
+  }
+  const bool waiting = OneOf(receipt.SRIStatus, {domain::kStatusRecibida, domain::kStatusEnProceso,
+                                                 domain::kStatusPendiente, domain::kStatusErrorRed});
+  if (waiting && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
+  return {ReceiptAction::kReEmit};
+}
+
+Verdict VerdictFor(const domain::ElectronicReceipt& receipt) {
+  const std::string& status = receipt.SRIStatus;
+  if (status == domain::kStatusAutorizado) {
+    return {QStringLiteral("✅ Factura Autorizada"),
+            QStringLiteral("La factura ha sido autorizada correctamente.\nClave: %1").arg(Text(receipt.AccessKey)),
+            QStringLiteral("confirm")};
+  }
+  if (OneOf(status, {domain::kStatusRecibida, domain::kStatusPendiente, domain::kStatusEnProceso})) {
+    return {QStringLiteral("⏳ En Proceso"),
+            QStringLiteral("La factura fue recibida por el SRI pero la autorización está pendiente.\nEl sistema "
+                           "verificará el estado automáticamente."),
+            QStringLiteral("info")};
+  }
+  if (IsRefused(status)) {
+    return {QStringLiteral("❌ Factura Rechazada"),
+            QStringLiteral("El SRI rechazó el comprobante.\nMotivo: %1").arg(Text(receipt.SRIMessage)),
+            QStringLiteral("error")};
+  }
+  return {QStringLiteral("Estado Desconocido"), QStringLiteral("Estado actual: %1").arg(Text(status)),
+          QStringLiteral("help")};
+}
+
+QString QueueStatusIcon(const std::string& status) {
+  if (status == domain::kStatusRecibida) return QStringLiteral("confirm");
+  if (status == domain::kStatusEnProceso) return QStringLiteral("history");
+  if (status == domain::kStatusErrorRed || status == domain::kStatusErrorEnvio) return QStringLiteral("warning");
+  return QStringLiteral("help");
+}
+
+bool ReceiptIsOpen(std::string_view status) { return status.empty() || IsRefused(std::string(status)); }
 
 std::string ClosedReceiptMessage(std::string_view status) {
   return "no se puede editar la venta: su comprobante electrónico está en estado \"" + std::string(status) +

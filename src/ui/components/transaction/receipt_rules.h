@@ -1,12 +1,56 @@
 #pragma once
 
+#include <QString>
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/clock.h"
+#include "domain/electronic_receipt.h"
+#include "domain/transaction.h"
+
+// What the receipt dialogs decide from a transaction and its latest receipt, apart from any
+// widget.
 namespace sorlen::ui::components::transaction {
 
+// A receipt that has waited longer than this is given up and emitted again.
+inline constexpr std::chrono::minutes kStuckAfter{30};
+
+enum class ReceiptAction {
+  kEmit,       // "Emitir Factura Electrónica"
+  kViewRide,   // "Ver RIDE (PDF)"
+  kEmailSent,  // the label "✉️ Email Enviado"
+  kSendEmail,  // "Enviar Email"
+  kSync,       // "Sincronizar / Reintentar"
+  kReEmit,     // "Corregir y Re-Emitir"
+};
+
+// The voucher's action row, left to right, for the transaction as loaded at `now`.
+std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now);
+
+// No customer, or the final consumer's identification.
+bool IsFinalConsumer(const domain::Transaction& tx);
+
+// "DEVUELTA", "RECHAZADO" or "NO AUTORIZADO": the authority refused the document.
+bool IsRefused(const std::string& status);
+
+// A credit note when the latest receipt is one or the transaction voids another.
+bool EmitsCreditNote(const domain::Transaction& tx);
+
+// The authority's verdict as the emission shows it; `icon` names a theme icon.
+struct Verdict {
+  QString title;
+  QString message;
+  QString icon;
+};
+Verdict VerdictFor(const domain::ElectronicReceipt& receipt);
+
+// The theme icon of a status in the receipt queue.
+QString QueueStatusIcon(const std::string& status);
+
 // Whether a sale with this receipt status may still be edited: no receipt, or one that the
-// authority refused ("DEVUELTA", "RECHAZADO", "NO AUTORIZADO").
+// authority refused.
 bool ReceiptIsOpen(std::string_view status);
 
 // The refusal of an edit of a sale whose receipt went to the authority.

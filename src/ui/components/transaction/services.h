@@ -55,6 +55,9 @@ class SriService {
  public:
   virtual ~SriService() = default;
 
+  // Whether a void whose credit note failed may be taken back: only when no credit note of it
+  // can be at the authority. Asked under a deadline of its own, not the emission's.
+  virtual base::Result<bool> CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id) = 0;
   virtual base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
                                      const std::string& signature_password) = 0;
   virtual base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,

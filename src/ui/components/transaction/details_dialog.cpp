@@ -1,0 +1,270 @@
+#include "ui/components/transaction/details_dialog.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <chrono>
+#include <system_error>
+
+#include "base/clock.h"
+#include "ui/components/busy_dialog.h"
+#include "ui/components/custom_dialog.h"
+#include "ui/components/dialog_presenter.h"
+#include "ui/components/long_running_operation.h"
+#include "ui/components/bundled_icons.h"
+#include "ui/components/transaction/receipt_rules.h"
+#include "ui/components/transaction/voucher_content.h"
+#include "ui/components/ui_thread.h"
+
+namespace sorlen::ui::components::transaction {
+
+namespace {
+
+constexpr std::chrono::seconds kLoadTimeout{10};
+constexpr std::chrono::seconds kRideTimeout{10};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+domain::TransactionOptions AllRelations() {
+  return domain::ApplyOptions<domain::TransactionOptions>({domain::WithAllRelations});
+}
+
+// Copies the rendered RIDE to where the user chose; the destination appears only whole.
+base::Status CopyRide(const std::filesystem::path& ride, const QString& destination) {
+  QFile source(QString::fromStdString(ride.string()));
+  if (!source.open(QIODevice::ReadOnly)) return base::Fail("error leyendo archivo: " + source.errorString().toStdString());
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError) {
+    return base::Fail("error leyendo archivo: " + source.errorString().toStdString());
+  }
+  QSaveFile target(destination);
+  if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+    return base::Fail("error guardando: " + target.errorString().toStdString());
+  }
+  return {};
+}
+
+QPushButton* ActionButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(BundledIcon(icon), text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+DetailsDialog::DetailsDialog(QWidget* parent, std::int64_t transaction_id,
+                             std::shared_ptr<TransactionService> tx_service,
+                             std::shared_ptr<SriService> sri_service, std::function<void()> on_changed)
+    : parent_(parent),
+      tx_service_(std::move(tx_service)),
+      sri_service_(std::move(sri_service)),
+      on_changed_(std::move(on_changed)) {
+  tx_.ID = transaction_id;
+}
+
+void DetailsDialog::Show() {
+  QPointer<BusyDialog> busy = OpenBusyDialog(parent_, QStringLiteral("Cargando detalles..."));
+  QPointer<QObject> receiver = parent_.data();
+  RunInWorker([self = shared_from_this(), receiver, busy, id = tx_.ID] {
+    auto loaded = self->tx_service_->GetTransactionByID(base::Context::Background().WithTimeout(kLoadTimeout), id,
+                                                        AllRelations());
+    RunOnUiThread(receiver, [self, busy, loaded = std::move(loaded)]() mutable {
+      if (busy) busy->Finish();
+      if (!loaded) {
+        ShowError(self->parent_, base::Error::Wrap(loaded.error(), "error cargando datos"));
+        return;
+      }
+      self->Open(std::move(*loaded));
+    });
+  });
+}
+
+void DetailsDialog::Open(domain::Transaction loaded) {
+  tx_ = std::move(loaded);
+  QDialog* dialog = NewCustomDialog(QStringLiteral("Comprobante de Transacción"), BuildContent(),
+                                    QStringLiteral("Cerrar"), parent_);
+  dialog->setObjectName(QStringLiteral("voucherDialog"));
+  // The open voucher keeps this object, and so its handler, alive.
+  QObject::connect(dialog, &QObject::destroyed, [self = shared_from_this()] {});
+  dialog_ = dialog;
+  dialog->resize(900, 800);
+  Presenter().Open(dialog);
+  if (auto_emit_) emission_handler_->PromptPasswordAndEmit(tx_);
+}
+
+QWidget* DetailsDialog::BuildContent() {
+  auto* content = new QWidget();
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (QWidget* block = BuildReceiptBlock(tx_, BuildActions())) layout->addWidget(block);
+  auto* scroll = new QScrollArea(content);
+  scroll->setObjectName(QStringLiteral("voucherScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(BuildVoucherBody(tx_));
+  layout->addWidget(scroll, 1);
+  return content;
+}
+
+QWidget* DetailsDialog::BuildActions() {
+  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now());
+  if (actions.empty()) return nullptr;
+  auto* row = new QWidget();
+  row->setObjectName(QStringLiteral("receiptActions"));
+  auto* box = new QHBoxLayout(row);
+  box->setContentsMargins(0, 4, 0, 4);
+  box->setSpacing(10);
+  const std::weak_ptr<DetailsDialog> weak = weak_from_this();
+  auto on_click = [&](QPushButton* button, void (DetailsDialog::*action)()) {
+    QObject::connect(button, &QPushButton::clicked, button, [weak, action] {
+      if (auto self = weak.lock()) ((*self).*action)();
+    });
+    box->addWidget(button);
+  };
+  auto emit_now = [weak] {
+    if (auto self = weak.lock()) self->emission_handler_->PromptPasswordAndEmit(self->tx_);
+  };
+  for (const ReceiptAction action : actions) {
+    switch (action) {
+      case ReceiptAction::kEmit: {
+        auto* button = ActionButton(QStringLiteral("Emitir Factura Electrónica"), QStringLiteral("confirm"),
+                                    QStringLiteral("emitInvoiceButton"), row);
+        QObject::connect(button, &QPushButton::clicked, button, emit_now);
+        box->addWidget(button);
+        break;
+      }
+      case ReceiptAction::kViewRide:
+        on_click(ActionButton(QStringLiteral("Ver RIDE (PDF)"), QStringLiteral("document"),
+                              QStringLiteral("viewRideButton"), row),
+                 &DetailsDialog::GenerateAndShowRide);
+        break;
+      case ReceiptAction::kEmailSent: {
+        auto* sent = new QLabel(QStringLiteral("✉️ Email Enviado"), row);
+        sent->setObjectName(QStringLiteral("emailSentLabel"));
+        sent->setAlignment(Qt::AlignCenter);
+        QFont italic = sent->font();
+        italic.setItalic(true);
+        sent->setFont(italic);
+        box->addWidget(sent);
+        break;
+      }
+      case ReceiptAction::kSendEmail:
+        on_click(ActionButton(QStringLiteral("Enviar Email"), QStringLiteral("mail"), QStringLiteral("sendEmailButton"),
+                              row),
+                 &DetailsDialog::ResendEmail);
+        break;
+      case ReceiptAction::kSync:
+        on_click(ActionButton(QStringLiteral("Sincronizar / Reintentar"), QStringLiteral("refresh"),
+                              QStringLiteral("syncButton"), row),
+                 &DetailsDialog::RetryEmission);
+        break;
+      case ReceiptAction::kReEmit: {
+        auto* button = ActionButton(QStringLiteral("Corregir y Re-Emitir"), QStringLiteral("confirm"),
+                                    QStringLiteral("reemitButton"), row);
+        QObject::connect(button, &QPushButton::clicked, button, emit_now);
+        box->addWidget(button);
+        break;
+      }
+    }
+  }
+  return row;
+}
+
+void DetailsDialog::GenerateAndShowRide() {
+  QPointer<BusyDialog> busy = OpenBusyDialog(parent_, QStringLiteral("Generando RIDE..."));
+  QPointer<QObject> receiver = parent_.data();
+  RunInWorker([self = shared_from_this(), receiver, busy, id = tx_.ID] {
+    auto ride = self->sri_service_->GenerateRide(base::Context::Background().WithTimeout(kRideTimeout), id);
+    RunOnUiThread(receiver, [self, busy, ride = std::move(ride)] {
+      if (busy) busy->Finish();
+      if (!ride) {
+        ShowError(self->parent_, ride.error());
+        return;
+      }
+      self->AskWhereToSave(*ride);
+    });
+  });
+}
+
+void DetailsDialog::AskWhereToSave(const std::filesystem::path& ride) {
+  const std::string key = tx_.ElectronicReceipt ? tx_.ElectronicReceipt->AccessKey : std::string();
+  auto* chooser = new QFileDialog(parent_, QStringLiteral("Guardar RIDE"));
+  chooser->setObjectName(QStringLiteral("rideSaveDialog"));
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setAcceptMode(QFileDialog::AcceptSave);
+  chooser->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  chooser->setDefaultSuffix(QStringLiteral("pdf"));
+  chooser->selectFile(QStringLiteral("RIDE-%1.pdf").arg(Text(key)));
+  QObject::connect(chooser, &QFileDialog::finished, chooser, [self = shared_from_this(), chooser, ride](int result) {
+    const QString destination = chooser->selectedFiles().value(0);
+    if (result == QDialog::Accepted && !destination.isEmpty()) {
+      if (auto copied = CopyRide(ride, destination); !copied) {
+        ShowError(self->parent_, copied.error());
+      } else {
+        ShowInformation(self->parent_, QStringLiteral("Éxito"), QStringLiteral("RIDE guardado correctamente"));
+      }
+    }
+    // The rendered file is private to this showing, saved or not.
+    std::error_code ignored;
+    std::filesystem::remove(ride, ignored);
+  });
+  Presenter().Open(chooser);
+}
+
+void DetailsDialog::ResendEmail() {
+  HandleLongRunningOperation(
+      parent_, QStringLiteral("Reenviando Email..."),
+      [sri = sri_service_, id = tx_.ID](const base::Context& token) { return sri->ResendEmail(token, id); },
+      [self = shared_from_this()] {
+        ShowInformation(self->parent_, QStringLiteral("Éxito"), QStringLiteral("El correo ha sido enviado exitosamente."),
+                        [self] { self->OnEmissionComplete(); });
+      });
+}
+
+void DetailsDialog::RetryEmission() {
+  if (!tx_.ElectronicReceipt) return;
+  auto reloaded = std::make_shared<domain::Transaction>();
+  auto operation = [tx_service = tx_service_, sri = sri_service_, receipt = *tx_.ElectronicReceipt, id = tx_.ID,
+                    reloaded](const base::Context& token) mutable -> base::Status {
+    if (auto synced = sri->SyncReceipt(token, receipt, false); !synced) {
+      return base::Wrap(synced.error(), "error de sincronización");
+    }
+    auto loaded = tx_service->GetTransactionByID(token, id, {});
+    if (!loaded) return base::Wrap(loaded.error(), "sincronizado, pero error al recargar");
+    *reloaded = std::move(*loaded);
+    return {};
+  };
+  HandleLongRunningOperation(parent_, QStringLiteral("Sincronizando con SRI..."), std::move(operation),
+                             [self = shared_from_this(), reloaded] {
+                               self->emission_handler_->ShowSRIFeedback(*reloaded,
+                                                                        [self] { self->OnEmissionComplete(); });
+                             });
+}
+
+void DetailsDialog::OnEmissionComplete() {
+  if (dialog_) dialog_->close();
+  if (on_changed_) on_changed_();
+}
+
+std::shared_ptr<DetailsDialog> NewDetailsDialog(QWidget* parent, std::int64_t transaction_id,
+                                                std::shared_ptr<TransactionService> tx_service,
+                                                std::shared_ptr<SriService> sri_service,
+                                                std::function<void()> on_changed) {
+  auto details = std::make_shared<DetailsDialog>(parent, transaction_id, tx_service, sri_service, std::move(on_changed));
+  details->emission_handler_ =
+      NewEmissionHandler(parent, std::move(tx_service), std::move(sri_service),
+                         [weak = std::weak_ptr<DetailsDialog>(details)](const domain::Transaction&) {
+                           if (auto self = weak.lock()) self->OnEmissionComplete();
+                         });
+  return details;
+}
+
+}  // namespace sorlen::ui::components::transaction

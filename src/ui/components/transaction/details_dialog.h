@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "domain/transaction.h"
+#include "ui/components/transaction/emission_handler.h"
+#include "ui/components/transaction/services.h"
+
+namespace sorlen::ui::components::transaction {
+
+// The voucher of one stored transaction ("Comprobante de Transacción") with the actions its
+// electronic receipt allows: emit, view and save the RIDE, resend the e-mail, synchronise,
+// correct and re-emit. A successful action closes it and runs `on_changed`; a failed one leaves
+// it open as it was loaded.
+class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
+ public:
+  DetailsDialog(QWidget* parent, std::int64_t transaction_id, std::shared_ptr<TransactionService> tx_service,
+                std::shared_ptr<SriService> sri_service, std::function<void()> on_changed);
+
+  // Opens the password prompt as soon as the voucher shows (a sale just stored).
+  void SetAutoEmit(bool auto_emit) { auto_emit_ = auto_emit; }
+  // Loads the transaction with all its relations, then opens the voucher.
+  void Show();
+
+  QDialog* Dialog() const { return dialog_; }
+  const domain::Transaction& Transaction() const { return tx_; }
+
+ private:
+  friend std::shared_ptr<DetailsDialog> NewDetailsDialog(QWidget*, std::int64_t,
+                                                         std::shared_ptr<TransactionService>,
+                                                         std::shared_ptr<SriService>, std::function<void()>);
+
+  void Open(domain::Transaction loaded);
+  QWidget* BuildContent();
+  QWidget* BuildActions();
+  void GenerateAndShowRide();
+  void AskWhereToSave(const std::filesystem::path& ride);
+  void ResendEmail();
+  void RetryEmission();
+  void OnEmissionComplete();
+
+  QPointer<QWidget> parent_;
+  domain::Transaction tx_;
+  std::shared_ptr<TransactionService> tx_service_;
+  std::shared_ptr<SriService> sri_service_;
+  std::function<void()> on_changed_;
+  QPointer<QDialog> dialog_;
+  std::shared_ptr<EmissionHandler> emission_handler_;
+  bool auto_emit_ = false;
+};
+
+std::shared_ptr<DetailsDialog> NewDetailsDialog(QWidget* parent, std::int64_t transaction_id,
+                                                std::shared_ptr<TransactionService> tx_service,
+                                                std::shared_ptr<SriService> sri_service,
+                                                std::function<void()> on_changed);
+
+}  // namespace sorlen::ui::components::transaction

@@ -1,0 +1,190 @@
+#include "ui/components/transaction/void_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <chrono>
+
+#include "domain/codes.h"
+#include "ui/components/dialog_presenter.h"
+#include "ui/components/form_dialog.h"
+#include "ui/components/long_running_operation.h"
+
+namespace sorlen::ui::components::transaction {
+
+namespace {
+
+constexpr std::chrono::seconds kLoadTimeout{5};
+// The revert and its question run under a deadline of their own: a cancelled or failed
+// emission must still be able to take the void back.
+constexpr std::chrono::seconds kRevertTimeout{30};
+
+base::Context RevertContext() { return base::Context::Background().WithTimeout(kRevertTimeout); }
+
+// How a void ended that did not fail.
+struct VoidOutcome {
+  enum class Kind { kLocal, kCreditNote, kCreditNotePending } kind = Kind::kLocal;
+  std::string access_key;  // kCreditNote
+  std::string pending;     // kCreditNotePending: why the credit note is not confirmed
+};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+VoidTransactionDialog::VoidTransactionDialog(QWidget* main_win, std::shared_ptr<logging::Logger> logger,
+                                             std::shared_ptr<TransactionService> service,
+                                             std::shared_ptr<SriService> sri_service,
+                                             std::shared_ptr<TaxPayerService> tax_service,
+                                             std::function<void()> callback, std::int64_t tx_id,
+                                             domain::User current_user)
+    : main_win_(main_win),
+      logger_(std::move(logger)),
+      service_(std::move(service)),
+      sri_service_(std::move(sri_service)),
+      tax_service_(std::move(tax_service)),
+      callback_(std::move(callback)),
+      tx_id_(tx_id),
+      current_user_(std::move(current_user)) {}
+
+void VoidTransactionDialog::Show() {
+  const base::Context ctx = base::Context::Background().WithTimeout(kLoadTimeout);
+  auto loaded = service_->GetTransactionByID(ctx, tx_id_, {});
+  if (!loaded) {
+    ShowError(main_win_, base::Error::Wrap(loaded.error(), "error cargando transacción"));
+    return;
+  }
+  const bool authorized = loaded->ElectronicReceipt && loaded->ElectronicReceipt->SRIStatus == domain::kStatusAutorizado;
+  const bool sale = loaded->Category && loaded->Category->Type == "Ingreso";
+  if (authorized && sale) {
+    ShowSRIVoidDialog(ctx, *loaded);
+  } else {
+    ShowLocalVoidDialog();
+  }
+}
+
+void VoidTransactionDialog::ShowLocalVoidDialog() {
+  ShowConfirmation(main_win_, QStringLiteral("Confirmar Anulación"),
+                   QStringLiteral("Está seguro que desea anular esta Transacción?. Anular la transacción creará una "
+                                  "contrapartida interna"),
+                   [self = shared_from_this()](bool confirmed) {
+                     if (confirmed) self->ExecuteVoid(std::nullopt);
+                   });
+}
+
+void VoidTransactionDialog::ShowSRIVoidDialog(const base::Context& ctx, const domain::Transaction& tx) {
+  if (!tx.TaxPayerID) {
+    ShowError(main_win_, QStringLiteral("error: no se puede validar el cliente. Posible Consumidor Final."));
+    return;
+  }
+  // A customer that cannot be read is no final consumer as far as this check knows.
+  if (auto customer = tax_service_->GetByID(ctx, *tx.TaxPayerID, {});
+      customer && customer->Identification == domain::kFinalConsumerIdentification) {
+    ShowError(main_win_, QString::fromUtf8(kFinalConsumerVoid));
+    return;
+  }
+
+  auto* form = new FormDialog(QStringLiteral("Anular Factura SRI"), QStringLiteral("Emitir Nota de Crédito"),
+                              QStringLiteral("Cancelar"), main_win_);
+  form->setObjectName(QStringLiteral("sriVoidForm"));
+  auto* notice = new QLabel(
+      QStringLiteral("Esta factura está AUTORIZADA por el SRI.\nSe emitirá una NOTA DE CRÉDITO para anularla legalmente."),
+      form);
+  form->Form()->AddRow(QStringLiteral("ATENCIÓN"), notice);
+  auto* reason = new QLineEdit(form);
+  reason->setObjectName(QStringLiteral("voidReason"));
+  reason->setPlaceholderText(QStringLiteral("Razón de la anulación (Obligatorio)"));
+  form->Form()->AddRow(QStringLiteral("Motivo"), reason);
+  auto* password = new QLineEdit(form);
+  password->setObjectName(QStringLiteral("voidPassword"));
+  password->setEchoMode(QLineEdit::Password);
+  password->setPlaceholderText(QStringLiteral("Contraseña de Firma Electrónica (Obligatorio)"));
+  form->Form()->AddRow(QStringLiteral("Contraseña"), password);
+  form->resize(500, 300);
+  form->Present([self = shared_from_this(), reason, password, original = tx.ID](bool confirmed) {
+    if (!confirmed) return;
+    if (reason->text().trimmed().isEmpty()) {
+      ShowError(self->main_win_, QStringLiteral("el motivo es obligatorio para el SRI"));
+      return;
+    }
+    if (password->text().isEmpty()) {
+      ShowError(self->main_win_, QStringLiteral("la contraseña es obligatoria"));
+      return;
+    }
+    self->ExecuteVoid(SriVoidParams{reason->text().toStdString(), password->text().toStdString(), original});
+  });
+}
+
+void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
+  auto outcome = std::make_shared<VoidOutcome>();
+  auto operation = [service = service_, sri = sri_service_, logger = logger_, tx_id = tx_id_, user = current_user_,
+                    params, outcome](const base::Context& token) -> base::Status {
+    auto void_id = service->VoidTransaction(token, tx_id, user);
+    if (!void_id) return base::Wrap(void_id.error(), "error en la anulación local");
+    if (!params) return {};
+
+    auto key = sri->EmitirNotaCredito(token, *void_id, params->OriginalTxID, params->Motivo, params->Password);
+    // The stored receipt decides: refused or never sent may be taken back, anything that may
+    // be at the authority stays. A receipt that cannot be read is kept, to be safe.
+    auto revertible = sri->CanRevertVoid(RevertContext(), *void_id);
+    const bool may_revert = revertible && *revertible;
+    if (key && !may_revert) {
+      outcome->kind = VoidOutcome::Kind::kCreditNote;
+      outcome->access_key = *key;
+      return {};
+    }
+    const base::Error failure = key ? base::Error("el SRI no autorizó la Nota de Crédito") : key.error();
+    if (!may_revert) {
+      logger->Printf("Fallo SRI (%s). Anulación %ld conservada: la Nota de Crédito queda pendiente de sincronización",
+                     failure.Message(), *void_id);
+      outcome->kind = VoidOutcome::Kind::kCreditNotePending;
+      outcome->pending = failure.Message();
+      return {};
+    }
+    logger->Printf("Fallo SRI (%s). Revirtiendo anulación local %ld...", failure.Message(), *void_id);
+    auto reverted = service->RevertVoidTransaction(RevertContext(), *void_id);
+    if (reverted) {
+      return base::Fail(
+          base::Error::WrapAs(failure, "error SRI: " + failure.Message() + ". La anulación ha sido cancelada"));
+    }
+    logger->Printf("CRITICAL: Falló reversión de anulación %ld: %s", *void_id, reverted.error().Message());
+    return base::Fail(base::Error::WrapAs(failure, "error SRI: " + failure.Message() +
+                                                       ". ADVERTENCIA: Falló la reversión local: " +
+                                                       reverted.error().Message()));
+  };
+
+  const QString title =
+      params ? QStringLiteral("Emitiendo Nota de Crédito SRI...") : QStringLiteral("Anulando internamente...");
+  HandleLongRunningOperation(main_win_, title, std::move(operation), [self = shared_from_this(), outcome] {
+    QString title = QStringLiteral("Éxito");
+    QString text;
+    switch (outcome->kind) {
+      case VoidOutcome::Kind::kLocal:
+        text = QStringLiteral("Transacción anulada con éxito.");
+        break;
+      case VoidOutcome::Kind::kCreditNote:
+        text = QStringLiteral("✅ Nota de Crédito Emitida.\n\nClave: %1\n\nEl comprobante está siendo procesado por el "
+                              "SRI y se enviará al cliente automáticamente al ser autorizado.")
+                   .arg(Text(outcome->access_key));
+        break;
+      case VoidOutcome::Kind::kCreditNotePending:
+        title = QStringLiteral("Nota de Crédito Pendiente");
+        text = QStringLiteral("La transacción fue anulada, pero el SRI aún no confirma la Nota de Crédito (%1).\n\nLa "
+                              "Nota de Crédito queda pendiente y se sincronizará automáticamente.")
+                   .arg(Text(outcome->pending));
+        break;
+    }
+    ShowInformation(self->main_win_, title, text);
+    if (self->callback_) self->callback_();
+  });
+}
+
+std::shared_ptr<VoidTransactionDialog> NewVoidTransactionDialog(
+    QWidget* main_win, std::shared_ptr<logging::Logger> logger, std::shared_ptr<TransactionService> service,
+    std::shared_ptr<SriService> sri_service, std::shared_ptr<TaxPayerService> tax_service,
+    std::function<void()> callback, std::int64_t tx_id, domain::User current_user) {
+  return std::make_shared<VoidTransactionDialog>(main_win, std::move(logger), std::move(service),
+                                                 std::move(sri_service), std::move(tax_service), std::move(callback),
+                                                 tx_id, std::move(current_user));
+}
+
+}  // namespace sorlen::ui::components::transaction

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "domain/transaction.h"
+#include "domain/user.h"
+#include "logging/logger.h"
+#include "ui/components/transaction/services.h"
+
+namespace sorlen::ui::components::transaction {
+
+inline constexpr const char* kFinalConsumerVoid =
+    "NORMARTIVA SRI 2026: No se pueden anular facturas de CONSUMIDOR FINAL una vez autorizadas.";
+
+// The input of the credit-note path.
+struct SriVoidParams {
+  std::string Motivo;
+  std::string Password;
+  std::int64_t OriginalTxID = 0;
+};
+
+// Voids one stored transaction. An authorized sale is voided with a credit note: the void
+// first, the credit note for it second, and the void is taken back only when the service says
+// no credit note of it can be at the authority; otherwise the void and its receipt stay for the
+// synchronisation. Anything else is voided locally after a confirmation.
+class VoidTransactionDialog : public std::enable_shared_from_this<VoidTransactionDialog> {
+ public:
+  VoidTransactionDialog(QWidget* main_win, std::shared_ptr<logging::Logger> logger,
+                        std::shared_ptr<TransactionService> service, std::shared_ptr<SriService> sri_service,
+                        std::shared_ptr<TaxPayerService> tax_service, std::function<void()> callback,
+                        std::int64_t tx_id, domain::User current_user);
+
+  // Loads the transaction on the UI thread and takes the local or the credit-note path.
+  void Show();
+
+ private:
+  void ShowLocalVoidDialog();
+  void ShowSRIVoidDialog(const base::Context& ctx, const domain::Transaction& tx);
+  void ExecuteVoid(std::optional<SriVoidParams> params);
+
+  QPointer<QWidget> main_win_;
+  std::shared_ptr<logging::Logger> logger_;
+  std::shared_ptr<TransactionService> service_;
+  std::shared_ptr<SriService> sri_service_;
+  std::shared_ptr<TaxPayerService> tax_service_;
+  std::function<void()> callback_;
+  std::int64_t tx_id_;
+  domain::User current_user_;
+};
+
+std::shared_ptr<VoidTransactionDialog> NewVoidTransactionDialog(
+    QWidget* main_win, std::shared_ptr<logging::Logger> logger, std::shared_ptr<TransactionService> service,
+    std::shared_ptr<SriService> sri_service, std::shared_ptr<TaxPayerService> tax_service,
+    std::function<void()> callback, std::int64_t tx_id, domain::User current_user);
+
+}  // namespace sorlen::ui::components::transaction

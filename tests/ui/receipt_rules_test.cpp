@@ -1,0 +1,147 @@
+#include "ui/components/transaction/receipt_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace sorlen::ui::components::transaction {
+namespace {
+
+using namespace std::chrono_literals;
+using Action = ReceiptAction;
+
+domain::Transaction Sale(std::string category_type = "Ingreso") {
+  domain::Transaction tx;
+  tx.ID = 9;
+  domain::Category category;
+  category.Name = "Ventas";
+  category.Type = std::move(category_type);
+  tx.Category = category;
+  return tx;
+}
+
+domain::Transaction WithReceipt(domain::Transaction tx, const std::string& status, base::Timestamp created,
+                                bool email_sent = false) {
+  domain::ElectronicReceipt receipt;
+  receipt.SRIStatus = status;
+  receipt.CreatedAt = created;
+  receipt.AccessKey = "1206202601179001122300110010020000000011234567811";
+  receipt.ReceiptType = "01";
+  receipt.EmailSent = email_sent;
+  tx.ElectronicReceipt = receipt;
+  return tx;
+}
+
+domain::Transaction ForCustomer(domain::Transaction tx, const std::string& identification) {
+  domain::TaxPayer customer;
+  customer.Identification = identification;
+  tx.TaxPayer = customer;
+  return tx;
+}
+
+TEST(ReceiptActionsTest, TheRowFollowsTheReceiptAndTheThirtyMinuteRule) {
+  const base::Timestamp now = base::Now();
+  struct Case {
+    const char* name;
+    domain::Transaction tx;
+    std::vector<Action> want;
+  };
+  domain::Transaction voiding = Sale();
+  voiding.VoidsTransactionID = 4;
+  const Case kCases[] = {
+      {"sale without receipt", Sale(), {Action::kEmit}},
+      {"expense without receipt", Sale("Egreso"), {}},
+      {"voiding transaction without receipt", voiding, {}},
+      {"authorized, final consumer", WithReceipt(Sale(), "AUTORIZADO", now), {Action::kViewRide}},
+      {"authorized, seeded final consumer",
+       ForCustomer(WithReceipt(Sale(), "AUTORIZADO", now, true), "9999999999999"),
+       {Action::kViewRide}},
+      {"authorized, customer, not mailed", ForCustomer(WithReceipt(Sale(), "AUTORIZADO", now), "1712345678"),
+       {Action::kViewRide, Action::kSendEmail}},
+      {"authorized, customer, mailed", ForCustomer(WithReceipt(Sale(), "AUTORIZADO", now, true), "1712345678"),
+       {Action::kViewRide, Action::kEmailSent, Action::kSendEmail}},
+      {"received 29 minutes ago", WithReceipt(Sale(), "RECIBIDA", now - 29min), {Action::kSync}},
+      {"received 31 minutes ago", WithReceipt(Sale(), "RECIBIDA", now - 31min), {Action::kReEmit}},
+      {"received exactly 30 minutes ago", WithReceipt(Sale(), "RECIBIDA", now - 30min), {Action::kSync}},
+      {"received 30 minutes and a second ago", WithReceipt(Sale(), "RECIBIDA", now - 30min - 1s), {Action::kReEmit}},
+      {"in processing, fresh", WithReceipt(Sale(), "EN PROCESO", now - 1min), {Action::kSync}},
+      {"in processing, stuck", WithReceipt(Sale(), "EN PROCESO", now - 2h), {Action::kReEmit}},
+      {"pending, fresh", WithReceipt(Sale(), "PENDIENTE", now), {Action::kSync}},
+      {"pending, stuck", WithReceipt(Sale(), "PENDIENTE", now - 31min), {Action::kReEmit}},
+      {"network error, fresh", WithReceipt(Sale(), "ERROR_RED", now - 29min), {Action::kSync}},
+      {"network error, stuck", WithReceipt(Sale(), "ERROR_RED", now - 31min), {Action::kReEmit}},
+      {"returned, fresh", WithReceipt(Sale(), "DEVUELTA", now), {Action::kReEmit}},
+      {"rejected", WithReceipt(Sale(), "RECHAZADO", now), {Action::kReEmit}},
+      {"not authorized", WithReceipt(Sale(), "NO AUTORIZADO", now), {Action::kReEmit}},
+      {"an unknown verdict", WithReceipt(Sale(), "EN REVISION", now), {Action::kReEmit}},
+      {"a voiding transaction's credit note", WithReceipt(voiding, "RECIBIDA", now), {Action::kSync}},
+      {"an expense with a receipt", WithReceipt(Sale("Egreso"), "DEVUELTA", now), {Action::kReEmit}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now), c.want) << c.name;
+}
+
+TEST(ReceiptActionsTest, ACreditNoteIsEmittedForA04ReceiptOrAVoidingTransaction) {
+  domain::Transaction voiding = Sale();
+  voiding.VoidsTransactionID = 4;
+  domain::Transaction with_note = WithReceipt(Sale(), "DEVUELTA", base::Now());
+  with_note.ElectronicReceipt->ReceiptType = "04";
+  EXPECT_FALSE(EmitsCreditNote(Sale()));
+  EXPECT_FALSE(EmitsCreditNote(WithReceipt(Sale(), "DEVUELTA", base::Now())));
+  EXPECT_TRUE(EmitsCreditNote(voiding));
+  EXPECT_TRUE(EmitsCreditNote(with_note));
+}
+
+TEST(VerdictTest, TitleMessageAndIconFollowTheStatus) {
+  struct Case {
+    const char* status;
+    QString title;
+    QString message;
+    QString icon;
+  };
+  const Case kCases[] = {
+      {"AUTORIZADO", "✅ Factura Autorizada",
+       "La factura ha sido autorizada correctamente.\nClave: 1206202601179001122300110010020000000011234567811",
+       "confirm"},
+      {"RECIBIDA", "⏳ En Proceso",
+       "La factura fue recibida por el SRI pero la autorización está pendiente.\nEl sistema verificará el estado "
+       "automáticamente.",
+       "info"},
+      {"PENDIENTE", "⏳ En Proceso",
+       "La factura fue recibida por el SRI pero la autorización está pendiente.\nEl sistema verificará el estado "
+       "automáticamente.",
+       "info"},
+      {"EN PROCESO", "⏳ En Proceso",
+       "La factura fue recibida por el SRI pero la autorización está pendiente.\nEl sistema verificará el estado "
+       "automáticamente.",
+       "info"},
+      {"DEVUELTA", "❌ Factura Rechazada", "El SRI rechazó el comprobante.\nMotivo: ERROR EN LA ESTRUCTURA", "error"},
+      {"RECHAZADO", "❌ Factura Rechazada", "El SRI rechazó el comprobante.\nMotivo: ERROR EN LA ESTRUCTURA", "error"},
+      {"NO AUTORIZADO", "❌ Factura Rechazada", "El SRI rechazó el comprobante.\nMotivo: ERROR EN LA ESTRUCTURA",
+       "error"},
+      {"ERROR_RED", "Estado Desconocido", "Estado actual: ERROR_RED", "help"},
+      {"EN REVISION", "Estado Desconocido", "Estado actual: EN REVISION", "help"},
+  };
+  for (const Case& c : kCases) {
+    domain::ElectronicReceipt receipt;
+    receipt.SRIStatus = c.status;
+    receipt.SRIMessage = "ERROR EN LA ESTRUCTURA";
+    receipt.AccessKey = "1206202601179001122300110010020000000011234567811";
+    const Verdict verdict = VerdictFor(receipt);
+    EXPECT_EQ(verdict.title, c.title) << c.status;
+    EXPECT_EQ(verdict.message, c.message) << c.status;
+    EXPECT_EQ(verdict.icon, c.icon) << c.status;
+  }
+}
+
+TEST(QueueStatusIconTest, EachPendingStatusHasItsIcon) {
+  EXPECT_EQ(QueueStatusIcon("RECIBIDA"), "confirm");
+  EXPECT_EQ(QueueStatusIcon("EN PROCESO"), "history");
+  EXPECT_EQ(QueueStatusIcon("ERROR_RED"), "warning");
+  EXPECT_EQ(QueueStatusIcon("ERROR_ENVIO"), "warning");
+  EXPECT_EQ(QueueStatusIcon("PENDIENTE"), "help");
+}
+
+}  // namespace
+}  // namespace sorlen::ui::components::transaction
