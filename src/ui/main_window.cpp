@@ -72,6 +72,7 @@ void UI::openMainWindow() {
   window->resize(1280, 720);
   CenterOnScreen(window);
   window->show();
+  startBackgroundTasks();
 }
 
 void UI::logout() {
@@ -99,8 +100,7 @@ QWidget* UI::makeSidebarLayout() {
        [] { return PlaceholderView(QStringLiteral("Clientes")); }, {}},
       {QStringLiteral("Usuarios"), Resources().NavUsers.Icon(),
        [] { return PlaceholderView(QStringLiteral("Usuarios")); }, [this] { return IsRole(currentUser, {"Admin"}); }},
-      {QStringLiteral("Configuración SRI"), Resources().NavSettings.Icon(),
-       [] { return PlaceholderView(QStringLiteral("Configuración SRI")); },
+      {QStringLiteral("Configuración SRI"), Resources().NavSettings.Icon(), [this] { return makeSriConfigTab(); },
        [this] { return IsRole(currentUser, {"Admin"}); }},
   };
   visibleItems.clear();

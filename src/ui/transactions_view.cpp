@@ -116,7 +116,9 @@ QWidget* UI::makeTransactionUI() {
     connect(tools_menu->addAction(QStringLiteral("Recurrentes")), &QAction::triggered, this,
             [this] { openRecurringRules(); });
   }
-  if (viewer.CanConfigureSystem()) tools_menu->addAction(QStringLiteral("Cola SRI"));
+  if (viewer.CanConfigureSystem()) {
+    connect(tools_menu->addAction(QStringLiteral("Cola SRI")), &QAction::triggered, this, [this] { openSriQueue(); });
+  }
   connect(tools_menu->addAction(QStringLiteral("Recargar Datos")), &QAction::triggered, this,
           [this] { reloadDataAction(); });
   connect(tools, &QPushButton::clicked, this, [tools, tools_menu] {
@@ -140,6 +142,12 @@ QWidget* UI::makeTransactionUI() {
   table->setItemDelegate(delegate);
   connect(delegate, &TransactionRowDelegate::editRequested, this,
           [this](int row) { openTransactionEdit(transactionModel->Summary(row).ID); });
+  connect(delegate, &TransactionRowDelegate::voidRequested, this,
+          [this, model](int row) { openVoidDialog(model->Summary(row).ID); });
+  // A click anywhere but on the row's buttons opens its voucher.
+  connect(table, &QTableView::clicked, this, [this, model](const QModelIndex& index) {
+    if (index.column() != TransactionTableModel::kActions) openVoucher(model->Summary(index.row()).ID, false);
+  });
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);

@@ -6,6 +6,7 @@
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
 #include "ui/components/bundled_icons.h"
+#include "ui/notifications.h"
 
 namespace sorlen::ui {
 
@@ -17,6 +18,7 @@ UI::UI(Services services, std::shared_ptr<logging::Logger> info_logger, std::sha
 void UI::Init(QApplication* application) {
   app = application;
   ApplyTheme(*app, NewAppTheme(kDarkVariant));
+  InitNotifier(app);
 }
 
 int UI::Run() {

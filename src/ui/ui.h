@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ class QListWidget;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QUrl;
 
@@ -96,9 +98,6 @@ class UI : public QObject {
   void openTransactionEdit(std::int64_t transaction_id);
   // The expense edit dialog of a looked-up expense (expense_actions.cpp).
   void openExpenseEdit(std::int64_t transaction_id);
-  // The voucher view of a transaction; `auto_emit` asks at once to emit its invoice
-  // (voucher_actions.cpp).
-  void openVoucher(std::int64_t transaction_id, bool auto_emit);
   // Expenses, filters, reconciliation and recurring rules of the transactions view
   // (expense_actions.cpp).
   void openExpenseEntry();
@@ -106,6 +105,16 @@ class UI : public QObject {
   void openReconciliation();
   void openRecurringRules();
   components::transaction::CategoryPicker categoryPicker();
+  // Electronic invoicing: the configuration view, and the voucher, void and queue dialogs over
+  // the main window. `auto_emit` asks for the certificate password as soon as the voucher shows.
+  QWidget* makeSriConfigTab();
+  void openVoucher(std::int64_t transaction_id, bool auto_emit);
+  void openVoidDialog(std::int64_t transaction_id);
+  void openSriQueue();
+
+  // The work each opening of the main window starts; the receipt synchronisation starts with
+  // the first one only and ticks every `syncPeriod` while the process lives.
+  void startBackgroundTasks();
 
   Services services;
   QApplication* app = nullptr;
@@ -162,6 +171,9 @@ class UI : public QObject {
   QPointer<QLabel> summaryNetProfitLoss;
   QPointer<QWidget> summaryChartsContainer;  // a grid of two columns
   QPointer<QWidget> summaryBudgetContainer;  // a vertical box
+  // Background work.
+  std::chrono::milliseconds syncPeriod{std::chrono::seconds(300)};
+  QPointer<QTimer> syncTicker;
 
  signals:
   // A generation's figures, charts and budgets are on screen.
@@ -179,6 +191,11 @@ class UI : public QObject {
   void applyTransactions(base::Result<domain::PaginatedResult<domain::TransactionSummary>> loaded);
   void reloadDataAction();
   void showToolsMenu(QWidget* anchor);
+  void reloadCurrentPage();
+  void promptFirstRunConfiguration(QPointer<QWidget> window);
+  void processRecurrences();
+  void syncReceipts();
+  bool syncRunning = false;
 };
 
 // Centres a top-level window on its screen.

@@ -1,0 +1,103 @@
+// The work each opening of the main window starts without being asked: the first-run prompt
+// for the invoicing set-up, the recurring transactions that fell due, and the periodic
+// synchronisation of pending receipts.
+#include <QDialog>
+#include <QTimer>
+#include <chrono>
+
+#include "ui/components/custom_dialog.h"
+#include "ui/components/dialog_presenter.h"
+#include "ui/components/ui_thread.h"
+#include "ui/notifications.h"
+#include "ui/ui.h"
+
+namespace sorlen::ui {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFirstRunPromptDelay{500};
+constexpr std::chrono::seconds kSyncTimeout{60};
+
+}  // namespace
+
+void UI::startBackgroundTasks() {
+  QPointer<QWidget> window = mainWindow;
+  QTimer::singleShot(kFirstRunPromptDelay, window.data(), [this, window] { promptFirstRunConfiguration(window); });
+  processRecurrences();
+  if (!syncTicker) {
+    auto* ticker = new QTimer(this);
+    ticker->setObjectName(QStringLiteral("receiptSyncTicker"));
+    ticker->setInterval(syncPeriod);
+    connect(ticker, &QTimer::timeout, this, [this] { syncReceipts(); });
+    ticker->start();
+    syncTicker = ticker;
+  }
+}
+
+// `window` is the main window of the login that asked: after a logout it no longer is.
+void UI::promptFirstRunConfiguration(QPointer<QWidget> window) {
+  auto issuers = services.IssuerService;
+  QPointer<UI> self = this;
+  components::RunInWorker([this, self, issuers, window] {
+    auto issuer = issuers->GetIssuerConfig(base::Context::Background());
+    if (!issuer || *issuer) return;
+    components::RunOnUiThread(QPointer<QObject>(window.data()), [this, self, window] {
+      if (!self || !currentUser || mainWindow != window) return;
+      if (currentUser->Role != "Admin") {
+        components::ShowInformation(
+            window, QStringLiteral("Configuración Pendiente"),
+            QStringLiteral("El sistema aún no está configurado para facturación electrónica.\nPor favor, solicita a un "
+                           "administrador que configure los datos de la empresa."));
+        return;
+      }
+      QDialog* dialog = components::NewCustomDialog(QStringLiteral("Bienvenido a Sorlen - Configuración Inicial"),
+                                                    makeSriConfigTab(), QStringLiteral("Cerrar"), window);
+      dialog->setObjectName(QStringLiteral("firstRunConfiguration"));
+      dialog->resize(850, 700);
+      components::Presenter().Open(dialog);
+      components::ShowInformation(
+          dialog, QStringLiteral("Primeros Pasos"),
+          QStringLiteral("Para comenzar a facturar, por favor configura los datos de tu empresa y firma electrónica."));
+    });
+  });
+}
+
+void UI::processRecurrences() {
+  if (!currentUser) return;
+  auto recurring = services.RecurService;
+  auto logger = errorLogger;
+  QPointer<QObject> receiver = this;
+  components::RunInWorker([recurring, logger, receiver, user = *currentUser] {
+    auto generated = recurring->ProcessPendingRecurrences(base::Context::Background(), user);
+    if (!generated) logger->Printf("Failed to process recurring transactions: %s", generated.error().Message());
+    const int count = generated.value_or(0);
+    if (count <= 0) return;
+    components::RunOnUiThread(receiver, [count] {
+      Notifier().Info(QStringLiteral("Transacciones Recurrentes"),
+                      QStringLiteral("Se han generado %1 transacciones automáticas pendientes.").arg(count));
+    });
+  });
+}
+
+// A tick while a run is still going, or with nobody logged in, does nothing.
+void UI::syncReceipts() {
+  if (!currentUser || syncRunning) return;
+  syncRunning = true;
+  auto sri = services.SriService;
+  auto logger = errorLogger;
+  QPointer<QObject> receiver = this;
+  components::RunInWorker([this, sri, logger, receiver] {
+    auto synced = sri->ProcessBackgroundSync(base::Context::Background().WithTimeout(kSyncTimeout));
+    if (!synced) logger->Printf("SRI Sync Error: %s", synced.error().Message());
+    const int count = synced.value_or(0);
+    components::RunOnUiThread(receiver, [this, count] {
+      syncRunning = false;
+      if (count <= 0) return;
+      Notifier().Success(QStringLiteral("Facturación Electrónica"),
+                         QStringLiteral("%1 comprobantes han sido autorizados por el SRI.").arg(count));
+      reloadCurrentPage();
+    });
+  });
+}
+
+}  // namespace sorlen::ui

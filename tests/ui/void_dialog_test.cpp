@@ -1,0 +1,238 @@
+// Voiding from the transactions list: locally, or with a credit note at the loopback authority.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "ui/components/form_dialog.h"
+#include "ui/invoicing_fixture.h"
+#include "ui/transaction_row_delegate.h"
+#include "ui/transaction_table_model.h"
+
+namespace sorlen::ui {
+namespace {
+
+using application::service::testing::Authorized;
+using application::service::testing::Fault;
+using application::service::testing::Held;
+using application::service::testing::Received;
+using application::service::testing::Returned;
+using application::service::testing::Verdict;
+using testing::FakeSri;
+using testing::WaitUntil;
+
+class VoidDialogTest : public testing::InvoicingDesktopTest {
+ protected:
+  void SetUp() override {
+    ConfigureIssuer();
+    LoginAs("dueno", "Admin");
+    customer_ = NewCustomer("1712345678");
+  }
+
+  // Fills the credit-note form and confirms it.
+  void ConfirmCreditNote(const QString& reason, const QString& password) {
+    auto* form = qobject_cast<components::FormDialog*>(WaitForDialog(QStringLiteral("sriVoidForm")));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Anular Factura SRI"));
+    form->findChild<QLineEdit*>(QStringLiteral("voidReason"))->setText(reason);
+    form->findChild<QLineEdit*>(QStringLiteral("voidPassword"))->setText(password);
+    form->ConfirmButton()->click();
+  }
+
+  bool IsVoided(std::int64_t sale) { return Scalar("SELECT is_voided FROM transactions WHERE id = " + S(sale)) == "t"; }
+  // The transaction that voids `sale`; 0 when there is none.
+  std::int64_t VoidingOf(std::int64_t sale) {
+    const std::string id = Scalar("SELECT id FROM transactions WHERE voids_transaction_id = " + S(sale));
+    return id.empty() ? 0 : std::stoll(id);
+  }
+  std::string ErrorLog() {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path() / "logs")) {
+      if (entry.is_regular_file()) text += testing::ReadFile(entry.path());
+    }
+    return text;
+  }
+
+  std::int64_t customer_ = 0;
+};
+
+TEST_F(VoidDialogTest, AnAuthorizedSaleIsVoidedWithAnAuthorizedCreditNote) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  sri.QueueReception({Received()});
+  sri.QueueAuthorization({Authorized()});
+
+  ui_.openVoidDialog(sale);
+  ConfirmCreditNote(QStringLiteral("  Devolución de mercadería "), QString::fromStdString(Password()));
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Éxito")));
+  const std::int64_t voiding = VoidingOf(sale);
+  ASSERT_NE(voiding, 0);
+  const std::string key = Scalar("SELECT access_key FROM electronic_receipts WHERE transaction_id = " + S(voiding));
+  EXPECT_EQ(presenter_->seen.back().text,
+            QStringLiteral("✅ Nota de Crédito Emitida.\n\nClave: %1\n\nEl comprobante está siendo procesado por el SRI "
+                           "y se enviará al cliente automáticamente al ser autorizado.")
+                .arg(QString::fromStdString(key)));
+  EXPECT_TRUE(IsVoided(sale));
+  EXPECT_EQ(Status(voiding), "AUTORIZADO");
+  EXPECT_EQ(Scalar("SELECT receipt_type FROM electronic_receipts WHERE transaction_id = " + S(voiding)), "04");
+  // The reason reaches the document (which writes it without the surrounding blanks).
+  const auto sent = sri.Calls(FakeSri::Service::kReception);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].payload.find("<motivo>Devolución de mercadería</motivo>"), std::string::npos);
+}
+
+TEST_F(VoidDialogTest, ACreditNoteTheAuthorityRefusedTakesTheVoidBack) {
+  struct Case {
+    const char* name;
+    std::vector<application::service::testing::SriAnswer> reception;
+    std::vector<application::service::testing::SriAnswer> authorization;
+    QString error;
+  };
+  const Case kCases[] = {
+      {"returned at reception", {Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")}, {},
+       "Error SRI: SRI devolvió la NC: ARCHIVO NO CUMPLE ESTRUCTURA XML. La anulación ha sido cancelada"},
+      {"not authorized", {Received()}, {Verdict("NO AUTORIZADO")},
+       "Error SRI: el SRI no autorizó la Nota de Crédito. La anulación ha sido cancelada"},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t sale = AuthorizedSale(customer_);
+    presenter_->seen.clear();
+    sri.QueueReception(c.reception);
+    sri.QueueAuthorization(c.authorization);
+
+    ui_.openVoidDialog(sale);
+    ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
+
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
+    EXPECT_FALSE(IsVoided(sale)) << c.name;
+    EXPECT_EQ(VoidingOf(sale), 0) << c.name;
+    EXPECT_EQ(Status(sale), "AUTORIZADO") << c.name;
+    EXPECT_NE(ErrorLog().find("Revirtiendo anulación local"), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(VoidDialogTest, ATransportFailureKeepsTheVoidAndItsReceiptForTheSynchronisation) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  sri.QueueReception({Fault()});
+
+  ui_.openVoidDialog(sale);
+  ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Nota de Crédito Pendiente")));
+  EXPECT_TRUE(presenter_->seen.back().text.contains(QStringLiteral("se sincronizará automáticamente")))
+      << presenter_->seen.back().text.toStdString();
+  EXPECT_TRUE(presenter_->Errors().empty());
+  EXPECT_TRUE(IsVoided(sale));
+  const std::int64_t voiding = VoidingOf(sale);
+  ASSERT_NE(voiding, 0);
+  EXPECT_EQ(Status(voiding), "ERROR_RED");
+  EXPECT_EQ(ErrorLog().find("Revirtiendo anulación local"), std::string::npos);
+  // The kept credit note waits in the queue.
+  auto queue = ui_.services.SriService->GetPendingQueue(base::Context::Background());
+  ASSERT_TRUE(queue);
+  ASSERT_EQ(queue->size(), 1u);
+  EXPECT_EQ(queue->front().TransactionID, voiding);
+}
+
+TEST_F(VoidDialogTest, ACancelledCreditNoteIsStillTakenBackUnderItsOwnDeadline) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  sri.QueueReception({Held(Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML"))});
+
+  ui_.openVoidDialog(sale);
+  ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
+  ASSERT_TRUE(sri.WaitForCalls(1));
+  QDialog* progress = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& dialog : presenter_->opened) {
+      if (dialog && dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Procesando...")) progress = dialog;
+    }
+    return progress != nullptr;
+  }));
+  progress->findChild<QPushButton*>()->click();  // "Cancelar"
+  sri.Release();
+
+  EXPECT_TRUE(WaitUntil([&] { return !IsVoided(sale) && VoidingOf(sale) == 0; }, 20000));
+  testing::Settle(100);
+  EXPECT_TRUE(presenter_->Errors().empty());  // cancelled: nothing is shown
+}
+
+TEST_F(VoidDialogTest, EverythingElseIsVoidedLocallyAfterTheConfirmation) {
+  const auto expense_category = InsertCategory("Arriendo", "Egreso");
+  const std::int64_t no_receipt = NewSale(customer_, "Venta sin factura");
+  const std::int64_t returned = NewSale(customer_, "Venta devuelta");
+  sri.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")});
+  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), returned, Password()));
+  const std::int64_t expense =
+      InsertTransaction(account_, expense_category, "EGR-202601-0001", "2026-01-10", 600, "Arriendo local");
+  sri.Reset();
+  for (const std::int64_t id : {expense, no_receipt, returned}) {
+    presenter_->seen.clear();
+    ui_.openVoidDialog(id);
+    ASSERT_TRUE(WaitForMessage(QStringLiteral("Transacción anulada con éxito."))) << id;
+    EXPECT_EQ(presenter_->seen.front().title, QStringLiteral("Confirmar Anulación"));
+    EXPECT_EQ(presenter_->seen.front().text,
+              QStringLiteral("Está seguro que desea anular esta Transacción?. Anular la transacción creará una "
+                             "contrapartida interna"));
+    EXPECT_TRUE(IsVoided(id)) << id;
+  }
+  EXPECT_TRUE(sri.Calls().empty());
+
+  // Declining the confirmation changes nothing; a second void is refused.
+  const std::int64_t kept = NewSale(customer_, "Venta que se queda");
+  presenter_->answers.push_back(false);
+  ui_.openVoidDialog(kept);
+  testing::Settle(200);
+  EXPECT_FALSE(IsVoided(kept));
+  presenter_->seen.clear();
+  ui_.openVoidDialog(expense);
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
+  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error en la anulación local: ")))
+      << presenter_->Errors().front().toStdString();
+}
+
+TEST_F(VoidDialogTest, RefusalsBeforeAnyChange) {
+  const std::int64_t final_consumer = AuthorizedSale(NewCustomer("9999999999999"));
+  ui_.openVoidDialog(final_consumer);
+  ASSERT_EQ(presenter_->Errors().size(), 1u);
+  EXPECT_EQ(presenter_->Errors()[0],
+            QStringLiteral("NORMARTIVA SRI 2026: No se pueden anular facturas de CONSUMIDOR FINAL una vez autorizadas."));
+  EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("sriVoidForm")), nullptr);
+
+  const std::int64_t sale = AuthorizedSale(customer_);
+  struct Case {
+    const char* reason;
+    const char* password;
+    const char* error;
+  };
+  for (const Case& c : {Case{"   ", "clave", "El motivo es obligatorio para el SRI"},
+                        Case{"Error en el precio", "", "La contraseña es obligatoria"}}) {
+    presenter_->seen.clear();
+    ui_.openVoidDialog(sale);
+    ConfirmCreditNote(QString::fromUtf8(c.reason), QString::fromUtf8(c.password));
+    ASSERT_EQ(presenter_->Errors().size(), 1u) << c.error;
+    EXPECT_EQ(presenter_->Errors()[0], QString::fromUtf8(c.error));
+  }
+  EXPECT_FALSE(IsVoided(final_consumer));
+  EXPECT_FALSE(IsVoided(sale));
+  EXPECT_TRUE(sri.Calls().empty());
+}
+
+TEST_F(VoidDialogTest, TheRowsVoidButtonOpensTheDialog) {
+  const std::int64_t sale = NewSale(customer_);
+  auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
+  ui_.navList->setCurrentItem(items[0]);
+  ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == 1; }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  QTableView* table = ui_.transactionList;
+  const QRect cell = table->visualRect(ui_.transactionModel->index(0, TransactionTableModel::kActions));
+  const QRect button = TransactionRowDelegate::ButtonRect(cell, TransactionRowDelegate::Button::kVoid);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Transacción anulada con éxito.")));
+  EXPECT_TRUE(IsVoided(sale));
+  EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("voucherDialog")), nullptr);  // not the voucher
+}
+
+}  // namespace
+}  // namespace sorlen::ui

@@ -1,0 +1,279 @@
+// The voucher over the real database, emitting through the loopback authority.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <cstdio>
+
+#include "ui/invoicing_fixture.h"
+#include "ui/transaction_table_model.h"
+
+namespace sorlen::ui {
+namespace {
+
+using application::service::testing::Authorized;
+using application::service::testing::NoVerdict;
+using application::service::testing::Received;
+using application::service::testing::Returned;
+using application::service::testing::Verdict;
+using testing::FakeSri;
+using testing::WaitUntil;
+
+// pdfinfo's report of a file.
+std::string PdfInfo(const std::filesystem::path& pdf) {
+  std::string out;
+  if (FILE* pipe = ::popen(("pdfinfo '" + pdf.string() + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+class VoucherTest : public testing::InvoicingDesktopTest {
+ protected:
+  void SetUp() override {
+    ConfigureIssuer();
+    LoginAs("dueno", "Admin");
+    customer_ = NewCustomer("1712345678");
+  }
+
+  QString VoucherStatus(QDialog* voucher) {
+    auto* status = voucher->findChild<QLabel*>(QStringLiteral("receiptStatus"));
+    return status != nullptr ? status->text() : QString();
+  }
+  QStringList Actions(QDialog* voucher) {
+    QStringList names;
+    for (const char* name : {"emitInvoiceButton", "viewRideButton", "emailSentLabel", "sendEmailButton", "syncButton",
+                             "reemitButton"}) {
+      if (voucher->findChild<QWidget*>(QString::fromUtf8(name)) != nullptr) names << QString::fromUtf8(name);
+    }
+    return names;
+  }
+  void ShowTransactions() {
+    auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    ui_.navList->setCurrentItem(items[0]);
+    ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() > 0; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  }
+  QString SriCell(int row) {
+    return ui_.transactionModel->index(row, TransactionTableModel::kSri).data(Qt::DisplayRole).toString();
+  }
+
+  std::int64_t customer_ = 0;
+};
+
+TEST_F(VoucherTest, ChoosingARowEmitsTheInvoiceAndTheRowShowsItAuthorized) {
+  const std::int64_t sale = NewSale(customer_);
+  ShowTransactions();
+  QTableView* table = ui_.transactionList;
+  const QRect cell = table->visualRect(ui_.transactionModel->index(0, TransactionTableModel::kDescription));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+
+  QPointer<QDialog> voucher = WaitForDialog(QStringLiteral("voucherDialog"));
+  ASSERT_NE(voucher, nullptr);
+  EXPECT_EQ(voucher->windowTitle(), QStringLiteral("Comprobante de Transacción"));
+  EXPECT_EQ(Actions(voucher), QStringList{"emitInvoiceButton"});
+  sri.QueueReception({Received()});
+  sri.QueueAuthorization({Authorized()});
+  Button(voucher, "emitInvoiceButton")->click();
+  EnterPassword(Password());
+
+  QDialog* verdict = WaitForDialog(QStringLiteral("sriVerdict"));
+  ASSERT_NE(verdict, nullptr);
+  const std::string key = Scalar("SELECT access_key FROM electronic_receipts WHERE transaction_id = " + S(sale));
+  EXPECT_EQ(verdict->windowTitle(), QStringLiteral("✅ Factura Autorizada"));
+  EXPECT_EQ(verdict->findChild<QLabel*>(QStringLiteral("verdictMessage"))->text(),
+            QStringLiteral("La factura ha sido autorizada correctamente.\nClave: %1").arg(QString::fromStdString(key)));
+  EXPECT_EQ(verdict->property("verdictIcon").toString(), QStringLiteral("confirm"));
+  EXPECT_EQ(sri.Calls(FakeSri::Service::kReception).size(), 1u);
+
+  Dismiss(verdict);
+  // The voucher closes and the list shows the new state.
+  EXPECT_TRUE(WaitUntil([&] { return voucher.isNull() || !voucher->isVisible(); }));
+  EXPECT_TRUE(WaitUntil([&] { return SriCell(0) == QStringLiteral("AUTORIZADO"); })) << SriCell(0).toStdString();
+}
+
+TEST_F(VoucherTest, TheVerdictFollowsWhatTheAuthorityAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<application::service::testing::SriAnswer> reception;
+    std::vector<application::service::testing::SriAnswer> authorization;
+    QString title;
+    QString message;
+    std::string status;
+  };
+  const Case kCases[] = {
+      {"returned", {Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")}, {}, "❌ Factura Rechazada",
+       "El SRI rechazó el comprobante.\nMotivo: ARCHIVO NO CUMPLE ESTRUCTURA XML", "DEVUELTA"},
+      {"not authorized", {Received()}, {Verdict("NO AUTORIZADO")}, "❌ Factura Rechazada",
+       "El SRI rechazó el comprobante.\nMotivo: No autorizado", "NO AUTORIZADO"},
+      {"no verdict yet", {Received()}, {NoVerdict()}, "⏳ En Proceso",
+       "La factura fue recibida por el SRI pero la autorización está pendiente.\nEl sistema verificará el estado "
+       "automáticamente.",
+       "RECIBIDA"},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t sale = NewSale(customer_, c.name);
+    sri.Reset();
+    sri.QueueReception(c.reception);
+    sri.QueueAuthorization(c.authorization);
+    QPointer<QDialog> voucher = OpenVoucher(sale);
+    ASSERT_NE(voucher, nullptr) << c.name;
+    Button(voucher, "emitInvoiceButton")->click();
+    EnterPassword(Password());
+    QDialog* verdict = WaitForDialog(QStringLiteral("sriVerdict"));
+    ASSERT_NE(verdict, nullptr) << c.name;
+    EXPECT_EQ(verdict->windowTitle(), c.title) << c.name;
+    EXPECT_EQ(verdict->findChild<QLabel*>(QStringLiteral("verdictMessage"))->text().toStdString(),
+              c.message.toStdString())
+        << c.name;
+    EXPECT_EQ(Status(sale), c.status) << c.name;
+    EXPECT_TRUE(presenter_->Errors().empty()) << c.name << ": " << presenter_->Errors().front().toStdString();
+    Dismiss(verdict);
+    EXPECT_TRUE(WaitUntil([&] { return voucher.isNull() || !voucher->isVisible(); })) << c.name;
+  }
+}
+
+TEST_F(VoucherTest, AWrongCertificatePasswordShowsTheServiceErrorAndSendsNothing) {
+  const std::int64_t sale = NewSale(customer_);
+  QDialog* voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  Button(voucher, "emitInvoiceButton")->click();
+  EnterPassword("no-es-la-clave");
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error técnico al firmar: ")))
+      << presenter_->Errors().front().toStdString();
+  EXPECT_FALSE(presenter_->Errors().front().contains(QStringLiteral("no-es-la-clave")));
+  EXPECT_TRUE(sri.Calls().empty());
+  EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("sriVerdict")), nullptr);
+  EXPECT_TRUE(voucher->isVisible());  // a failed action leaves it open
+  EXPECT_EQ(Status(sale), "");
+}
+
+TEST_F(VoucherTest, RetryingAReceivedReceiptAsksForItsVerdict) {
+  const std::int64_t sale = NewSale(customer_);
+  sri.QueueAuthorization({NoVerdict()});
+  ASSERT_TRUE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
+  ASSERT_EQ(Status(sale), "RECIBIDA");
+  QDialog* voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  EXPECT_EQ(VoucherStatus(voucher), QStringLiteral("RECIBIDA"));
+  EXPECT_EQ(Actions(voucher), QStringList{"syncButton"});
+  sri.QueueAuthorization({Authorized()});
+
+  Button(voucher, "syncButton")->click();
+
+  QDialog* verdict = WaitForDialog(QStringLiteral("sriVerdict"));
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_EQ(verdict->windowTitle(), QStringLiteral("✅ Factura Autorizada"));
+  EXPECT_EQ(Status(sale), "AUTORIZADO");
+  EXPECT_EQ(sri.Calls(FakeSri::Service::kReception).size(), 1u);  // never sent again
+}
+
+TEST_F(VoucherTest, TheActionsOfAWaitingReceiptChangeAfterThirtyMinutes) {
+  const std::int64_t sale = NewSale(customer_);
+  sri.QueueAuthorization({NoVerdict()});
+  ASSERT_TRUE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
+  struct Case {
+    const char* age;
+    QStringList actions;
+  };
+  for (const Case& c : {Case{"29 minutes", {"syncButton"}}, Case{"31 minutes", {"reemitButton"}}}) {
+    Run("UPDATE electronic_receipts SET created_at = now() - interval '" + std::string(c.age) +
+        "' WHERE transaction_id = " + S(sale));
+    QDialog* voucher = OpenVoucher(sale);
+    ASSERT_NE(voucher, nullptr) << c.age;
+    EXPECT_EQ(Actions(voucher), c.actions) << c.age;
+    Dismiss(voucher);
+    testing::Settle();
+  }
+}
+
+TEST_F(VoucherTest, TheRideIsSavedWhereChosenAndNoTemporaryFileStays) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }, 20000));  // the delivery's own files
+  testing::TempDir chosen;
+  const std::filesystem::path destination = chosen.Path() / "factura-cliente.pdf";
+
+  QDialog* voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  Button(voucher, "viewRideButton")->click();
+  auto* saver = qobject_cast<QFileDialog*>(WaitForDialog(QStringLiteral("rideSaveDialog")));
+  ASSERT_NE(saver, nullptr);
+  const std::string key = Scalar("SELECT access_key FROM electronic_receipts WHERE transaction_id = " + S(sale));
+  EXPECT_EQ(saver->selectedFiles().value(0).section(QLatin1Char('/'), -1),
+            QStringLiteral("RIDE-%1.pdf").arg(QString::fromStdString(key)));
+  ASSERT_EQ(FilesLeft().size(), 1u);  // the rendered file, until the dialog ends
+  // Typed as a person would into the file name.
+  saver->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(destination.string()));
+  static_cast<QDialog*>(saver)->accept();
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("RIDE guardado correctamente")));
+  EXPECT_TRUE(FilesLeft().empty());
+  const std::string info = PdfInfo(destination);
+  EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  EXPECT_TRUE(voucher->isVisible());
+
+  // Cancelling the save dialog removes the rendered file too and says nothing.
+  const std::size_t seen = presenter_->seen.size();
+  Button(voucher, "viewRideButton")->click();
+  saver = qobject_cast<QFileDialog*>(WaitForDialog(QStringLiteral("rideSaveDialog")));
+  ASSERT_NE(saver, nullptr);
+  saver->reject();
+  EXPECT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }));
+  EXPECT_EQ(presenter_->seen.size(), seen);
+}
+
+TEST_F(VoucherTest, TheResendReportsWhatTheDeliveryDid) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }, 20000));
+
+  mail_status = 500;
+  QPointer<QDialog> voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  Button(voucher, "sendEmailButton")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  EXPECT_TRUE(presenter_->Errors().front().contains(QStringLiteral("servicio caido")))
+      << presenter_->Errors().front().toStdString();
+  EXPECT_FALSE(WaitForMessage(QStringLiteral("El correo ha sido enviado exitosamente."), 300));
+  EXPECT_TRUE(voucher->isVisible());
+
+  mail_status = 200;
+  Button(voucher, "sendEmailButton")->click();
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("El correo ha sido enviado exitosamente.")));
+  EXPECT_TRUE(WaitUntil([&] { return voucher.isNull() || !voucher->isVisible(); }));
+}
+
+TEST_F(VoucherTest, OpenedToEmitTheVoucherShowsFirstAndThePromptOverIt) {
+  const std::int64_t sale = NewSale(customer_);
+  ui_.openVoucher(sale, true);
+  QDialog* prompt = WaitForDialog(QStringLiteral("emissionPrompt"));
+  ASSERT_NE(prompt, nullptr);
+  QDialog* voucher = presenter_->OpenDialog(QStringLiteral("voucherDialog"));
+  ASSERT_NE(voucher, nullptr);
+  // Opened in this order: the voucher, then the prompt.
+  int voucher_at = -1, prompt_at = -1;
+  for (int i = 0; i < static_cast<int>(presenter_->opened.size()); ++i) {
+    if (presenter_->opened[static_cast<size_t>(i)] == voucher) voucher_at = i;
+    if (presenter_->opened[static_cast<size_t>(i)] == prompt) prompt_at = i;
+  }
+  EXPECT_LT(voucher_at, prompt_at);
+  EXPECT_EQ(prompt->findChild<QLineEdit*>(QStringLiteral("creditNoteReason")), nullptr);  // an invoice
+}
+
+TEST_F(VoucherTest, AnExpenseShowsNoReceiptBlock) {
+  const auto account = InsertAccount("Banco");
+  const auto rent = InsertCategory("Arriendo", "Egreso");
+  const auto expense = InsertTransaction(account, rent, "EGR-202601-0001", "2026-01-10", 600, "Arriendo local");
+  QDialog* voucher = OpenVoucher(expense);
+  ASSERT_NE(voucher, nullptr);
+  EXPECT_EQ(voucher->findChild<QWidget*>(QStringLiteral("receiptBlock")), nullptr);
+}
+
+}  // namespace
+}  // namespace sorlen::ui
