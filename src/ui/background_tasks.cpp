@@ -23,6 +23,7 @@ constexpr std::chrono::seconds kSyncTimeout{60};
 void UI::startBackgroundTasks() {
   QPointer<QWidget> window = mainWindow;
   QTimer::singleShot(kFirstRunPromptDelay, window.data(), [this, window] { promptFirstRunConfiguration(window); });
+  loadAccountsForSummary();
   processRecurrences();
   if (!syncTicker) {
     auto* ticker = new QTimer(this);
