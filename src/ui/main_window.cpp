@@ -16,8 +16,8 @@
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
+#include "ui/components/pagination.h"
 #include "ui/components/ui_thread.h"
-#include "ui/placeholder_view.h"
 #include "ui/ui.h"
 
 namespace sorlen::ui {
@@ -81,6 +81,7 @@ void UI::logout() {
   viewCache.clear();
   transactionList.clear();
   transactionPaginator.clear();
+  categories = {};
   openLoginWindow();
   if (!old) return;
   old->hide();
@@ -94,12 +95,10 @@ QWidget* UI::makeSidebarLayout() {
       {QStringLiteral("Resumen Financiero"), Resources().NavReports.Icon(), [this] { return makeSummaryTab(); },
        [this] { return IsRole(currentUser, {"Admin", "Supervisor"}); }},
       {QStringLiteral("Transacciones"), Resources().NavTransactions.Icon(), [this] { return makeFinancesTab(); }, {}},
-      {QStringLiteral("Cuentas"), Resources().NavAccounts.Icon(),
-       [] { return PlaceholderView(QStringLiteral("Cuentas")); }, {}},
-      {QStringLiteral("Clientes"), Resources().NavClients.Icon(),
-       [] { return PlaceholderView(QStringLiteral("Clientes")); }, {}},
-      {QStringLiteral("Usuarios"), Resources().NavUsers.Icon(),
-       [] { return PlaceholderView(QStringLiteral("Usuarios")); }, [this] { return IsRole(currentUser, {"Admin"}); }},
+      {QStringLiteral("Cuentas"), Resources().NavAccounts.Icon(), [this] { return makeAccountTab(); }, {}},
+      {QStringLiteral("Clientes"), Resources().NavClients.Icon(), [this] { return makeTaxPayerTab(); }, {}},
+      {QStringLiteral("Usuarios"), Resources().NavUsers.Icon(), [this] { return makeUserTab(); },
+       [this] { return IsRole(currentUser, {"Admin"}); }},
       {QStringLiteral("Configuración SRI"), Resources().NavSettings.Icon(), [this] { return makeSriConfigTab(); },
        [this] { return IsRole(currentUser, {"Admin"}); }},
   };
@@ -198,7 +197,13 @@ void UI::selectNavItem(int row) {
   content->setCurrentWidget(view);
 
   if (item.Title == QStringLiteral("Resumen Financiero")) loadAccountsForSummary();
-  if (item.Title == QStringLiteral("Transacciones")) loadAccountsForTx();
+  if (item.Title == QStringLiteral("Transacciones")) {
+    loadAccountsForTx();
+    if (categories.Data.empty()) loadCategories(1, categoryPaginator ? categoryPaginator->GetPageSize() : 10);
+  }
+  if (item.Title == QStringLiteral("Cuentas")) loadAccounts();
+  if (item.Title == QStringLiteral("Clientes")) loadTaxPayers(1);
+  if (item.Title == QStringLiteral("Usuarios")) loadUsers();
 }
 
 void UI::collapseSidebar() {

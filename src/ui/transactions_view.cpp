@@ -17,7 +17,6 @@
 #include "ui/components/pagination.h"
 #include "ui/components/search_bar.h"
 #include "ui/components/ui_thread.h"
-#include "ui/placeholder_view.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/ui.h"
 
@@ -40,7 +39,7 @@ QWidget* UI::makeFinancesTab() {
   tabs->setObjectName(QStringLiteral("financesTabs"));
   tabs->setTabPosition(QTabWidget::South);
   tabs->addTab(makeTransactionUI(), ToolkitIcon(QStringLiteral("list")), QStringLiteral("Transacciones"));
-  tabs->addTab(PlaceholderView(QStringLiteral("Categorías")), ToolkitIcon(QStringLiteral("document")),
+  tabs->addTab(makeCategoryUI(), ToolkitIcon(QStringLiteral("document")),
                QStringLiteral("Categorías"));
   return tabs;
 }

@@ -19,6 +19,7 @@
 #include "domain/transaction.h"
 #include "domain/transaction_filters.h"
 #include "domain/paginated_result.h"
+#include "domain/tax_payer.h"
 #include "domain/user.h"
 #include "logging/logger.h"
 #include "ui/components/transaction/category_picker.h"
@@ -32,8 +33,10 @@ class QLabel;
 class QListWidget;
 class QSplitter;
 class QStackedWidget;
+class QPushButton;
 class QTableView;
 class QTimer;
+class QTableWidget;
 class QToolButton;
 class QUrl;
 
@@ -174,6 +177,33 @@ class UI : public QObject {
   // Background work.
   std::chrono::milliseconds syncPeriod{std::chrono::seconds(300)};
   QPointer<QTimer> syncTicker;
+
+  // Master-data views: accounts, categories, customers and users. Loads run on a worker and
+  // show their rows on the UI thread.
+  QWidget* makeAccountTab();
+  void loadAccounts();
+  QWidget* makeCategoryUI();
+  void loadCategories(std::int64_t page, std::int64_t page_size);
+  void filterCategories(const QString& text);
+  QWidget* makeTaxPayerTab();
+  void loadTaxPayers(std::int64_t page);
+  QWidget* makeUserTab();
+  void loadUsers();
+  void fillAccountList();
+  void fillCategoryList();
+  void fillTaxPayerList();
+  void fillUserList();
+  QPointer<QTableWidget> accountList;
+  QPointer<QPushButton> addAccountButton;
+  QPointer<QTableWidget> categoryList;
+  QPointer<components::Pagination> categoryPaginator;
+  QString categoryFilter;
+  QPointer<QTableWidget> taxPayerList;
+  QPointer<components::Pagination> taxPayerPaginator;
+  std::optional<domain::PaginatedResult<domain::TaxPayer>> paginatedTaxPayers;
+  QString taxPayerSearchText;
+  QPointer<QTableWidget> userList;
+  std::vector<domain::User> users;
 
  signals:
   // A generation's figures, charts and budgets are on screen.
