@@ -48,7 +48,6 @@ QWidget* UI::makeTaxPayerTab() {
   auto* search = new components::SearchBar(
       [this](const QString& text) {
         taxPayerSearchText = text;
-        if (taxPayerPaginator) taxPayerPaginator->ResetToFirstPage();
         loadTaxPayers(1);
       },
       view);
@@ -80,8 +79,10 @@ QWidget* UI::makeTaxPayerTab() {
   return view;
 }
 
-// The search text and page size are taken as the load starts.
+// The search text and page size are taken as the load starts. A reload of page 1 (search,
+// refresh, a new customer) moves the bar back to it too.
 void UI::loadTaxPayers(std::int64_t page) {
+  if (page == 1 && taxPayerPaginator) taxPayerPaginator->ResetToFirstPage();
   auto service = services.TaxService;
   const std::int64_t page_size = taxPayerPaginator ? taxPayerPaginator->GetPageSize() : 10;
   const std::string search = taxPayerSearchText.toStdString();

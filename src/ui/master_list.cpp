@@ -34,7 +34,9 @@ void ResetRows(QTableWidget* list, int rows) {
 }
 
 void SetRowText(QTableWidget* list, int row, int column, const QString& text) {
-  list->setItem(row, column, new QTableWidgetItem(text));
+  auto* item = new QTableWidgetItem(text);
+  item->setToolTip(text);  // the equal columns may cut a long text
+  list->setItem(row, column, item);
 }
 
 void SetRowButtons(QTableWidget* list, int row, std::initializer_list<QWidget*> buttons) {

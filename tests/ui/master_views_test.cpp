@@ -222,6 +222,7 @@ TEST_F(MasterViewsTest, CustomersSearchPageOpenTheirDialogsAndReload) {
   ui_.mainWindow->findChild<QToolButton*>(QStringLiteral("refreshCustomers"))->click();
   ASSERT_TRUE(WaitUntil([&] { return ui_.paginatedTaxPayers->TotalCount == 13 && list->rowCount() == 10; }))
       << "the refresh button reads page 1";
+  EXPECT_EQ(ui_.taxPayerPaginator->GetCurrentPage(), 1) << "and the page bar follows";
   EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Cliente 00"));
   ui_.mainWindow->resize(1100, 560);
   testing::SaveScreen(ui_.mainWindow, QStringLiteral("customers_view"));

@@ -12,8 +12,11 @@ void SetImportance(QAbstractButton* button, Importance importance) {
   // Colours come from the application palette, so the button follows the theme applied then.
   QPalette palette = QApplication::palette(button);
   if (importance == Importance::kHigh) {
-    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    // A disabled button keeps the plain look, so a locked row reads as locked.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+      palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
   }
   button->setPalette(palette);
   const bool flat = importance == Importance::kLow;
