@@ -6,10 +6,22 @@
 #include <utility>
 #include <vector>
 
-#include "infrastructure/database/open_session.h"
 #include "infrastructure/database/statement.h"
 
 namespace sorlen::infrastructure::database {
+
+namespace {
+
+// Bounds a connection attempt that no deadline bounds (libpq waits for TCP otherwise).
+constexpr std::chrono::seconds kDefaultConnectTimeout{10};
+
+std::string WithConnectTimeout(const std::string& conninfo, std::chrono::seconds timeout) {
+  // libpq takes whole seconds and treats anything below 2 as 2.
+  const auto seconds = std::max<std::chrono::seconds::rep>(timeout.count(), 2);
+  return conninfo + " connect_timeout='" + std::to_string(seconds) + "'";
+}
+
+}  // namespace
 
 base::Result<std::shared_ptr<Pool>> Pool::Create(ConnInfo conninfo, PoolOptions options) {
   if (options.max_connections < 1 || options.min_connections < 0 ||
@@ -41,7 +53,6 @@ void Pool::Close() {
     idle.swap(idle_);
     open_ -= static_cast<int>(idle.size());
   }
-  lifetime_.Cancel();
   returned_.notify_all();
   maintenance_.notify_all();
   if (maintainer_.joinable()) maintainer_.join();
@@ -50,6 +61,14 @@ void Pool::Close() {
 PoolStats Pool::Stats() const {
   std::lock_guard lock(mutex_);
   return PoolStats{open_, static_cast<int>(idle_.size())};
+}
+
+base::Result<std::unique_ptr<Session>> Pool::OpenSession(const base::Context& ctx) const {
+  auto timeout = kDefaultConnectTimeout;
+  if (const auto remaining = ctx.Remaining()) {
+    timeout = std::min(timeout, std::chrono::ceil<std::chrono::seconds>(*remaining));
+  }
+  return Session::Open(WithConnectTimeout(conninfo_.text, timeout));
 }
 
 bool Pool::Expired(const Session& session, Session::Clock::time_point now) const {
@@ -98,7 +117,7 @@ base::Result<Lease> Pool::Acquire(const base::Context& ctx) {
     if (open_ < options_.max_connections) {
       ++open_;
       lock.unlock();
-      auto opened = OpenSession(ctx, conninfo_.text);
+      auto opened = OpenSession(ctx);
       if (!opened) {
         lock.lock();
         --open_;
@@ -159,7 +178,7 @@ void Pool::FillToMinimum(std::unique_lock<std::mutex>& lock) {
   while (!closed_ && open_ < options_.min_connections) {
     ++open_;
     lock.unlock();
-    auto opened = OpenSession(lifetime_, conninfo_.text);
+    auto opened = OpenSession(base::Context::Background());
     lock.lock();
     if (!opened || closed_) {
       --open_;

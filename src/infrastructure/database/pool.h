@@ -69,6 +69,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
   Pool(ConnInfo conninfo, PoolOptions options);
   void Start();
   static base::Status Ping(const base::Context& ctx, Lease& lease);
+  base::Result<std::unique_ptr<Session>> OpenSession(const base::Context& ctx) const;
   bool Expired(const Session& session, Session::Clock::time_point now) const;
   void Return(std::unique_ptr<Session> session, bool discard);
   void Maintain();
@@ -78,8 +79,6 @@ class Pool : public std::enable_shared_from_this<Pool> {
   const ConnInfo conninfo_;
   const PoolOptions options_;
   DeadlineWatch deadlines_;
-  // Canceled by Close, so that a background open does not hold the close up.
-  const base::Context lifetime_ = base::Context::Background().WithCancel();
 
   mutable std::mutex mutex_;
   std::condition_variable returned_;     // wakes tasks waiting in Acquire

@@ -1,6 +1,5 @@
 #include "infrastructure/database/statement.h"
 
-#include <chrono>
 #include <mutex>
 #include <pqxx/except>
 
@@ -9,46 +8,29 @@
 
 namespace sorlen::infrastructure::database {
 
-namespace {
-
-// How long a canceled statement may take to end before its socket is shut down. A server
-// that answers ends it within milliseconds.
-constexpr std::chrono::milliseconds kCancelGrace{500};
-
-}  // namespace
-
-// Shared with the timers and the cancel callback, which may still run after the statement
-// ended: `active` under the mutex makes sure nothing touches the session once it has.
-struct StatementGuard::Shared : std::enable_shared_from_this<Shared> {
+// Shared with the timer and the cancel callback, which may still run after the statement
+// ended: `active` under the mutex makes sure no cancel is sent once it has.
+struct StatementGuard::Shared {
   std::mutex mutex;
-  Session* session = nullptr;
-  DeadlineWatch* watch = nullptr;
+  pqxx::connection* connection = nullptr;
   bool active = true;
   Reason reason = Reason::None;
-  bool severed = false;
-  std::optional<DeadlineWatch::Id> sever_timer;
 
   void Cancel(Reason why) {
     std::lock_guard lock(mutex);
     if (!active || reason != Reason::None) return;
     reason = why;
-    session->CancelInBackground();
-    sever_timer =
-        watch->Arm(DeadlineWatch::Clock::now() + kCancelGrace, [self = shared_from_this()] { self->Sever(); });
-  }
-
-  void Sever() {
-    std::lock_guard lock(mutex);
-    if (!active) return;
-    severed = true;
-    session->Sever();
+    try {
+      connection->cancel_query();
+    } catch (const std::exception&) {
+      // The statement then runs to its end; the caller still learns the context's state.
+    }
   }
 };
 
 StatementGuard::StatementGuard(const base::Context& ctx, Lease& lease)
     : ctx_(ctx), lease_(lease), shared_(std::make_shared<Shared>()) {
-  shared_->session = lease_.session_.get();
-  shared_->watch = &lease_.pool_->deadlines_;
+  shared_->connection = &lease_.Connection();
 }
 
 StatementGuard::~StatementGuard() { Stop(); }
@@ -70,14 +52,11 @@ base::Status StatementGuard::Begin() {
 StatementGuard::Reason StatementGuard::Stop() {
   if (stopped_) return shared_->reason;
   stopped_ = true;
-  std::optional<DeadlineWatch::Id> sever_timer;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->active = false;
-    sever_timer = shared_->sever_timer;
   }
   if (timer_) lease_.pool_->deadlines_.Disarm(*timer_);
-  if (sever_timer) lease_.pool_->deadlines_.Disarm(*sever_timer);
   registration_ = base::CancelRegistration();
   return shared_->reason;
 }
@@ -100,11 +79,10 @@ base::Error StatementGuard::Failed(const std::exception_ptr& failure) {
   } catch (...) {
   }
   if (reason != Reason::None) {
-    if (!stopped_by_cancel) lease_.Discard();
-    // After Stop nothing writes `severed` any more.
-    if (stopped_by_cancel || shared_->severed) {
+    if (stopped_by_cancel) {
       return reason == Reason::Deadline ? base::DeadlineExceededError() : base::CanceledError();
     }
+    lease_.Discard();
   }
   return ToError(failure);
 }

@@ -16,9 +16,7 @@ namespace sorlen::infrastructure::database {
 
 // Holds a running statement to its context: at the deadline, or when the context is
 // canceled, the server is asked to cancel it (no session setting is changed, so nothing
-// leaks into the next use of the connection). A server that does not end the statement
-// soon after has its connection's socket shut down, so the caller returns whatever the
-// server does. Use it through RunStatement.
+// leaks into the next use of the connection). Use it through RunStatement.
 class StatementGuard {
  public:
   StatementGuard(const base::Context& ctx, Lease& lease);
@@ -31,8 +29,8 @@ class StatementGuard {
   base::Status Begin();
   // The statement returned normally.
   void Succeeded();
-  // The statement threw: its error value, the context's error when our cancel or our
-  // shutting of the socket stopped it.
+  // The statement threw: its error value, the context's error when the cancel we sent
+  // stopped it.
   base::Error Failed(const std::exception_ptr& failure);
 
  private:
@@ -52,9 +50,8 @@ class StatementGuard {
 // Runs fn (which uses lease.Connection(): one statement, a transaction's BEGIN or COMMIT,
 // or a few statements that end together) under ctx. A deadline or cancellation stops it on
 // the server and yields "context deadline exceeded" (IsDeadline) or "context canceled"
-// (IsCanceled), within about a second of the deadline even when the server hangs; other
-// failures become error values through ToError. A connection that broke, or that may still
-// receive a late cancel, is discarded when the lease ends.
+// (IsCanceled); other failures become error values through ToError. A connection that broke,
+// or that may still receive a late cancel, is discarded when the lease ends.
 template <typename Fn>
 auto RunStatement(const base::Context& ctx, Lease& lease, Fn&& fn) -> base::Result<std::invoke_result_t<Fn&>> {
   using T = std::invoke_result_t<Fn&>;
