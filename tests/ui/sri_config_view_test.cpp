@@ -100,7 +100,8 @@ TEST_F(SriConfigViewTest, WithoutIssuerTheFormShowsItsInitialState) {
 TEST_F(SriConfigViewTest, SavingKeepsThePasswordOnlyInTheCredentialStore) {
   infrastructure::security::SecretServiceStore keyring;
   infrastructure::security::RequireSecretService(keyring);
-  const std::string ruc = std::to_string(1700000000001LL + ::getpid());
+  // Unique per process, since parallel tests share the credential store; an issuer's RUC ends in 001.
+  const std::string ruc = "17" + QStringLiteral("%1").arg(::getpid() % 100000000, 8, 10, QLatin1Char('0')).toStdString() + "001";
   LoginAs("dueno", "Admin");
   QWidget* view = ShowConfigView();
   ASSERT_NE(view, nullptr);
