@@ -15,14 +15,13 @@ namespace sorlen::ui {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFirstRunPromptDelay{500};
 constexpr std::chrono::seconds kSyncTimeout{60};
 
 }  // namespace
 
 void UI::startBackgroundTasks() {
   QPointer<QWidget> window = mainWindow;
-  QTimer::singleShot(kFirstRunPromptDelay, window.data(), [this, window] { promptFirstRunConfiguration(window); });
+  QTimer::singleShot(firstRunPromptDelay, window.data(), [this, window] { promptFirstRunConfiguration(window); });
   loadAccountsForSummary();
   processRecurrences();
   if (!syncTicker) {

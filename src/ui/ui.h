@@ -175,6 +175,7 @@ class UI : public QObject {
   QPointer<QWidget> summaryChartsContainer;  // a grid of two columns
   QPointer<QWidget> summaryBudgetContainer;  // a vertical box
   // Background work.
+  std::chrono::milliseconds firstRunPromptDelay{500};
   std::chrono::milliseconds syncPeriod{std::chrono::seconds(300)};
   QPointer<QTimer> syncTicker;
 

@@ -30,7 +30,11 @@ class DesktopTest : public ::testing::Test {
   explicit DesktopTest(app::BackendOptions options = {})
       : backend_(app::BuildBackend(
             config_, loggers_, pool_,
-            Open(infrastructure::storage::NewLocalStorageServiceIn(dir_.Path(), "adjuntos")), std::move(options))) {}
+            Open(infrastructure::storage::NewLocalStorageServiceIn(dir_.Path(), "adjuntos")), std::move(options))) {
+    // The first-run prompt would land, at a moment that depends on the machine's load, among the
+    // messages a test checks; the tests of the prompt ask for it.
+    ui_.firstRunPromptDelay = std::chrono::hours(24);
+  }
   ~DesktopTest() override {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
     Settle();

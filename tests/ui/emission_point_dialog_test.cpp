@@ -44,8 +44,6 @@ class EmissionPointDialogTest : public testing::InvoicingDesktopTest {
 
 TEST_F(EmissionPointDialogTest, WithoutIssuerOnlyTheNoticeShows) {
   LoginAs("dueno", "Admin");
-  ASSERT_TRUE(WaitForMessage(QStringLiteral("Primeros Pasos")));
-  presenter_->seen.clear();
   OpenPoints();
   ASSERT_EQ(presenter_->seen.size(), 1u);
   EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Configuración Requerida"));

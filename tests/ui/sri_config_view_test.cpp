@@ -193,8 +193,6 @@ TEST_F(SriConfigWithoutKeyringTest, TheSaveReportsTheStoreAndThePasswordIsNowher
 
 TEST_F(SriConfigViewTest, TheStepsCheckWhatTheyNeed) {
   LoginAs("dueno", "Admin");
-  ASSERT_TRUE(WaitForMessage(QStringLiteral("Primeros Pasos")));  // the first-run prompt comes first
-  presenter_->seen.clear();
   QWidget* view = ShowConfigView();
   ASSERT_NE(view, nullptr);
   auto* tabs = Field<QTabWidget>(view, "sriConfigTabs");

@@ -94,14 +94,19 @@ class SummaryViewTest : public testing::DesktopTest {
   void SetUp() override {
     reports_ = std::make_shared<RecordingReports>(ui_.services.ReportService);
     ui_.services.ReportService = reports_;
-    QObject::connect(&ui_, &UI::summaryGenerated, [this] { ++generated_; });
+    counting_ = QObject::connect(&ui_, &UI::summaryGenerated, [this] { ++generated_; });
   }
-  ~SummaryViewTest() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
+  ~SummaryViewTest() override {
+    // A generation that ends while the desktop closes must not count into a test already gone.
+    QObject::disconnect(counting_);
+    ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
+  }
 
-  // A login that opens on the summary, after its first generation.
+  // A login that opens on the summary, after its generations: the navigation's first entry and
+  // the opening of the window each load the accounts and generate.
   void Login(const char* user = "dueno", const char* role = "Admin") {
     LoginAs(user, role);
-    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 2; }, 10000));
     testing::Settle(20);
   }
 
@@ -165,6 +170,7 @@ class SummaryViewTest : public testing::DesktopTest {
 
   std::shared_ptr<RecordingReports> reports_;
   int generated_ = 0;
+  QMetaObject::Connection counting_;
   std::string today_;
   std::int64_t caja_ = 0, banco_ = 0;
 };
