@@ -1,6 +1,6 @@
 #include "infrastructure/pdf/text_painter.h"
 
-#include <pango/pangocairo.h>
+#include <glib.h>
 
 #include <memory>
 #include <string>
@@ -38,17 +38,17 @@ void TextPainter::Draw(const Text& text, const Box& cell) {
   double baseline = cell.y + p.top + height;
   const auto draw = [&](const ShapedText& line) {
     double x = cell.x + p.left;
-    if (p.align == Align::Center) x += (space - line.width) / 2;
-    if (p.align == Align::Right) x += space - line.width;
+    if (p.align == Align::Center) x += (space - line.Width()) / 2;
+    if (p.align == Align::Right) x += space - line.Width();
     cairo_move_to(cr_, x, baseline);
-    pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(line.layout.get(), 0));
+    line.Show(cr_);
     baseline += height;
   };
 
   const std::string value = ValidUtf8(text.value);
   // Nearly every text is one line that fits: it is drawn from the shaping that measured it.
   const ShapedText& whole = shaper_.Shape(face, value);
-  if (whole.width <= space && value.find('\n') == std::string::npos) {
+  if (whole.Width() <= space && value.find('\n') == std::string::npos) {
     draw(whole);
     return;
   }

@@ -15,31 +15,6 @@ namespace {
 // are shaped again after a clear, which costs less than keeping tens of thousands.
 constexpr std::size_t kMaxShapedPerFace = 2048;
 
-double WidthOf(PangoLayout* layout) {
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  return static_cast<double>(logical.width) / PANGO_SCALE;
-}
-
-// Advance (pango units) of text[0, i) for every byte offset i, read off the glyphs of a
-// one-line layout: each glyph counts at the byte where its cluster starts. Empty when the
-// layout took more than one line.
-std::vector<int> PrefixAdvances(PangoLayout* layout, std::size_t length) {
-  if (pango_layout_get_line_count(layout) != 1) return {};
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-  if (static_cast<std::size_t>(line->length) != length) return {};
-  std::vector<int> prefix(length + 1, 0);
-  for (GSList* run = line->runs; run != nullptr; run = run->next) {
-    const auto* item = static_cast<const PangoGlyphItem*>(run->data);
-    for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
-      const auto byte = static_cast<std::size_t>(item->item->offset + item->glyphs->log_clusters[g]);
-      prefix[byte + 1] += item->glyphs->glyphs[g].geometry.width;
-    }
-  }
-  for (std::size_t i = 1; i <= length; ++i) prefix[i] += prefix[i - 1];
-  return prefix;
-}
-
 }  // namespace
 
 TextShaper::TextShaper(cairo_t* cr, std::string_view family)
@@ -54,7 +29,6 @@ TextShaper::TextShaper(cairo_t* cr, std::string_view family)
   pango_context_set_round_glyph_positions(context_.get(), FALSE);
   // The same fonts whatever language the process's locale names.
   pango_context_set_language(context_.get(), pango_language_from_string("es"));
-  scratch_.reset(pango_layout_new(context_.get()));
 }
 
 TextShaper::FaceTexts& TextShaper::TextsOf(const Face& face) {
@@ -73,36 +47,28 @@ TextShaper::FaceTexts& TextShaper::TextsOf(const Face& face) {
 
 const ShapedText& TextShaper::Shape(const Face& face, std::string_view text) {
   FaceTexts& known = TextsOf(face);
-  if (auto found = known.texts.find(text); found != known.texts.end()) return found->second;
-  PangoLayoutPtr layout(pango_layout_new(context_.get()));
-  pango_layout_set_font_description(layout.get(), known.font.get());
-  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-  const double width = WidthOf(layout.get());
-  return known.texts.emplace(std::string(text), ShapedText{std::move(layout), width}).first->second;
+  if (auto found = known.texts.find(text); found != known.texts.end()) return *found->second;
+  auto shaped = std::make_unique<ShapedText>(context_.get(), known.font.get(), std::string(text));
+  const std::string_view key = shaped->Text();
+  return *known.texts.emplace(key, std::move(shaped)).first->second;
 }
 
 std::vector<std::string> TextShaper::Wrap(const Face& face, std::string_view text, double max_width) {
   const ShapedText& whole = Shape(face, text);
-  const std::vector<int> prefix = PrefixAdvances(whole.layout.get(), text.size());
+  const std::vector<int> prefix = whole.PrefixAdvances();
   // A piece shaped alone can differ from its share of the whole by the kerning across its
   // ends, a small part of an em: a piece that close to the limit is shaped alone, so every
   // line is decided as if each candidate had been measured on its own.
   const double doubtful = face.size * kMmPerPoint;
-  const FaceTexts& known = TextsOf(face);
+  const PangoFontDescription* font = TextsOf(face).font.get();
   return BreakAtBlanks(text, max_width, [&](std::size_t begin, std::size_t end) {
-    if (begin == 0 && end == text.size()) return whole.width;
+    if (begin == 0 && end == text.size()) return whole.Width();
     if (!prefix.empty()) {
       const double share = static_cast<double>(prefix[end] - prefix[begin]) / PANGO_SCALE;
       if (std::abs(share - max_width) > doubtful) return share;
     }
-    return MeasureAlone(known, text.substr(begin, end - begin));
+    return ShapedText(context_.get(), font, std::string(text.substr(begin, end - begin))).Width();
   });
-}
-
-double TextShaper::MeasureAlone(const FaceTexts& face, std::string_view text) {
-  pango_layout_set_font_description(scratch_.get(), face.font.get());
-  pango_layout_set_text(scratch_.get(), text.data(), static_cast<int>(text.size()));
-  return WidthOf(scratch_.get());
 }
 
 void TextShaper::Trim() {

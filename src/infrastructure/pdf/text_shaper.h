@@ -2,9 +2,8 @@
 
 #include <cairo.h>
 
-#include <cstddef>
-#include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 
 #include "infrastructure/pdf/cairo_handles.h"
 #include "infrastructure/pdf/row.h"
+#include "infrastructure/pdf/shaped_text.h"
 
 namespace sorlen::infrastructure::pdf {
 
@@ -22,12 +22,6 @@ struct Face {
   bool operator==(const Face&) const = default;
 };
 
-// A text laid out on one pango layout, ready to be drawn.
-struct ShapedText {
-  PangoLayoutPtr layout;
-  double width = 0;  // millimetres
-};
-
 // Shapes texts with pango, once per face and text: the texts a document repeats (amounts,
 // dates, the footer of every page) are shaped a single time and drawn from that shaping.
 // User units are millimetres. One shaper belongs to one thread.
@@ -35,7 +29,7 @@ class TextShaper {
  public:
   TextShaper(cairo_t* cr, std::string_view family);
 
-  // The reference stays valid until the next Trim.
+  // `text` must be valid UTF-8. The reference stays valid until the next Trim.
   const ShapedText& Shape(const Face& face, std::string_view text);
 
   // The lines `text` is drawn as within `max_width`, as BreakAtBlanks splits it.
@@ -46,23 +40,17 @@ class TextShaper {
   void Trim();
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-
   struct FaceTexts {
     Face face;
     FontPtr font;
-    std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> texts;
+    // Keyed by each shaped text's own copy of its text.
+    std::unordered_map<std::string_view, std::unique_ptr<ShapedText>> texts;
   };
 
   FaceTexts& TextsOf(const Face& face);
-  double MeasureAlone(const FaceTexts& face, std::string_view text);
 
   std::string family_;
   PangoContextPtr context_;
-  PangoLayoutPtr scratch_;  // pieces measured once, never drawn
   std::list<FaceTexts> faces_;  // a list keeps each face's texts in place as faces are added
 };
 

@@ -33,7 +33,7 @@ class TextShaperTest : public ::testing::Test {
   // Every piece shaped on its own: how the lines must come out.
   std::vector<std::string> WrapMeasuringEachPiece(const Face& face, const std::string& text, double max_width) {
     return BreakAtBlanks(text, max_width, [&](std::size_t begin, std::size_t end) {
-      return shaper_.Shape(face, text.substr(begin, end - begin)).width;
+      return shaper_.Shape(face, text.substr(begin, end - begin)).Width();
     });
   }
 
@@ -48,8 +48,8 @@ TEST_F(TextShaperTest, RepeatedTextsAreShapedOnce) {
   EXPECT_EQ(&shaper_.Shape(face, "17.00"), &first);
   EXPECT_NE(&shaper_.Shape({7, FontStyle::Regular}, "17.00"), &first);
   EXPECT_NE(&shaper_.Shape({8, FontStyle::Bold}, "17.00"), &first);
-  EXPECT_GT(first.width, 0);
-  EXPECT_GT(shaper_.Shape({8, FontStyle::Bold}, "17.00").width, first.width);
+  EXPECT_GT(first.Width(), 0);
+  EXPECT_GT(shaper_.Shape({8, FontStyle::Bold}, "17.00").Width(), first.Width());
 }
 
 // Lines are decided on widths read off one shaping of the whole text; they must come out
@@ -71,7 +71,7 @@ TEST_F(TextShaperTest, WrapsAsIfEveryCandidateLineWereMeasuredAlone) {
     for (const std::string& text : kTexts) {
       // Limits on both sides of every candidate line's own width.
       for (std::size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
-        const double width = shaper_.Shape(face, text.substr(0, blank)).width;
+        const double width = shaper_.Shape(face, text.substr(0, blank)).Width();
         for (const double limit : {width, width - 1e-9, width + 1e-9}) {
           EXPECT_EQ(shaper_.Wrap(face, text, limit), WrapMeasuringEachPiece(face, text, limit))
               << '"' << text << "\" at " << face.size << " pt in " << limit << " mm";
