@@ -22,8 +22,8 @@ bool NeedsLayout(std::string_view text) {
   return false;
 }
 
-// The text as the single left-to-right run of glyphs a layout would make of it, or
-// nothing when it takes a layout: several fonts or directions, or characters above.
+// The text as the single run of glyphs a layout would make of it, or nothing when it takes
+// a layout: several fonts or directions, or the characters above.
 GlyphItemPtr ShapeOneRun(PangoContext* context, const PangoFontDescription* font, const std::string& text) {
   if (text.empty() || NeedsLayout(text)) return nullptr;
   PangoAttrList* attrs = pango_attr_list_new();
@@ -33,16 +33,13 @@ GlyphItemPtr ShapeOneRun(PangoContext* context, const PangoFontDescription* font
   pango_attr_list_unref(attrs);
   GlyphItemPtr run;
   if (items != nullptr && items->next == nullptr) {
-    auto* item = static_cast<PangoItem*>(items->data);
-    if (item->analysis.level % 2 == 0) {
-      run.reset(g_slice_new0(PangoGlyphItem));
-      run->item = item;
-      run->glyphs = pango_glyph_string_new();
-      const PangoShapeFlags flags =
-          pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
-      pango_shape_with_flags(text.data(), length, text.data(), length, &item->analysis, run->glyphs, flags);
-      items->data = nullptr;  // the run owns it now
-    }
+    run.reset(g_slice_new0(PangoGlyphItem));
+    run->item = static_cast<PangoItem*>(items->data);
+    run->glyphs = pango_glyph_string_new();
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    pango_shape_with_flags(text.data(), length, text.data(), length, &run->item->analysis, run->glyphs, flags);
+    items->data = nullptr;  // the run owns it now
   }
   for (GList* left = items; left != nullptr; left = left->next) {
     if (left->data != nullptr) pango_item_free(static_cast<PangoItem*>(left->data));

@@ -12,8 +12,9 @@ namespace sorlen::infrastructure::pdf {
 
 // One text shaped in one font, drawn at a cairo context's current point. A text of one
 // font and direction without control characters, which is nearly every text, is shaped
-// straight into one run of glyphs; any other keeps pango's paragraph layout, whose first
-// line is drawn. Either way the glyphs and their places are the layout's.
+// straight into one run of glyphs, skipping the line breaking and attribute handling of
+// pango's paragraph layout; any other keeps the layout, whose first line is drawn. Either
+// way the glyphs and their places are the layout's.
 class ShapedText {
  public:
   // `text` must be valid UTF-8.
