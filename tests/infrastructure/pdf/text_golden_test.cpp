@@ -37,7 +37,7 @@ const std::vector<std::string> kTexts = {
 };
 
 Document DenseDocument() {
-  Document doc({.margins = {.top = 15, .bottom = 20}, .page_numbers = "{current} / {total}"});
+  Document doc(pdftest::ReportConfig());
   auto footer = doc.RegisterFooter({Row{8, {Col{12, {Text{"Reporte Generado Por: Ana Pérez", {.size = 8,
       .style = FontStyle::Italic, .top = 1}}}}}}});
   EXPECT_TRUE(footer) << footer.error().Message();
