@@ -2,8 +2,6 @@
 
 #include <cairo.h>
 
-#include <string_view>
-
 #include "infrastructure/pdf/box.h"
 #include "infrastructure/pdf/document_config.h"
 #include "infrastructure/pdf/row.h"
