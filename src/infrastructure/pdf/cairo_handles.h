@@ -14,6 +14,7 @@ struct CairoDeleter {
   void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
   void operator()(PangoContext* context) const { g_object_unref(context); }
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+  void operator()(PangoGlyphItem* run) const { pango_glyph_item_free(run); }
 };
 
 using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
@@ -21,5 +22,6 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 using FontPtr = std::unique_ptr<PangoFontDescription, CairoDeleter>;
 using PangoContextPtr = std::unique_ptr<PangoContext, CairoDeleter>;
 using PangoLayoutPtr = std::unique_ptr<PangoLayout, CairoDeleter>;
+using GlyphItemPtr = std::unique_ptr<PangoGlyphItem, CairoDeleter>;
 
 }  // namespace sorlen::infrastructure::pdf

@@ -4,37 +4,42 @@ namespace sorlen::infrastructure::pdf {
 
 namespace {
 
-void BreakParagraph(std::string_view text, double max_width, const MeasureText& measure,
-                    std::vector<std::string>& lines) {
-  while (measure(text) > max_width) {
+constexpr std::size_t npos = std::string_view::npos;
+
+// Breaks text[begin, end), which holds no line feed.
+void BreakParagraph(std::string_view text, std::size_t begin, std::size_t end, double max_width,
+                    const MeasureSpan& measure, std::vector<std::string>& lines) {
+  const std::string_view paragraph = text.substr(0, end);
+  while (measure(begin, end) > max_width) {
     // Candidate ends are the blanks that follow a word; leading blanks are no break.
-    std::size_t word_start = text.find_first_not_of(' ');
-    if (word_start == std::string_view::npos) break;
-    std::size_t best = std::string_view::npos;
-    for (std::size_t end = text.find(' ', word_start); end != std::string_view::npos;
-         end = text.find(' ', text.find_first_not_of(' ', end))) {
-      if (best != std::string_view::npos && measure(text.substr(0, end)) > max_width) break;
-      best = end;
-      if (text.find_first_not_of(' ', end) == std::string_view::npos) break;
+    const std::size_t word_start = paragraph.find_first_not_of(' ', begin);
+    if (word_start == npos) break;
+    std::size_t best = npos;
+    for (std::size_t blank = paragraph.find(' ', word_start); blank != npos;
+         blank = paragraph.find(' ', paragraph.find_first_not_of(' ', blank))) {
+      if (best != npos && measure(begin, blank) > max_width) break;
+      best = blank;
+      if (paragraph.find_first_not_of(' ', blank) == npos) break;
     }
-    if (best == std::string_view::npos) break;  // one word: it overflows
-    lines.emplace_back(text.substr(0, best));
-    const std::size_t next = text.find_first_not_of(' ', best);
-    if (next == std::string_view::npos) return;  // only blanks were left
-    text.remove_prefix(next);
+    if (best == npos) break;  // one word: it overflows
+    lines.emplace_back(paragraph.substr(begin, best - begin));
+    const std::size_t next = paragraph.find_first_not_of(' ', best);
+    if (next == npos) return;  // only blanks were left
+    begin = next;
   }
-  lines.emplace_back(text);
+  lines.emplace_back(paragraph.substr(begin, end - begin));
 }
 
 }  // namespace
 
-std::vector<std::string> BreakAtBlanks(std::string_view text, double max_width, const MeasureText& measure) {
+std::vector<std::string> BreakAtBlanks(std::string_view text, double max_width, const MeasureSpan& measure) {
   std::vector<std::string> lines;
+  std::size_t begin = 0;
   while (true) {
-    const std::size_t feed = text.find('\n');
-    BreakParagraph(text.substr(0, feed), max_width, measure, lines);
-    if (feed == std::string_view::npos) return lines;
-    text.remove_prefix(feed + 1);
+    const std::size_t feed = text.find('\n', begin);
+    BreakParagraph(text, begin, feed == npos ? text.size() : feed, max_width, measure, lines);
+    if (feed == npos) return lines;
+    begin = feed + 1;
   }
 }
 

@@ -2,13 +2,10 @@
 
 #include <cairo.h>
 
-#include <string>
-#include <string_view>
-
 #include "infrastructure/pdf/box.h"
-#include "infrastructure/pdf/cairo_handles.h"
 #include "infrastructure/pdf/document_config.h"
 #include "infrastructure/pdf/row.h"
+#include "infrastructure/pdf/text_shaper.h"
 
 namespace sorlen::infrastructure::pdf {
 
@@ -21,13 +18,9 @@ class TextPainter {
   void Draw(const Text& text, const Box& cell);
 
  private:
-  double Measure(std::string_view text);
-
   cairo_t* cr_;
   Font default_font_;
-  std::string family_;
-  PangoContextPtr context_;
-  PangoLayoutPtr layout_;
+  TextShaper shaper_;
 };
 
 }  // namespace sorlen::infrastructure::pdf

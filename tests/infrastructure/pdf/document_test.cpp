@@ -27,7 +27,7 @@ Row TextRow(double height, std::string text) { return Row{height, {Col{12, {Text
 
 // The report layout: 40 mm of legend at the foot of every page and "n / total" below it.
 Document ReportDocument() {
-  Document doc({.margins = {.top = 15, .bottom = 20}, .page_numbers = "{current} / {total}"});
+  Document doc(pdftest::ReportConfig());
   auto footer = doc.RegisterFooter({
       TextRow(10, "Leyenda"),
       Row{10, {Col{1, {}, CellStyle{.background = Color{255, 220, 220}}}, Col{11, {Text{"Transacciones Anuladas"}}}}},

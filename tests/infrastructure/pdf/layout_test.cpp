@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "infrastructure/pdf/document.h"
+#include "infrastructure/pdf/pdf_test_tools.h"
 
 namespace sorlen::infrastructure::pdf {
 namespace {
 
-Row FullRow(double height) { return Row{height, {Col{12, {Text{"x"}}}}}; }
+using pdftest::ReportConfig;
 
-DocumentConfig ReportConfig() { return {.margins = {.top = 15, .bottom = 20}, .page_numbers = "{current} / {total}"}; }
+Row FullRow(double height) { return Row{height, {Col{12, {Text{"x"}}}}}; }
 
 std::vector<Row> ReportFooter() { return {FullRow(10), FullRow(10), FullRow(10), FullRow(10)}; }
 

@@ -9,7 +9,7 @@ namespace sorlen::infrastructure::pdf {
 namespace {
 
 // One millimetre per byte keeps the expected lines easy to read.
-double ByteWidth(std::string_view text) { return static_cast<double>(text.size()); }
+double ByteWidth(std::size_t begin, std::size_t end) { return static_cast<double>(end - begin); }
 
 TEST(LineBreakerTest, WrapsAtBlanksOnly) {
   struct Case {

@@ -13,7 +13,14 @@
 #include <ostream>
 #include <string>
 
+#include "infrastructure/pdf/document_config.h"
+
 namespace sorlen::infrastructure::pdf::pdftest {
+
+// The reports' page: top margin 15 mm, bottom 20 mm, "n / total" below every page.
+inline DocumentConfig ReportConfig() {
+  return {.margins = {.top = 15, .bottom = 20}, .page_numbers = "{current} / {total}"};
+}
 
 inline std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 

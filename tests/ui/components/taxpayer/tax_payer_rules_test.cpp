@@ -67,7 +67,9 @@ TEST(TaxPayerRulesTest, TheGeneralChangeKeepsTheStoredIdentificationType) {
   domain::TaxPayer stored;
   stored.ID = 9;
   stored.Identification = "AB123456";
-  stored.IdentificationType = "08";
+  // A string, not the bare literal: g++ 12 at -O3 takes copying "08" into the fresh record
+  // for a read of uninitialised memory.
+  stored.IdentificationType = std::string("08");
   const domain::TaxPayer change =
       GeneralChange(stored, {.identification = QStringLiteral("AB123456"), .name = QStringLiteral("Nuevo"),
                              .trade_name = {}, .email = QStringLiteral("n@x.ec"), .address = {}, .phone = {}});
