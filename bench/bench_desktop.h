@@ -30,7 +30,7 @@ T Must(base::Result<T> result) {
 struct BenchDesktop {
   explicit BenchDesktop(const std::string& extra_sql = {}) {
     auto connection = db.Connect();
-    pqxx::nontransaction(*connection).exec(kTransactionFill);
+    FillTransactions(*connection, 100000);
     if (!extra_sql.empty()) pqxx::nontransaction(*connection).exec(extra_sql);
     const auto folder = std::filesystem::temp_directory_path() / "sorlen-bench-desktop";
     std::filesystem::create_directories(folder);

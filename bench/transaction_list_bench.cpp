@@ -1,17 +1,19 @@
-// Time to load one page of the transactions view (the filtered listing with its running
-// balance, plus its count) from an account of 100,000 transactions: through the repository,
-// and as the same two statements on a bare libpqxx connection. The first page and a middle one.
-// Needs the server of PGHOST, PGPORT, PGUSER, PGPASSWORD; makes and drops its own database.
+// Time to load one page of the transactions view (the listing with its running balance, plus
+// its count) from an account of 10,000, 100,000 and 1,000,000 movements: the first page and the
+// deepest one, of the whole account and of a search text; through the repository, and as the
+// same two statements on a bare libpqxx connection.
+// Needs the server of PGHOST, PGPORT, PGUSER, PGPASSWORD; makes and drops its own databases.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pqxx/pqxx>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/context.h"
 #include "infrastructure/database/dsn.h"
@@ -27,15 +29,16 @@ using namespace sorlen;
 using infrastructure::persistence::db::TransactionListingQueries;
 
 constexpr std::int64_t kPageSize = 50;
-constexpr char kStart[] = "2023-07-01";
-constexpr char kEnd[] = "2025-06-30";
+constexpr std::int64_t kSizes[] = {10'000, 100'000, 1'000'000};
 constexpr char kSearch[] = "venta";
 
+enum class Page { kFirst, kDeepest };
 
-struct Setup {
-  Setup() {
+// One database with an account of `rows` movements.
+struct Listing {
+  explicit Listing(std::int64_t rows) {
     bare = db.Connect();
-    pqxx::nontransaction(*bare).exec(kTransactionFill);
+    FillTransactions(*bare, rows);
     account = pqxx::nontransaction(*bare).exec("SELECT id FROM accounts WHERE name = 'Caja'")[0][0].as<std::int64_t>();
     auto conninfo = infrastructure::database::ParseDSN(infrastructure::database::BuildDSN(db.Config()));
     if (!conninfo) throw std::runtime_error(conninfo.error().Message());
@@ -45,6 +48,18 @@ struct Setup {
     uow = infrastructure::persistence::NewUnitOfWork(pool);
   }
 
+  auto Load(std::int64_t page, const std::optional<std::string>& search) {
+    return uow->Transactions().FindTransactionsByAccount(base::Context(), account, page, kPageSize, {}, search);
+  }
+
+  // The number of the page asked for, from the listing's own page count.
+  std::int64_t Number(Page page, const std::optional<std::string>& search) {
+    if (page == Page::kFirst) return 1;
+    const auto first = Load(1, search);
+    if (!first) throw std::runtime_error(first.error().Message());
+    return first->TotalPages;
+  }
+
   testing::MigratedTestDatabase db;
   std::unique_ptr<pqxx::connection> bare;
   std::int64_t account = 0;
@@ -52,66 +67,87 @@ struct Setup {
   std::unique_ptr<infrastructure::persistence::UnitOfWorkImpl> uow;
 };
 
-Setup& Shared() {
-  static Setup setup;
-  return setup;
+std::map<std::int64_t, std::unique_ptr<Listing>>& Listings() {
+  static std::map<std::int64_t, std::unique_ptr<Listing>> listings;
+  return listings;
 }
 
-domain::TransactionFilters Filters() {
-  domain::TransactionFilters filters;
-  filters.StartDate = base::Date::ParseIso(kStart);
-  filters.EndDate = base::Date::ParseIso(kEnd);
-  return filters;
+// Filled on first use, so a filter on the benchmark names fills only the sizes it runs.
+Listing& Filled(std::int64_t rows) {
+  auto& listing = Listings()[rows];
+  if (!listing) listing = std::make_unique<Listing>(rows);
+  return *listing;
 }
 
-void BM_Repository(benchmark::State& state) {
-  auto& s = Shared();
-  const base::Context ctx;
+std::optional<std::string> SearchText(bool search) {
+  if (search) return kSearch;
+  return std::nullopt;
+}
+
+void BM_Repository(benchmark::State& state, std::int64_t rows, Page which, bool search) {
+  auto& listing = Filled(rows);
+  const auto text = SearchText(search);
+  const std::int64_t number = listing.Number(which, text);
   for (auto _ : state) {
-    auto page = s.uow->Transactions().FindTransactionsByAccount(ctx, s.account, state.range(0), kPageSize, Filters(),
-                                                                std::string(kSearch));
+    auto page = listing.Load(number, text);
     if (!page) {
       state.SkipWithError(page.error().Message().c_str());
       break;
     }
     benchmark::DoNotOptimize(page->Data.data());
   }
+  state.counters["page"] = static_cast<double>(number);
+}
+
+// The values of a statement as libpq takes them: texts, or null pointers for NULL.
+std::vector<const char*> Texts(const infrastructure::persistence::db::Args& args) {
+  std::vector<const char*> texts;
+  for (const auto& arg : args) texts.push_back(arg.Text() ? arg.Text()->c_str() : nullptr);
+  return texts;
 }
 
 // The same statements and values, every row fetched, nothing mapped.
-void BM_Bare(benchmark::State& state) {
-  auto& s = Shared();
-  const std::optional<std::string> none;
+void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, bool search) {
+  auto& listing = Filled(rows);
+  const auto text = SearchText(search);
+  const std::int64_t number = listing.Number(which, text);
+  infrastructure::persistence::db::CountFullTransactionsParams filters;
+  filters.AccountID = listing.account;
+  filters.Search = text;
+  const auto list = TransactionListingQueries::ListFullTransactionsStatement(
+      {.Filters = filters, .Offset = (number - 1) * kPageSize, .Limit = kPageSize});
+  const auto count = TransactionListingQueries::CountFullTransactionsStatement(filters);
+  const std::string list_sql(list.Sql);
+  const std::string count_sql(count.Sql);
   for (auto _ : state) {
-    pqxx::nontransaction tx(*s.bare);
-    const auto rows = tx.exec_params(std::string(TransactionListingQueries::ListFullTransactionsSQL()), s.account,
-                                     kStart, kEnd, none, none, none, kSearch, (state.range(0) - 1) * kPageSize,
-                                     kPageSize);
-    const auto count = tx.exec_params(std::string(TransactionListingQueries::CountFullTransactionsSQL()), s.account,
-                                      kStart, kEnd, none, none, none, kSearch);
-    benchmark::DoNotOptimize(rows.size());
-    benchmark::DoNotOptimize(count[0][0].c_str());
+    pqxx::nontransaction tx(*listing.bare);
+    const auto page = tx.exec_params(list_sql, pqxx::prepare::make_dynamic_params(Texts(list.Values)));
+    const auto total = tx.exec_params(count_sql, pqxx::prepare::make_dynamic_params(Texts(count.Values)));
+    benchmark::DoNotOptimize(page.size());
+    benchmark::DoNotOptimize(total[0][0].c_str());
   }
+  state.counters["page"] = static_cast<double>(number);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  auto& s = Shared();
-  const auto first = s.uow->Transactions().FindTransactionsByAccount(base::Context(), s.account, 1, kPageSize,
-                                                                     Filters(), std::string(kSearch));
-  if (!first) {
-    std::cerr << first.error().Message() << "\n";
-    return 1;
-  }
-  std::cout << "filtered rows: " << first->TotalCount << ", pages of " << kPageSize << ": " << first->TotalPages
-            << "\n";
-  for (const std::int64_t page : {std::int64_t{1}, first->TotalPages / 2}) {
-    benchmark::RegisterBenchmark("repository/page", BM_Repository)->Arg(page)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare/page", BM_Bare)->Arg(page)->Unit(benchmark::kMillisecond);
+  for (const std::int64_t rows : kSizes) {
+    for (const Page which : {Page::kFirst, Page::kDeepest}) {
+      for (const bool search : {false, true}) {
+        const std::string name = std::to_string(rows) + (which == Page::kFirst ? "/first" : "/deepest") +
+                                 (search ? "/search" : "/all");
+        benchmark::RegisterBenchmark(("repository/" + name).c_str(), BM_Repository, rows, which, search)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("bare/" + name).c_str(), BM_Bare, rows, which, search)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Dropped here: at exit the TLS library under libpq is torn down before the statics are.
+  Listings().clear();
   return 0;
 }

@@ -125,6 +125,11 @@ tax_payers.phone character varying(20)
 tax_payers.created_at timestamp with time zone NOT NULL
 tax_payers.updated_at timestamp with time zone NOT NULL
 tax_payers.trade_name character varying(300)
+transaction_day_totals.account_id integer NOT NULL
+transaction_day_totals.transaction_date date NOT NULL
+transaction_day_totals.category_id integer
+transaction_day_totals.row_count bigint NOT NULL
+transaction_day_totals.amount numeric NOT NULL
 transaction_items.id integer NOT NULL DEFAULT nextval('transaction_items_id_seq'::regclass)
 transaction_items.transaction_id integer NOT NULL
 transaction_items.description character varying(500) NOT NULL
@@ -216,6 +221,7 @@ CREATE UNIQUE INDEX categories_name_type_idx ON public.categories USING btree (n
 CREATE UNIQUE INDEX categories_pkey ON public.categories USING btree (id)
 CREATE UNIQUE INDEX electronic_receipts_access_key_key ON public.electronic_receipts USING btree (access_key)
 CREATE UNIQUE INDEX electronic_receipts_pkey ON public.electronic_receipts USING btree (id)
+CREATE INDEX electronic_receipts_transaction_latest_idx ON public.electronic_receipts USING btree (transaction_id, created_at DESC, id DESC)
 CREATE UNIQUE INDEX emission_points_pkey ON public.emission_points USING btree (id)
 CREATE UNIQUE INDEX issuers_pkey ON public.issuers USING btree (id)
 CREATE UNIQUE INDEX issuers_ruc_key ON public.issuers USING btree (ruc)
@@ -224,7 +230,9 @@ CREATE UNIQUE INDEX reimbursements_pkey ON public.reimbursements USING btree (id
 CREATE UNIQUE INDEX tax_payer_addresses_pkey ON public.tax_payer_addresses USING btree (id)
 CREATE UNIQUE INDEX tax_payers_identification_key ON public.tax_payers USING btree (identification)
 CREATE UNIQUE INDEX tax_payers_pkey ON public.tax_payers USING btree (id)
+CREATE UNIQUE INDEX transaction_day_totals_key ON public.transaction_day_totals USING btree (account_id, transaction_date, category_id) NULLS NOT DISTINCT
 CREATE UNIQUE INDEX transaction_items_pkey ON public.transaction_items USING btree (id)
+CREATE INDEX transactions_account_date_id_idx ON public.transactions USING btree (account_id, transaction_date, id) INCLUDE (amount, category_id)
 CREATE UNIQUE INDEX transactions_pkey ON public.transactions USING btree (id)
 CREATE UNIQUE INDEX uq_emission_points_series ON public.emission_points USING btree (issuer_id, establishment_code, emission_point_code, receipt_type)
 CREATE UNIQUE INDEX uq_transaction_number ON public.transactions USING btree (transaction_number)
@@ -376,7 +384,7 @@ TEST_F(UpgradeTest, SeededAdministratorIsRemovedOrDisabledWhenReferenced) {
   // The row stays for the movement that names it, but no password can ever match it.
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE username = 'admin'"), "1");
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE password_hash LIKE '$2%'"), "0");
-  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20260208105242 false");
+  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20261217120000 false");
 }
 
 TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {

@@ -1,24 +1,15 @@
 #include "infrastructure/persistence/db/transaction_listing_queries.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sorlen::infrastructure::persistence::db {
 
 namespace {
 
-// The three reads are composed of these pieces, so their columns, joins and filters cannot
-// drift apart. The latest receipt of each transaction; the id settles receipts created at the same instant,
-// so a transaction's read and its listing row show the same one.
-constexpr std::string_view kLatestReceipt = R"sql(
-WITH er AS (
-  SELECT DISTINCT ON (transaction_id)
-         id, transaction_id, tax_payer_id, sri_status, access_key, authorization_date, ride_path, receipt_type,
-         environment, email_sent, created_at, updated_at, sri_message
-  FROM electronic_receipts
-  ORDER BY transaction_id, created_at DESC, id DESC
-))sql";
+// The statements are composed of these pieces, so their columns, joins and filters cannot
+// drift apart.
 
 constexpr std::string_view kTransactionColumns = R"sql(
 SELECT t.id, t.amount, t.description, t.account_id, t.category_id, t.created_at, t.updated_at, t.is_voided,
@@ -46,72 +37,181 @@ SELECT t.id, t.amount, t.description, t.account_id, t.category_id, t.created_at,
        COALESCE(er.updated_at, er.created_at, t.created_at) AS receipt_updated_at,
        COALESCE(er.sri_message, '')::text AS sri_message)sql";
 
-constexpr std::string_view kFromTransactions = "\nFROM transactions t";
-
+// The names the transaction refers to and its latest receipt: the one that no receipt of the
+// same transaction follows in creation time, then id. The id settles receipts created at the
+// same instant, so a transaction's read and its listing row show the same one. Written as a
+// join, the server looks a page's receipts up one by one in the receipts' index and joins a
+// complete listing with all latest receipts at once.
 constexpr std::string_view kRelationJoins = R"sql(
 LEFT JOIN tax_payers tp ON tp.id = t.tax_payer_id
 LEFT JOIN categories c ON c.id = t.category_id
 LEFT JOIN users uc ON uc.id = t.created_by_id
 LEFT JOIN users uu ON uu.id = t.updated_by_id
-LEFT JOIN er ON er.transaction_id = t.id
+LEFT JOIN (
+  SELECT r.id, r.transaction_id, r.tax_payer_id, r.sri_status, r.access_key, r.authorization_date, r.ride_path,
+         r.receipt_type, r.environment, r.email_sent, r.created_at, r.updated_at, r.sri_message
+  FROM electronic_receipts r
+  WHERE NOT EXISTS (SELECT 1 FROM electronic_receipts later
+                    WHERE later.transaction_id = r.transaction_id
+                      AND (later.created_at, later.id) > (r.created_at, r.id))
+) er ON er.transaction_id = t.id
 LEFT JOIN tax_payers tpr ON tpr.id = er.tax_payer_id)sql";
 
-// Each filter is off when its parameter is NULL. Texts are bound values wrapped in "%" by the
-// server: "%" and "_" typed by the user keep their pattern meaning, nothing reaches the SQL.
+// Only "Ingreso" adds to a balance.
+constexpr std::string_view kSignedAmount = "CASE WHEN c.type = 'Ingreso' THEN t.amount ELSE -t.amount END";
+
+constexpr std::string_view kFilteredTransactions = R"sql(
+FROM transactions t
+LEFT JOIN categories c ON c.id = t.category_id)sql";
+
+// The day totals carry the columns these filters and the sign rule read under the same names
+// (their `amount` is the sum of the day's), so one text serves both. Each filter is off when
+// its parameter is NULL.
 constexpr std::string_view kFilters = R"sql(
 WHERE ($1::integer IS NULL OR t.account_id = $1)
   AND ($2::date IS NULL OR t.transaction_date >= $2)
   AND ($3::date IS NULL OR t.transaction_date <= $3)
   AND ($4::integer IS NULL OR t.category_id = $4)
-  AND ($5::text IS NULL OR c.type = $5)
+  AND ($5::text IS NULL OR c.type = $5))sql";
+
+// Texts are bound values wrapped in "%" by the server: "%" and "_" typed by the user keep their
+// pattern meaning, nothing reaches the SQL. The search's customer is the transaction's own,
+// else its latest receipt's. Names are matched once per statement, in the categories, the
+// customers and the latest receipts, and each row only looks its ids up in those sets.
+constexpr std::string_view kTextFilters = R"sql(
   AND ($6::text IS NULL OR t.description ILIKE ('%' || $6 || '%'))
   AND ($7::text IS NULL
        OR t.description ILIKE ('%' || $7 || '%')
        OR t.transaction_number ILIKE ('%' || $7 || '%')
-       OR c.name ILIKE ('%' || $7 || '%')
-       OR COALESCE(tp.name, tpr.name) ILIKE ('%' || $7 || '%')))sql";
+       OR t.category_id IN (SELECT id FROM categories WHERE name ILIKE ('%' || $7 || '%'))
+       OR t.tax_payer_id IN (SELECT id FROM tax_payers WHERE name ILIKE ('%' || $7 || '%'))
+       OR (t.tax_payer_id IS NULL AND t.id IN (
+             SELECT latest.transaction_id
+             FROM (SELECT DISTINCT ON (r.transaction_id) r.transaction_id, r.tax_payer_id
+                   FROM electronic_receipts r
+                   ORDER BY r.transaction_id, r.created_at DESC, r.id DESC) latest
+             JOIN tax_payers rtp ON rtp.id = latest.tax_payer_id
+             WHERE rtp.name ILIKE ('%' || $7 || '%')))))sql";
 
-// The page's rows with each one's sum of signed amounts so far. The window runs over the
-// filtered rows before LIMIT and OFFSET cut the page, so paging never changes a row's balance;
-// it sorts only narrow rows, and the wide columns are joined for the page alone. (date, id) is
-// unique, so ROWS and the default RANGE frame agree.
-constexpr std::string_view kListedPage = R"sql(,
-listed AS (
-  SELECT t.id, t.transaction_date,
-         SUM(CASE WHEN c.type = 'Ingreso' THEN t.amount ELSE -t.amount END) OVER (
-           PARTITION BY t.account_id
-           ORDER BY t.transaction_date ASC, t.id ASC
-           ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW
-         ) AS balance_change)sql";
+constexpr std::string_view kDayTotals = R"sql(
+FROM transaction_day_totals t
+LEFT JOIN categories c ON c.id = t.category_id)sql";
 
-constexpr std::string_view kPageCut = R"sql(
+// A running balance is the account's initial balance plus the signed amounts of the selected
+// rows of that account up to and including the row, oldest first by date, then id. The
+// listings read only the page's rows in full; what lies outside the page comes in as sums.
+//
+// With a text filter every row must be read to know whether it counts: the page is cut from
+// the filtered rows, and each account's selected rows older than the page are summed.
+constexpr std::string_view kListByRows = R"sql(-- name: ListFullTransactions :many
+WITH page AS (
+  SELECT t.id, t.account_id, t.transaction_date, {signed} AS signed_amount{filtered}{filters}{text_filters}
   ORDER BY t.transaction_date DESC, t.id DESC
   LIMIT $9 OFFSET $8
-))sql";
+),
+before_page AS (
+  SELECT older.account_id, sum(older.signed_amount) AS change
+  FROM (SELECT transaction_date, id FROM page ORDER BY transaction_date, id LIMIT 1) oldest
+  CROSS JOIN LATERAL (
+    SELECT t.account_id, {signed} AS signed_amount{filtered}{filters}{text_filters}
+      AND (t.transaction_date, t.id) < (oldest.transaction_date, oldest.id)
+  ) older
+  GROUP BY older.account_id
+),
+balanced AS (
+  SELECT page.id, page.transaction_date,
+         a.initial_balance + COALESCE(before_page.change, 0)
+         + sum(page.signed_amount) OVER (PARTITION BY page.account_id ORDER BY page.transaction_date, page.id
+                                         ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS running_balance
+  FROM page
+  LEFT JOIN accounts a ON a.id = page.account_id
+  LEFT JOIN before_page ON before_page.account_id = page.account_id
+){columns},
+       balanced.running_balance
+FROM balanced
+JOIN transactions t ON t.id = balanced.id{relations}
+ORDER BY balanced.transaction_date DESC, balanced.id DESC)sql";
 
-constexpr std::string_view kRunningBalance = R"sql(,
-       (SELECT a.initial_balance FROM accounts a WHERE a.id = t.account_id) + listed.balance_change AS running_balance
-FROM listed
-JOIN transactions t ON t.id = listed.id)sql";
+// Without one, the day totals count and sum whole days: the day that holds the page's first
+// row is found from the counts of the days after it and the page is read from there by index.
+// The first row's balance adds the change of the days before and that day's rows up to it to
+// the initial balance; each row below has the balance above it less the amount of the row
+// above. The one-row steps say LIMIT 1 so that the planner's estimates stay those of a page.
+constexpr std::string_view kListByDayTotals = R"sql(-- name: ListFullTransactions :many
+WITH days AS (
+  SELECT t.transaction_date, sum(t.row_count) AS row_count, sum({signed}) AS change{day_totals}{filters}
+  GROUP BY t.transaction_date
+),
+first_day AS (
+  SELECT transaction_date, newer_rows, older_change
+  FROM (SELECT transaction_date, row_count,
+               (sum(row_count) OVER (ORDER BY transaction_date DESC) - row_count)::bigint AS newer_rows,
+               sum(change) OVER (ORDER BY transaction_date) - change AS older_change
+        FROM days) ranked
+  WHERE newer_rows <= $6::bigint AND $6::bigint < newer_rows + row_count
+  LIMIT 1
+),
+page AS (
+  SELECT listed.*
+  FROM first_day
+  CROSS JOIN LATERAL (
+    SELECT t.id, t.transaction_date, {signed} AS signed_amount{filtered}{filters}
+      AND t.transaction_date <= first_day.transaction_date
+    ORDER BY t.transaction_date DESC, t.id DESC
+    OFFSET $6::bigint - first_day.newer_rows LIMIT $7
+  ) listed
+),
+first_balance AS (
+  SELECT (SELECT a.initial_balance FROM accounts a WHERE a.id = $1) + first_day.older_change
+         + (SELECT sum({signed}){filtered}{filters}
+              AND t.transaction_date = first_day.transaction_date AND t.id <= first_row.id) AS balance
+  FROM first_day, (SELECT id FROM page ORDER BY transaction_date DESC, id DESC LIMIT 1) first_row
+  LIMIT 1
+),
+balanced AS (
+  SELECT page.id, page.transaction_date,
+         first_balance.balance + page.signed_amount
+         - sum(page.signed_amount) OVER (ORDER BY page.transaction_date DESC, page.id DESC
+                                         ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS running_balance
+  FROM page, first_balance
+){columns},
+       balanced.running_balance
+FROM balanced
+JOIN transactions t ON t.id = balanced.id{relations}
+ORDER BY balanced.transaction_date DESC, balanced.id DESC)sql";
 
-std::string Statement(std::string_view name_line, std::initializer_list<std::string_view> parts) {
-  std::string sql(name_line);
-  for (const auto part : parts) sql += part;
+constexpr std::string_view kCountByRows = R"sql(-- name: CountFullTransactions :one
+SELECT count(*){filtered}{filters}{text_filters})sql";
+
+constexpr std::string_view kCountByDayTotals = R"sql(-- name: CountFullTransactions :one
+SELECT COALESCE(sum(t.row_count), 0)::bigint{day_totals}{filters})sql";
+
+constexpr std::string_view kGetTransactionByIDText = R"sql(-- name: GetTransactionByID :one{columns}
+FROM transactions t{relations}
+WHERE t.id = $1)sql";
+
+constexpr std::pair<std::string_view, std::string_view> kPieces[] = {
+    {"{columns}", kTransactionColumns}, {"{relations}", kRelationJoins}, {"{signed}", kSignedAmount},
+    {"{filtered}", kFilteredTransactions}, {"{filters}", kFilters}, {"{text_filters}", kTextFilters},
+    {"{day_totals}", kDayTotals},
+};
+
+// `text` with each "{name}" replaced by its piece.
+std::string Compose(std::string_view text) {
+  std::string sql(text);
+  for (const auto& [name, piece] : kPieces) {
+    for (auto at = sql.find(name); at != std::string::npos; at = sql.find(name, at + piece.size())) {
+      sql.replace(at, name.size(), piece);
+    }
+  }
   return sql;
 }
 
-const std::string kGetTransactionByID =
-    Statement("-- name: GetTransactionByID :one",
-              {kLatestReceipt, kTransactionColumns, kFromTransactions, kRelationJoins, "\nWHERE t.id = $1"});
-
-const std::string kListFullTransactions =
-    Statement("-- name: ListFullTransactions :many",
-              {kLatestReceipt, kListedPage, kFromTransactions, kRelationJoins, kFilters, kPageCut, kTransactionColumns,
-               kRunningBalance, kRelationJoins, "\nORDER BY listed.transaction_date DESC, listed.id DESC"});
-
-const std::string kCountFullTransactions =
-    Statement("-- name: CountFullTransactions :one",
-              {kLatestReceipt, "\nSELECT count(*)", kFromTransactions, kRelationJoins, kFilters});
+const std::string kGetTransactionByID = Compose(kGetTransactionByIDText);
+const std::string kListFullTransactionsByRows = Compose(kListByRows);
+const std::string kListFullTransactionsByDayTotals = Compose(kListByDayTotals);
+const std::string kCountFullTransactionsByRows = Compose(kCountByRows);
+const std::string kCountFullTransactionsByDayTotals = Compose(kCountByDayTotals);
 
 constexpr std::string_view kGetAccountInitialBalance = R"sql(-- name: GetAccountInitialBalance :one
 SELECT initial_balance FROM accounts WHERE id = $1)sql";
@@ -178,15 +278,37 @@ GetTransactionByIDRow ScanTransaction(const Row& row) {
   };
 }
 
+// Without a text filter an account's listing reads the day totals.
+bool ByDayTotals(const CountFullTransactionsParams& arg) { return arg.AccountID && !arg.Description && !arg.Search; }
+
 Args FilterArgs(const CountFullTransactionsParams& arg) {
+  if (ByDayTotals(arg)) return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType};
   return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType, arg.Description, arg.Search};
 }
 
 }  // namespace
 
+BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg) {
+  BoundStatement statement{
+      .Sql = ByDayTotals(arg.Filters) ? kListFullTransactionsByDayTotals : kListFullTransactionsByRows,
+      .Values = FilterArgs(arg.Filters),
+  };
+  statement.Values.emplace_back(arg.Offset);
+  statement.Values.emplace_back(arg.Limit);
+  return statement;
+}
+
+BoundStatement TransactionListingQueries::CountFullTransactionsStatement(const CountFullTransactionsParams& arg) {
+  return {
+      .Sql = ByDayTotals(arg) ? kCountFullTransactionsByDayTotals : kCountFullTransactionsByRows,
+      .Values = FilterArgs(arg),
+  };
+}
+
 base::Result<std::int64_t> TransactionListingQueries::CountFullTransactions(
     const base::Context& ctx, const CountFullTransactionsParams& arg) const {
-  return One(ctx, kCountFullTransactions, FilterArgs(arg), [](const Row& row) { return row.Int8(0); });
+  const auto statement = CountFullTransactionsStatement(arg);
+  return One(ctx, statement.Sql, statement.Values, [](const Row& row) { return row.Int8(0); });
 }
 
 base::Result<std::optional<base::Decimal>> TransactionListingQueries::GetAccountInitialBalance(
@@ -206,19 +328,13 @@ base::Result<GetTransactionByIDRow> TransactionListingQueries::GetTransactionByI
 
 base::Result<std::vector<ListFullTransactionsRow>> TransactionListingQueries::ListFullTransactions(
     const base::Context& ctx, const ListFullTransactionsParams& arg) const {
-  Args args = FilterArgs(arg.Filters);
-  args.emplace_back(arg.Offset);
-  args.emplace_back(arg.Limit);
-  return Many(ctx, kListFullTransactions, args, [](const Row& row) {
+  const auto statement = ListFullTransactionsStatement(arg);
+  return Many(ctx, statement.Sql, statement.Values, [](const Row& row) {
     ListFullTransactionsRow listed;
     static_cast<GetTransactionByIDRow&>(listed) = ScanTransaction(row);
     listed.RunningBalance = row.NullNumeric(kRunningBalanceColumn);
     return listed;
   });
 }
-
-std::string_view TransactionListingQueries::ListFullTransactionsSQL() { return kListFullTransactions; }
-
-std::string_view TransactionListingQueries::CountFullTransactionsSQL() { return kCountFullTransactions; }
 
 }  // namespace sorlen::infrastructure::persistence::db

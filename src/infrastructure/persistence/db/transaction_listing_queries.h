@@ -95,6 +95,12 @@ struct GetBalanceAsOfParams {
   std::optional<base::Date> TransactionDate;
 };
 
+// A statement and the values it takes, as this layer sends them.
+struct BoundStatement {
+  std::string_view Sql;
+  Args Values;
+};
+
 // Statements that read transactions for display: one by id, the filtered listing with its
 // running balance, and balances.
 class TransactionListingQueries : public QueryFamily {
@@ -108,13 +114,13 @@ class TransactionListingQueries : public QueryFamily {
   base::Result<std::optional<base::Decimal>> GetBalanceAsOf(const base::Context& ctx,
                                                             const GetBalanceAsOfParams& arg) const;
   base::Result<GetTransactionByIDRow> GetTransactionByID(const base::Context& ctx, std::int64_t id) const;
-  // Newest first. The running balance sums the filtered rows of each account before paging.
+  // Newest first. The running balance sums the filtered rows of each account, whatever the page.
   base::Result<std::vector<ListFullTransactionsRow>> ListFullTransactions(const base::Context& ctx,
                                                                           const ListFullTransactionsParams& arg) const;
 
-  // The texts of the two listing statements, to measure them apart from this layer.
-  static std::string_view ListFullTransactionsSQL();
-  static std::string_view CountFullTransactionsSQL();
+  // The two listing statements as they would run, to measure them apart from this layer.
+  static BoundStatement ListFullTransactionsStatement(const ListFullTransactionsParams& arg);
+  static BoundStatement CountFullTransactionsStatement(const CountFullTransactionsParams& arg);
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -1,0 +1,10 @@
+DROP TRIGGER transaction_days_truncate ON transactions;
+DROP TRIGGER transaction_days_delete ON transactions;
+DROP TRIGGER transaction_days_update_old ON transactions;
+DROP TRIGGER transaction_days_update_new ON transactions;
+DROP TRIGGER transaction_days_insert ON transactions;
+DROP FUNCTION clear_transaction_days();
+DROP FUNCTION count_transaction_days();
+DROP TABLE transaction_day_totals;
+DROP INDEX electronic_receipts_transaction_latest_idx;
+DROP INDEX transactions_account_date_id_idx;
