@@ -40,7 +40,10 @@ class CancelSignal {
 
 base::Error ConnectError(PGconn* handle) { return ToError(pqxx::broken_connection(PQerrorMessage(handle))); }
 
-base::Error SystemError(const char* what) { return base::Error(std::string(what) + ": " + std::strerror(errno)); }
+base::Error SystemError(const char* what) {
+  const int code = errno;
+  return base::Error(std::string(what) + ": " + std::strerror(code));
+}
 
 // Waits until the socket is ready as libpq asked; fails once the context or the limit ends.
 base::Status AwaitSocket(const base::Context& ctx, int socket, bool reading, const CancelSignal& canceled,
@@ -74,8 +77,9 @@ base::Result<ConnectionHandle> OpenConnection(const base::Context& ctx, const st
   auto polling = PGRES_POLLING_WRITING;
   while (polling != PGRES_POLLING_OK) {
     if (polling == PGRES_POLLING_FAILED) return std::unexpected(ConnectError(handle.get()));
-    const bool reading = polling == PGRES_POLLING_READING;
-    if (auto ready = AwaitSocket(ctx, PQsocket(handle.get()), reading, canceled, limit); !ready) {
+    const int socket = PQsocket(handle.get());
+    if (socket < 0) return std::unexpected(ConnectError(handle.get()));
+    if (auto ready = AwaitSocket(ctx, socket, polling == PGRES_POLLING_READING, canceled, limit); !ready) {
       return std::unexpected(ready.error());
     }
     polling = PQconnectPoll(handle.get());

@@ -11,6 +11,7 @@
 #include "base/context.h"
 #include "db_test_util.h"
 #include "infrastructure/database/connect.h"
+#include "infrastructure/database/open_connection.h"
 #include "infrastructure/database/statement.h"
 #include "private_cluster.h"
 
@@ -26,6 +27,54 @@ using testing::QueryText;
 constexpr auto kDeadline = 1500ms;
 // The cancel's grace before the socket is shut, and a busy machine.
 constexpr auto kSlack = 1500ms;
+
+enum class Freezes { BeforeTheCall, DuringTheCall };
+enum class Ends { AtTheDeadline, ByCancel, OnItsOwn };
+
+struct Outcome {
+  base::Status status;
+  Clock::duration took{};
+};
+
+// Runs call on a thread of its own against the frozen cluster, under a context that ends as
+// asked kDeadline after the call starts (canceled from yet another thread). The cluster
+// thaws when the call returns, or once it is late: a call that hangs fails instead of
+// hanging the test.
+Outcome CallFrozen(PrivateCluster& cluster, Freezes freezes, Ends ends,
+                   const std::function<base::Status(const base::Context&)>& call) {
+  base::Context ctx;
+  std::future<Outcome> running;
+  std::future<void> canceling;
+  {
+    // Declared after the futures so that the server thaws before they are waited for,
+    // however this block ends.
+    std::optional<PrivateCluster::Freeze> frozen;
+    if (freezes == Freezes::BeforeTheCall) frozen.emplace(cluster);
+    const auto start = Clock::now();
+    ctx = ends == Ends::AtTheDeadline ? base::Context::Background().WithDeadline(start + kDeadline)
+                                      : base::Context::Background().WithCancel();
+    running = std::async(std::launch::async, [&call, &ctx, start] {
+      auto status = call(ctx);
+      return Outcome{std::move(status), Clock::now() - start};
+    });
+    if (ends == Ends::ByCancel) {
+      canceling = std::async(std::launch::async, [&ctx, start] {
+        std::this_thread::sleep_until(start + kDeadline);
+        ctx.Cancel();
+      });
+    }
+    if (freezes == Freezes::DuringTheCall) {
+      std::this_thread::sleep_until(start + 300ms);
+      frozen.emplace(cluster);
+    }
+    running.wait_until(start + kDeadline + kSlack + 1s);
+  }
+  return running.get();
+}
+
+std::string Millis(Clock::duration took) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms";
+}
 
 int BackendPid(Lease& lease) { return lease.Connection().backendpid(); }
 
@@ -45,17 +94,10 @@ Lease Take(Pool& pool) {
   return std::move(*lease);
 }
 
-struct Outcome {
-  base::Status status;
-  Clock::duration took{};
-};
-
 // A server that stops answering, at any point of a call, ends the call at its deadline or
 // cancellation; once it answers again the pool serves with fresh connections.
 TEST(FrozenServer, CallsEndOnTimeAndThePoolRecoversAfterTheThaw) {
   PrivateCluster cluster;
-  enum class Freezes { BeforeTheCall, DuringTheCall };
-  enum class Ends { AtTheDeadline, ByCancel };
   struct Case {
     const char* what;
     PoolOptions options;
@@ -72,6 +114,7 @@ TEST(FrozenServer, CallsEndOnTimeAndThePoolRecoversAfterTheThaw) {
     return BackendPid(held);
   };
   const auto nothing = [](Pool&, Lease&) { return 0; };
+  const auto ping = [](const base::Context& ctx, Pool& pool, Lease&) { return pool.Ping(ctx); };
   const Case kCases[] = {
       {"a statement running when the server freezes", {.min_connections = 0}, Freezes::DuringTheCall,
        Ends::AtTheDeadline, hold,
@@ -80,24 +123,24 @@ TEST(FrozenServer, CallsEndOnTimeAndThePoolRecoversAfterTheThaw) {
       {"a statement sent to a frozen server, then canceled", {.min_connections = 0}, Freezes::BeforeTheCall,
        Ends::ByCancel, hold, [](const base::Context& ctx, Pool&, Lease& held) { return Execute(ctx, held, "SELECT 1"); },
        "context canceled"},
-      {"a new connection", {.min_connections = 0}, Freezes::BeforeTheCall, Ends::AtTheDeadline, nothing,
-       [](const base::Context& ctx, Pool& pool, Lease&) { return pool.Ping(ctx); }, "context deadline exceeded"},
+      {"a new connection", {.min_connections = 0}, Freezes::BeforeTheCall, Ends::AtTheDeadline, nothing, ping,
+       "context deadline exceeded"},
+      {"a new connection, canceled", {.min_connections = 0}, Freezes::BeforeTheCall, Ends::ByCancel, nothing, ping,
+       "context canceled"},
       {"the ping of an idle connection before it is lent", {.min_connections = 0, .ping_after_idle = 0ms},
        Freezes::BeforeTheCall, Ends::AtTheDeadline,
        [](Pool& pool, Lease&) {
          Lease idle = Take(pool);
          return BackendPid(idle);
        },
-       Borrow,
-       "context deadline exceeded"},
+       Borrow, "context deadline exceeded"},
       {"a wait for a free connection", {.max_connections = 1, .min_connections = 0}, Freezes::BeforeTheCall,
        Ends::AtTheDeadline,
        [](Pool& pool, Lease& held) {
          held = Take(pool);
          return 0;  // the call leaves it alone
        },
-       Borrow,
-       "context deadline exceeded"},
+       Borrow, "context deadline exceeded"},
       {"connecting at start-up", {.min_connections = 0}, Freezes::BeforeTheCall, Ends::AtTheDeadline, nothing,
        [&cluster](const base::Context& ctx, Pool&, Lease&) -> base::Status {
          auto pool = Connect(ctx, cluster.Config());
@@ -115,39 +158,10 @@ TEST(FrozenServer, CallsEndOnTimeAndThePoolRecoversAfterTheThaw) {
     Lease held;
     const int broken_off = c.prepare(pool, held);
 
-    base::Context ctx;
-    std::future<Outcome> call;
-    std::future<void> canceling;
-    {
-      // Declared after the futures so that the server thaws before they are waited for,
-      // however this block ends.
-      std::optional<PrivateCluster::Freeze> frozen;
-      if (c.freezes == Freezes::BeforeTheCall) frozen.emplace(cluster);
-      const auto start = Clock::now();
-      ctx = c.ends == Ends::ByCancel ? base::Context::Background().WithCancel()
-                                     : base::Context::Background().WithDeadline(start + kDeadline);
-      call = std::async(std::launch::async, [&, start] {
-        auto status = c.call(ctx, pool, held);
-        return Outcome{std::move(status), Clock::now() - start};
-      });
-      if (c.ends == Ends::ByCancel) {
-        // Not on this thread: it must stay free to thaw the server whatever the cancel does.
-        canceling = std::async(std::launch::async, [&ctx, start] {
-          std::this_thread::sleep_until(start + kDeadline);
-          ctx.Cancel();
-        });
-      }
-      if (c.freezes == Freezes::DuringTheCall) {
-        std::this_thread::sleep_until(start + 300ms);
-        frozen.emplace(cluster);
-      }
-      // A call still waiting then is late already; the thaw lets it end and fail below.
-      call.wait_until(start + kDeadline + kSlack + 1s);
-    }
-    const Outcome outcome = call.get();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(outcome.took);
-    ::testing::Test::RecordProperty(c.what, std::to_string(took.count()) + " ms");
-    EXPECT_LE(outcome.took, kDeadline + kSlack) << took.count() << " ms";
+    const auto outcome =
+        CallFrozen(cluster, c.freezes, c.ends, [&](const base::Context& ctx) { return c.call(ctx, pool, held); });
+    ::testing::Test::RecordProperty(c.what, Millis(outcome.took));
+    EXPECT_LE(outcome.took, kDeadline + kSlack) << Millis(outcome.took);
     ASSERT_FALSE(outcome.status.has_value());
     EXPECT_EQ(outcome.status.error().Message(), c.message);
     EXPECT_TRUE(c.ends == Ends::ByCancel ? base::IsCanceled(outcome.status.error())
@@ -163,6 +177,35 @@ TEST(FrozenServer, CallsEndOnTimeAndThePoolRecoversAfterTheThaw) {
     }
     EXPECT_EQ(pool.Stats().open, 1);
     EXPECT_EQ(pool.Stats().idle, 1);
+  }
+}
+
+// An opening that no deadline bounds, as the pool's background ones, still ends: at its own
+// limit, or when its context is canceled.
+TEST(FrozenServer, AnOpeningEndsAtItsLimitOrWhenCanceled) {
+  PrivateCluster cluster;
+  const std::string conninfo = ConnInfoOf(cluster.Config()).text;
+  struct Case {
+    const char* what;
+    Ends ends;
+    Clock::duration limit;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"the limit", Ends::OnItsOwn, kDeadline, "timeout expired while connecting"},
+      {"a cancel", Ends::ByCancel, 1h, "context canceled"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto outcome = CallFrozen(cluster, Freezes::BeforeTheCall, c.ends, [&](const base::Context& ctx) {
+      auto opened = OpenConnection(ctx, conninfo, Clock::now() + c.limit);
+      return opened ? base::Status() : std::unexpected(opened.error());
+    });
+    ::testing::Test::RecordProperty(c.what, Millis(outcome.took));
+    EXPECT_GE(outcome.took, kDeadline);
+    EXPECT_LE(outcome.took, kDeadline + 500ms) << Millis(outcome.took);
+    ASSERT_FALSE(outcome.status.has_value());
+    EXPECT_EQ(outcome.status.error().Message(), c.message);
   }
 }
 
