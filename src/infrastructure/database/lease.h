@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <pqxx/connection>
+#include <pqxx/connection_base>
 
 #include "infrastructure/database/session.h"
 
@@ -22,7 +22,7 @@ class Lease {
   ~Lease();
 
   explicit operator bool() const { return session_ != nullptr; }
-  pqxx::connection& Connection() { return session_->Connection(); }
+  pqxx::connection_base& Connection() { return session_->Connection(); }
 
   // Closes the connection when it goes back instead of reusing it: it broke, or it may be
   // left in a state the next user must not inherit.

@@ -42,7 +42,7 @@ auto Step(Fn&& fn) -> base::Result<std::invoke_result_t<Fn&>> {
 // Holds the run's advisory lock and releases it whatever the outcome.
 class RunLock {
  public:
-  RunLock(pqxx::connection& connection, std::int64_t key) : connection_(connection), key_(key) {}
+  RunLock(pqxx::connection_base& connection, std::int64_t key) : connection_(connection), key_(key) {}
   ~RunLock() {
     if (!held_) return;
     try {
@@ -75,19 +75,19 @@ class RunLock {
   }
 
  private:
-  pqxx::connection& connection_;
+  pqxx::connection_base& connection_;
   std::int64_t key_;
   bool held_ = false;
 };
 
-void SetVersion(pqxx::connection& connection, std::int64_t version, bool dirty) {
+void SetVersion(pqxx::connection_base& connection, std::int64_t version, bool dirty) {
   pqxx::work tx(connection);
   tx.exec("DELETE FROM public.schema_migrations");
   tx.exec_params("INSERT INTO public.schema_migrations (version, dirty) VALUES ($1, $2)", version, dirty);
   tx.commit();
 }
 
-base::Status Apply(pqxx::connection& connection, const std::vector<Migration>& scripts,
+base::Status Apply(pqxx::connection_base& connection, const std::vector<Migration>& scripts,
                    const MigrationOptions& options) {
   auto database = Step([&] { return pqxx::nontransaction(connection).exec1("SELECT current_database()")[0].as<std::string>(); });
   if (!database) return std::unexpected(database.error());
@@ -155,7 +155,7 @@ base::Status RunMigrations(const Pool& pool) {
 base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,
                            const MigrationOptions& options) {
   if (auto sorted = SortMigrations(scripts); !sorted) return base::Wrap(sorted.error(), "failed to open migration source");
-  auto session = Session::Open(conninfo.text);
+  auto session = Session::Open(base::Context::Background(), conninfo.text);
   if (!session) return base::Wrap(session.error(), "failed to create migrate instance");
   if (auto applied = Apply((*session)->Connection(), scripts, options); !applied) {
     return base::Wrap(applied.error(), "failed to apply migrations");

@@ -1,27 +1,12 @@
 #include "infrastructure/database/pool.h"
 
-#include <algorithm>
 #include <pqxx/nontransaction>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "infrastructure/database/statement.h"
 
 namespace sorlen::infrastructure::database {
-
-namespace {
-
-// Bounds a connection attempt that no deadline bounds (libpq waits for TCP otherwise).
-constexpr std::chrono::seconds kDefaultConnectTimeout{10};
-
-std::string WithConnectTimeout(const std::string& conninfo, std::chrono::seconds timeout) {
-  // libpq takes whole seconds and treats anything below 2 as 2.
-  const auto seconds = std::max<std::chrono::seconds::rep>(timeout.count(), 2);
-  return conninfo + " connect_timeout='" + std::to_string(seconds) + "'";
-}
-
-}  // namespace
 
 base::Result<std::shared_ptr<Pool>> Pool::Create(ConnInfo conninfo, PoolOptions options) {
   if (options.max_connections < 1 || options.min_connections < 0 ||
@@ -53,6 +38,7 @@ void Pool::Close() {
     idle.swap(idle_);
     open_ -= static_cast<int>(idle.size());
   }
+  lifetime_.Cancel();
   returned_.notify_all();
   maintenance_.notify_all();
   if (maintainer_.joinable()) maintainer_.join();
@@ -64,11 +50,7 @@ PoolStats Pool::Stats() const {
 }
 
 base::Result<std::unique_ptr<Session>> Pool::OpenSession(const base::Context& ctx) const {
-  auto timeout = kDefaultConnectTimeout;
-  if (const auto remaining = ctx.Remaining()) {
-    timeout = std::min(timeout, std::chrono::ceil<std::chrono::seconds>(*remaining));
-  }
-  return Session::Open(WithConnectTimeout(conninfo_.text, timeout));
+  return Session::Open(ctx, conninfo_.text);
 }
 
 bool Pool::Expired(const Session& session, Session::Clock::time_point now) const {
@@ -135,7 +117,7 @@ base::Result<Lease> Pool::Acquire(const base::Context& ctx) {
 }
 
 base::Status Pool::Ping(const base::Context& ctx) {
-  return RunOnPool(ctx, *this, [](pqxx::connection& c) { pqxx::nontransaction(c).exec("SELECT 1"); });
+  return RunOnPool(ctx, *this, [](pqxx::connection_base& c) { pqxx::nontransaction(c).exec("SELECT 1"); });
 }
 
 base::Status Pool::Ping(const base::Context& ctx, Lease& lease) {
@@ -178,7 +160,7 @@ void Pool::FillToMinimum(std::unique_lock<std::mutex>& lock) {
   while (!closed_ && open_ < options_.min_connections) {
     ++open_;
     lock.unlock();
-    auto opened = OpenSession(base::Context::Background());
+    auto opened = OpenSession(lifetime_);
     lock.lock();
     if (!opened || closed_) {
       --open_;

@@ -9,6 +9,7 @@
 
 #include "base/context.h"
 #include "base/error.h"
+#include "infrastructure/database/canceller.h"
 #include "infrastructure/database/deadline_watch.h"
 #include "infrastructure/database/dsn.h"
 #include "infrastructure/database/lease.h"
@@ -36,7 +37,8 @@ struct PoolStats {
 // The process's PostgreSQL connections, shared by every task. Connections are opened on
 // demand up to the maximum; a background thread keeps the minimum open, replaces
 // connections past their lifetime, closes long-idle ones above the minimum and pings the
-// idle ones.
+// idle ones. Destroying the pool waits for a cancel request being sent to a server that
+// does not answer it.
 class Pool : public std::enable_shared_from_this<Pool> {
  public:
   static base::Result<std::shared_ptr<Pool>> Create(ConnInfo conninfo, PoolOptions options = {});
@@ -79,6 +81,9 @@ class Pool : public std::enable_shared_from_this<Pool> {
   const ConnInfo conninfo_;
   const PoolOptions options_;
   DeadlineWatch deadlines_;
+  Canceller cancels_;
+  // Canceled by Close, so that a background open does not hold the close up.
+  const base::Context lifetime_ = base::Context::Background().WithCancel();
 
   mutable std::mutex mutex_;
   std::condition_variable returned_;     // wakes tasks waiting in Acquire

@@ -1,74 +1,104 @@
 #include "infrastructure/database/statement.h"
 
+#include <chrono>
 #include <mutex>
 #include <pqxx/except>
 
+#include "infrastructure/database/canceller.h"
 #include "infrastructure/database/database_error.h"
 #include "infrastructure/database/pool.h"
 
 namespace sorlen::infrastructure::database {
 
-// Shared with the timer and the cancel callback, which may still run after the statement
-// ended: `active` under the mutex makes sure no cancel is sent once it has.
-struct StatementGuard::Shared {
+namespace {
+
+// How long a canceled statement may take to end before its socket is shut down. A server
+// that answers ends it within milliseconds.
+constexpr std::chrono::milliseconds kCancelGrace{500};
+
+}  // namespace
+
+// Shared with the timers and the cancel callback, which may still run after the statement
+// ended: `active` under the mutex makes sure nothing touches the session once it has.
+struct StatementGuard::Shared : std::enable_shared_from_this<Shared> {
+  Shared(Session& s, DeadlineWatch& w, Canceller& c) : session(s), watch(w), canceller(c) {}
+
   std::mutex mutex;
-  pqxx::connection* connection = nullptr;
+  Session& session;
+  DeadlineWatch& watch;
+  Canceller& canceller;
   bool active = true;
   Reason reason = Reason::None;
+  bool severed = false;
+  std::optional<Canceller::Id> cancel;
+  std::optional<DeadlineWatch::Id> sever_timer;
 
   void Cancel(Reason why) {
     std::lock_guard lock(mutex);
     if (!active || reason != Reason::None) return;
     reason = why;
-    try {
-      connection->cancel_query();
-    } catch (const std::exception&) {
-      // The statement then runs to its end; the caller still learns the context's state.
-    }
+    cancel = canceller.Send(session.Cancel());
+    sever_timer = watch.Arm(DeadlineWatch::Clock::now() + kCancelGrace, [self = shared_from_this()] { self->Sever(); });
+  }
+
+  void Sever() {
+    std::lock_guard lock(mutex);
+    if (!active) return;
+    severed = true;
+    session.Sever();
   }
 };
 
 StatementGuard::StatementGuard(const base::Context& ctx, Lease& lease)
-    : ctx_(ctx), lease_(lease), shared_(std::make_shared<Shared>()) {
-  shared_->connection = &lease_.Connection();
-}
+    : ctx_(ctx),
+      lease_(lease),
+      shared_(std::make_shared<Shared>(*lease.session_, lease.pool_->deadlines_, lease.pool_->cancels_)) {}
 
 StatementGuard::~StatementGuard() { Stop(); }
 
 base::Status StatementGuard::Begin() {
   if (auto live = ctx_.Check(); !live) return live;
   if (const auto deadline = ctx_.Deadline()) {
-    timer_ = lease_.pool_->deadlines_.Arm(*deadline, [shared = shared_] { shared->Cancel(Reason::Deadline); });
+    timer_ = shared_->watch.Arm(*deadline, [shared = shared_] { shared->Cancel(Reason::Deadline); });
   }
   registration_ = ctx_.OnCancel([shared = shared_] { shared->Cancel(Reason::Canceled); });
   if (auto live = ctx_.Check(); !live) {
     // A cancel may have gone out already; the connection must not meet it later.
-    if (Stop() != Reason::None) lease_.Discard();
+    if (Stop().reason != Reason::None) lease_.Discard();
     return live;
   }
   return {};
 }
 
-StatementGuard::Reason StatementGuard::Stop() {
-  if (stopped_) return shared_->reason;
-  stopped_ = true;
+StatementGuard::Outcome StatementGuard::Stop() {
+  if (stopped_) return *stopped_;
+  Outcome outcome;
+  std::optional<Canceller::Id> cancel;
+  std::optional<DeadlineWatch::Id> sever_timer;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->active = false;
+    outcome.reason = shared_->reason;
+    outcome.severed = shared_->severed;
+    cancel = shared_->cancel;
+    sever_timer = shared_->sever_timer;
   }
-  if (timer_) lease_.pool_->deadlines_.Disarm(*timer_);
+  if (timer_) shared_->watch.Disarm(*timer_);
+  if (sever_timer) shared_->watch.Disarm(*sever_timer);
   registration_ = base::CancelRegistration();
-  return shared_->reason;
+  if (cancel) outcome.settled = shared_->canceller.Withdraw(*cancel);
+  stopped_ = outcome;
+  return outcome;
 }
 
 void StatementGuard::Succeeded() {
   // The statement ended before our cancel reached it: the server could still apply the
   // cancel to whatever runs next on this connection.
-  if (Stop() != Reason::None) lease_.Discard();
+  if (Stop().reason != Reason::None) lease_.Discard();
 }
 
 base::Error StatementGuard::Failed(const std::exception_ptr& failure) {
-  const Reason reason = Stop();
+  const Outcome outcome = Stop();
   bool stopped_by_cancel = false;
   try {
     std::rethrow_exception(failure);
@@ -78,11 +108,11 @@ base::Error StatementGuard::Failed(const std::exception_ptr& failure) {
     lease_.Discard();
   } catch (...) {
   }
-  if (reason != Reason::None) {
-    if (stopped_by_cancel) {
-      return reason == Reason::Deadline ? base::DeadlineExceededError() : base::CanceledError();
-    }
-    lease_.Discard();
+  if (outcome.reason == Reason::None) return ToError(failure);
+  // Kept only when our cancel ended the statement and no part of it can arrive later.
+  if (!stopped_by_cancel || !outcome.settled) lease_.Discard();
+  if (stopped_by_cancel || outcome.severed) {
+    return outcome.reason == Reason::Deadline ? base::DeadlineExceededError() : base::CanceledError();
   }
   return ToError(failure);
 }

@@ -27,7 +27,7 @@ inline std::shared_ptr<infrastructure::database::Pool> MakePool(const TestDataba
 }
 
 // First column of the first row as text ("" for NULL or no row).
-inline std::string QueryText(pqxx::connection& connection, const std::string& sql) {
+inline std::string QueryText(pqxx::connection_base& connection, const std::string& sql) {
   const auto rows = pqxx::nontransaction(connection).exec(sql);
   if (rows.empty() || rows[0][0].is_null()) return {};
   return rows[0][0].as<std::string>();

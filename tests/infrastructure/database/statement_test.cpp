@@ -132,13 +132,13 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
 TEST(RunOnPool, RunsOnAConnectionOfThePoolAndGivesItBack) {
   TestDatabase db;
   auto pool = MakePool(db, PoolOptions{.min_connections = 0});
-  auto answer = RunOnPool(base::Context::Background(), *pool, [](pqxx::connection& c) { return QueryText(c, "SELECT 6 * 7"); });
+  auto answer = RunOnPool(base::Context::Background(), *pool, [](pqxx::connection_base& c) { return QueryText(c, "SELECT 6 * 7"); });
   ASSERT_TRUE(answer.has_value()) << answer.error().Message();
   EXPECT_EQ(*answer, "42");
   EXPECT_EQ(pool->Stats().idle, 1);
 
   auto slept = RunOnPool(base::Context::Background().WithTimeout(100ms), *pool,
-                         [](pqxx::connection& c) { pqxx::nontransaction(c).exec("SELECT pg_sleep(5)"); });
+                         [](pqxx::connection_base& c) { pqxx::nontransaction(c).exec("SELECT pg_sleep(5)"); });
   ASSERT_FALSE(slept.has_value());
   EXPECT_TRUE(base::IsDeadline(slept.error()));
 }
