@@ -7,13 +7,11 @@ rendering.
 """
 
 import datetime
-import os
 import sys
-import tempfile
-import time
 from decimal import ROUND_HALF_UP, Decimal
 
 from row_grid import Col, Grid, Row, Text
+from warm_timing import print_warm_timing
 
 TRANSACTIONS = 10000
 VOIDED, VOIDING, STRIPE, HEADER = (255, 220, 220), (220, 230, 255), (245, 245, 245), (220, 230, 240)
@@ -96,21 +94,8 @@ def report(day, transactions, path):
 def main():
     min_seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 1.0
     day, transactions = busy_day()
-    fd, path = tempfile.mkstemp(suffix=".pdf") if len(sys.argv) <= 2 else (None, sys.argv[2])
-    if fd is not None:
-        os.close(fd)
-    report(day, transactions, path)  # warm: fonts parsed, modules loaded
-    runs, start, cpu_start = 0, time.perf_counter(), time.process_time()
-    while True:
-        report(day, transactions, path)
-        runs += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= min_seconds:
-            break
-    cpu = time.process_time() - cpu_start
-    if fd is not None:
-        os.remove(path)
-    print("%.4f %.4f" % (elapsed / runs * 1000, cpu / runs * 1000))
+    print_warm_timing(lambda path: report(day, transactions, path), min_seconds,
+                      sys.argv[2] if len(sys.argv) > 2 else None)
 
 
 if __name__ == "__main__":

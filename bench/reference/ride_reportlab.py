@@ -6,12 +6,10 @@ rendering.
 """
 
 import datetime
-import os
 import sys
-import tempfile
-import time
 
 from row_grid import Barcode, Col, Grid, Row, Text
+from warm_timing import print_warm_timing
 
 KEY = "1206202501179001234500110010020000001231234567815"
 BOX = 0.1
@@ -106,21 +104,7 @@ def main():
     min_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
     f = invoice(lines)
     auth_date = datetime.datetime.now()
-    fd, path = tempfile.mkstemp(suffix=".pdf") if len(sys.argv) <= 3 else (None, sys.argv[3])
-    if fd is not None:
-        os.close(fd)
-    ride(f, path, auth_date)  # warm: fonts parsed, modules loaded
-    runs, start, cpu_start = 0, time.perf_counter(), time.process_time()
-    while True:
-        ride(f, path, auth_date)
-        runs += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= min_seconds:
-            break
-    cpu = time.process_time() - cpu_start
-    if fd is not None:
-        os.remove(path)
-    print("%.4f %.4f" % (elapsed / runs * 1000, cpu / runs * 1000))
+    print_warm_timing(lambda path: ride(f, path, auth_date), min_seconds, sys.argv[3] if len(sys.argv) > 3 else None)
 
 
 if __name__ == "__main__":
