@@ -20,6 +20,10 @@ enum class ErrorKind {
   InvalidInput,
   PermissionDenied,
   Network,
+  // Raised by the database library or the server: its text is not meant for a person.
+  Database,
+  // A commit whose answer was lost and whose outcome the server could not be asked about.
+  OutcomeUnknown,
 };
 
 // An error value: its full text plus the wrapped cause, like a chain of
@@ -64,5 +68,6 @@ inline std::unexpected<Error> Wrap(Error cause, std::string_view context) {
 inline bool IsNoRows(const Error& e) { return e.Is(ErrorKind::NoRows); }
 inline bool IsDeadline(const Error& e) { return e.Is(ErrorKind::DeadlineExceeded); }
 inline bool IsCanceled(const Error& e) { return e.Is(ErrorKind::Canceled); }
+inline bool IsOutcomeUnknown(const Error& e) { return e.Is(ErrorKind::OutcomeUnknown); }
 
 }  // namespace sorlen::base

@@ -47,7 +47,8 @@ class UnitOfWork {
   virtual ReportRepository& Reports() = 0;
   // Calls `fn` with a unit bound to a new database transaction, which lives for this
   // call only: commits when `fn` succeeds; rolls back and returns `fn`'s error
-  // unchanged when it fails, or rethrows after rolling back when it throws.
+  // unchanged when it fails, or rethrows after rolling back when it throws. An error of
+  // kind OutcomeUnknown means the writes may or may not have been kept.
   virtual base::Status RunInTransaction(const base::Context& ctx, TransactionFn fn) = 0;
   virtual TaxPayerRepository& TaxPayers() = 0;
   virtual TransactionRepository& Transactions() = 0;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/private_folder.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <sys/stat.h>
@@ -20,7 +22,7 @@ int OpenForAppend(const std::filesystem::path& path) {
 #ifdef _WIN32
   return _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 #else
-  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, base::kPrivateFileMode);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -52,13 +53,30 @@ TEST(InitInFolderTest, CreatesFolderAndDayFileAndWritesToBothStreams) {
   const std::string err_text = err.Restore();
 
   ASSERT_TRUE(loggers.has_value()) << loggers.error().Message();
-  EXPECT_EQ(Mode(dir.Path() / "Sorlen"), 0755);
-  EXPECT_EQ(Mode(folder), 0755);
-  EXPECT_EQ(Mode(folder / "2026-02-10"), 0644);
+  // The books are nobody else's business, whatever the umask lets through.
+  EXPECT_EQ(Mode(dir.Path() / "Sorlen"), 0700);
+  EXPECT_EQ(Mode(folder), 0700);
+  EXPECT_EQ(Mode(folder / "2026-02-10"), 0600);
   EXPECT_EQ(out_text, "INFO\t 2026/02/10 09:05:07 started Sorlen\n");
   EXPECT_TRUE(err_text.starts_with("ERROR\t 2026/02/10 09:05:07 loggers_test.cpp:")) << err_text;
   EXPECT_TRUE(err_text.ends_with(": no issuer\n")) << err_text;
   EXPECT_EQ(testing::ReadFile(folder / "2026-02-10"), out_text + err_text);
+}
+
+TEST(InitInFolderTest, TightensALogFolderOfAnEarlierVersion) {
+  testing::TempDir dir;
+  const fs::path folder = dir.Path() / "logs";
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);
+  { std::ofstream(folder / "2026-02-09") << "INFO\t old\n"; }
+  ::chmod((folder / "2026-02-09").c_str(), 0644);
+  CapturedFd out(1);
+  auto loggers = InitInFolder(folder, [] { return LocalTime(2026, 2, 10, 9, 0, 0); });
+  out.Restore();
+  ASSERT_TRUE(loggers.has_value()) << loggers.error().Message();
+  EXPECT_EQ(Mode(folder), 0700);
+  EXPECT_EQ(Mode(folder / "2026-02-09"), 0600);
+  EXPECT_EQ(Mode(folder / "2026-02-10"), 0600);
 }
 
 TEST(InitInFolderTest, SecondStartOnTheSameDayAppends) {

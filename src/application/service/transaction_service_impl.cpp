@@ -148,8 +148,13 @@ base::Status TransactionServiceImpl::CreateTransaction(const base::Context& ctx,
     return {};
   });
   if (!created) {
-    // Also after a failed commit: the row is gone, so its copy goes too.
-    if (attachment) attachment->Discard(ctx);
+    // Also after a failed commit: the row is gone, so its copy goes too. When nobody can
+    // tell, the row may be there and name the copy: it is kept.
+    if (base::IsOutcomeUnknown(created.error())) {
+      (void)CommitAttachment(ctx, attachment, transaction.ID, *error_logger_);
+    } else if (attachment) {
+      attachment->Discard(ctx);
+    }
     error_logger_->Printf("Failed to create transaction: %s", created.error().Message());
     return created;
   }
@@ -186,10 +191,12 @@ base::Status TransactionServiceImpl::UpdateTransaction(const base::Context& ctx,
     return {};
   });
   if (!updated) {
-    if (attachment) {
+    if (base::IsOutcomeUnknown(updated.error())) {
+      (void)CommitAttachment(ctx, attachment, transaction.ID, *error_logger_);
+    } else if (attachment) {
       attachment->Discard(ctx);
-      transaction.AttachmentPath = requested;
     }
+    if (attachment) transaction.AttachmentPath = requested;
     error_logger_->Printf("Failed to update transaction %ld: %s", transaction.ID, updated.error().Message());
     return updated;
   }

@@ -61,14 +61,14 @@ base::Error FromSqlError(const pqxx::sql_error& e) {
     }
     return base::Error(std::move(text), base::ErrorKind::Canceled);
   }
-  return base::Error(std::move(text));
+  return base::Error(std::move(text), base::ErrorKind::Database);
 }
 
 }  // namespace
 
 base::Error ToError(const std::exception& e) {
   if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&e)) return FromSqlError(*sql);
-  return base::Error(OneLine(e.what()));
+  return base::Error(OneLine(e.what()), base::ErrorKind::Database);
 }
 
 base::Error ToError(const std::exception_ptr& e) {
@@ -77,7 +77,7 @@ base::Error ToError(const std::exception_ptr& e) {
   } catch (const std::exception& ex) {
     return ToError(ex);
   } catch (...) {
-    return base::Error("unknown database failure");
+    return base::Error("unknown database failure", base::ErrorKind::Database);
   }
 }
 

@@ -28,7 +28,8 @@ class UnitOfWorkImpl final : public domain::UnitOfWork {
   domain::ReportRepository& Reports() override;
   // Begins on the pool under ctx ("failed to begin transaction: <cause>"), runs `fn` with a
   // unit of its own (nothing cached yet), rolls back when `fn` fails or throws and commits
-  // under ctx otherwise. A rollback's own outcome is never reported.
+  // under ctx otherwise. A rollback's own outcome is never reported. A commit whose answer was
+  // lost reports what the server kept; when nobody can tell in time, an OutcomeUnknown error.
   base::Status RunInTransaction(const base::Context& ctx, TransactionFn fn) override;
   domain::TaxPayerRepository& TaxPayers() override;
   domain::TransactionRepository& Transactions() override;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/private_folder.h"
 #include "base/quote.h"
 #include "config/user_dir.h"
 
@@ -87,18 +88,6 @@ Status CopyAndClose(int from, Fd& to, const fs::path& source, const fs::path& de
 // Staged copies start with a dot, so a listing of the folder does not show them.
 constexpr char kStagedPattern[] = ".staged-XXXXXX";
 
-// Creates the folder and its missing parents with permission bits 0755 (less the umask).
-Status MakeFolders(const fs::path& folder) {
-  fs::path built;
-  for (const auto& part : folder) {
-    built /= part;
-    if (::mkdir(built.c_str(), 0755) != 0 && errno != EEXIST) return std::unexpected(OsError("mkdir", built, errno));
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return std::unexpected(OsError("mkdir", folder, ENOTDIR));
-  return {};
-}
-
 }  // namespace
 
 LocalStorageService::LocalStorageService(fs::path base_path) : base_path_(std::move(base_path)) {}
@@ -133,7 +122,7 @@ Result<std::string> LocalStorageService::Save(const base::Context&, const std::s
   Fd source(::open(source_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (source.Get() < 0) return base::Wrap(OsError("open", source_path, errno), "failed to open source file");
 
-  Fd target(::open(destination->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  Fd target(::open(destination->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, base::kPrivateFileMode));
   if (target.Get() < 0) return base::Wrap(OsError("open", *destination, errno), "failed to create destination file");
   // Saving a stored copy onto itself would truncate it to nothing.
   if (SameFile(source.Get(), target.Get())) return name;
@@ -191,7 +180,7 @@ Result<std::shared_ptr<LocalStorageService>> NewLocalStorageServiceIn(const fs::
                                                                       const std::string& attachment_path) {
   // An absolute setting is joined under the folder too, not put in its place.
   const fs::path base = (app_dir / fs::path(attachment_path).relative_path()).lexically_normal();
-  if (auto made = MakeFolders(base); !made) return base::Wrap(made.error(), "failed to create storage directory");
+  if (auto made = base::MakePrivateFolder(base); !made) return base::Wrap(made.error(), "failed to create storage directory");
   return std::make_shared<LocalStorageService>(base);
 }
 

@@ -112,7 +112,7 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
       {"INSERT INTO child VALUES (7)", base::ErrorKind::ForeignKeyViolation,
        "ERROR: insert or update on table \"child\" violates foreign key constraint \"child_parent_id_fkey\" "
        "(SQLSTATE 23503)"},
-      {"SELEC 1", base::ErrorKind::Generic, "ERROR: syntax error at or near \"SELEC\" (SQLSTATE 42601)"},
+      {"SELEC 1", base::ErrorKind::Database, "ERROR: syntax error at or near \"SELEC\" (SQLSTATE 42601)"},
       // The server's own statement timeout means the same as our deadline; the failed
       // implicit transaction takes the SET back with it.
       {"SET statement_timeout = 50; SELECT pg_sleep(2)", base::ErrorKind::DeadlineExceeded,

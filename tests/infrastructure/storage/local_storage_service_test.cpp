@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/test_env.h"
 
@@ -215,7 +216,7 @@ TEST(StorageSetupTest, TheSettingIsJoinedUnderTheAppFolder) {
   }
 }
 
-TEST(StorageSetupTest, CreatedFoldersHavePermissionBits0755) {
+TEST(StorageSetupTest, CreatedFoldersAreTheOwnersOnly) {
   TempDir root;
   // No umask in the way: the bits asked for are the bits given.
   const mode_t umask_before = ::umask(0);
@@ -226,7 +227,33 @@ TEST(StorageSetupTest, CreatedFoldersHavePermissionBits0755) {
                                  root.Path() / "Sorlen" / "adjuntos" / "2026"}) {
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
-    EXPECT_EQ(info.st_mode & 07777, 0755u) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+}
+
+TEST(StorageSetupTest, FilesAndTheFolderOfAnEarlierVersionAreTightened) {
+  TempDir root;
+  const fs::path folder = root.Path() / "Sorlen" / "adjuntos";
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);
+  { std::ofstream(folder / "tx-1-factura.pdf") << "%PDF"; }
+  ::chmod((folder / "tx-1-factura.pdf").c_str(), 0644);
+  const mode_t umask_before = ::umask(0);
+  auto storage = NewLocalStorageServiceIn(root.Path() / "Sorlen", "adjuntos");
+  ASSERT_TRUE(storage.has_value()) << storage.error().Message();
+  TempDir source_dir;
+  { std::ofstream(source_dir.Path() / "recibo.pdf") << "%PDF"; }
+  auto saved = (*storage)->Save(base::Context::Background(), (source_dir.Path() / "recibo.pdf").string(), "tx-2-recibo.pdf");
+  ::umask(umask_before);
+  ASSERT_TRUE(saved.has_value()) << saved.error().Message();
+  const struct {
+    fs::path path;
+    mode_t mode;
+  } kCases[] = {{folder, 0700}, {folder / "tx-1-factura.pdf", 0600}, {folder / "tx-2-recibo.pdf", 0600}};
+  for (const auto& c : kCases) {
+    struct stat info {};
+    ASSERT_EQ(::stat(c.path.c_str(), &info), 0) << c.path;
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.path;
   }
 }
 

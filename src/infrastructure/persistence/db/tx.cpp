@@ -1,9 +1,12 @@
 #include "infrastructure/persistence/db/tx.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <pqxx/nontransaction>
 
 #include "infrastructure/database/statement.h"
+#include "infrastructure/persistence/db/commit_outcome.h"
 
 namespace sorlen::infrastructure::persistence::db {
 
@@ -18,6 +21,29 @@ base::Status Command(const base::Context& ctx, database::Lease& lease, const cha
 
 base::Error Closed() { return base::Error("tx is closed"); }
 
+// The transaction's id when it wrote something (a transaction that wrote nothing has none).
+base::Result<std::optional<std::string>> WriteId(const base::Context& ctx, database::Lease& lease) {
+  return database::RunStatement(ctx, lease, [&]() -> std::optional<std::string> {
+    const auto row = pqxx::nontransaction(lease.Connection()).exec1("SELECT pg_current_xact_id_if_assigned()::text");
+    if (row[0].is_null()) return std::nullopt;
+    return row[0].as<std::string>();
+  });
+}
+
+// The answer to a COMMIT that failed: an open connection carried the server's refusal; a lost
+// one leaves the outcome to be asked for.
+base::Status SettleLostCommit(const base::Context& ctx, database::Pool& pool, const std::string& xid,
+                              const base::Error& failure) {
+  auto committed = WasCommitted(ctx, pool, xid);
+  if (!committed) {
+    return base::Fail(base::Error::WrapAs(
+        failure, "commit outcome unknown: " + failure.Message() + "; asking the server: " + committed.error().Message(),
+        base::ErrorKind::OutcomeUnknown));
+  }
+  if (*committed) return {};
+  return base::Fail(failure);
+}
+
 }  // namespace
 
 base::Result<std::shared_ptr<Tx>> Tx::Begin(const base::Context& ctx, database::Pool& pool) {
@@ -28,7 +54,7 @@ base::Result<std::shared_ptr<Tx>> Tx::Begin(const base::Context& ctx, database::
     lease->Discard();
     return std::unexpected(begun.error());
   }
-  return std::shared_ptr<Tx>(new Tx(std::move(*lease)));
+  return std::shared_ptr<Tx>(new Tx(std::move(*lease), pool.shared_from_this()));
 }
 
 Tx::~Tx() { Rollback(); }
@@ -48,9 +74,16 @@ base::Status Tx::Commit(const base::Context& ctx) {
     Rollback();
     return base::Fail("commit unexpectedly resulted in rollback");
   }
+  auto xid = WriteId(ctx, lease_);
+  if (!xid) {
+    Rollback();
+    return std::unexpected(xid.error());
+  }
   if (auto committed = Command(ctx, lease_, "COMMIT"); !committed) {
+    const bool lost = !lease_.Connection().is_open();
     // The COMMIT may not have run at all (the context had ended): end the transaction here.
     Rollback();
+    if (lost && *xid) return SettleLostCommit(ctx, *pool_, **xid, committed.error());
     return committed;
   }
   lease_.Release();

@@ -23,7 +23,9 @@ class Tx final : public DBTX {
   Tx& operator=(const Tx&) = delete;
 
   // COMMIT under ctx. After a failed statement the server would answer ROLLBACK to it, so a
-  // transaction that saw one is rolled back and reported as a failure instead.
+  // transaction that saw one is rolled back and reported as a failure instead. When the
+  // connection is lost during the COMMIT, the server is asked on a new connection whether the
+  // transaction committed; when that cannot be told within ctx, the error is OutcomeUnknown.
   base::Status Commit(const base::Context& ctx);
   // ROLLBACK, whatever the caller's context; its outcome is not reported. A connection that
   // cannot be brought back to a clean state is closed rather than reused.
@@ -33,9 +35,10 @@ class Tx final : public DBTX {
   base::Result<pqxx::result> Run(const base::Context& ctx, std::string_view sql, const Args& args) override;
 
  private:
-  explicit Tx(database::Lease lease) : lease_(std::move(lease)) {}
+  Tx(database::Lease lease, std::shared_ptr<database::Pool> pool) : lease_(std::move(lease)), pool_(std::move(pool)) {}
 
   database::Lease lease_;
+  std::shared_ptr<database::Pool> pool_;
   bool failed_ = false;  // a statement of this transaction failed
 };
 
