@@ -1,0 +1,48 @@
+# The program's entry in the desktop's application menu, per user:
+# $XDG_DATA_HOME/applications/com.sorlen.desktop (~/.local/share by default) and its icon in the
+# hicolor theme. The entry starts scripts/run.sh as the menu's own launch (SORLEN_FROM_MENU=1):
+# the private server is started when down, the program runs in the per-user folder, and the
+# build, which does nothing when nothing changed, does not stop it from starting.
+#   desktop_entry_install <sorlen-root>   installs or updates both, changing nothing that is current
+
+# desktop_exec_argument <text>: one argument of an Exec line, quoted as the desktop-entry format
+# asks (inside double quotes " ` $ \ take a backslash; then the value's own escape doubles it).
+desktop_exec_argument() {
+  local text=$1
+  text=${text//\\/\\\\}
+  text=${text//\"/\\\"}
+  text=${text//\`/\\\`}
+  text=${text//\$/\\\$}
+  text="\"$text\""
+  printf '%s' "${text//\\/\\\\}"
+}
+
+# replace_if_changed <new-file> <target>: moves the new file over the target, or drops it when
+# the target already holds the same bytes.
+replace_if_changed() {
+  if cmp -s "$1" "$2"; then rm -f "$1"; else chmod 644 "$1" && mv "$1" "$2"; fi
+}
+
+desktop_entry_install() {
+  local root=$1 data=${XDG_DATA_HOME:-$HOME/.local/share} entry icon tmp
+  entry=$data/applications/com.sorlen.desktop
+  icon=$data/icons/hicolor/512x512/apps/com.sorlen.png
+  mkdir -p "$(dirname "$entry")" "$(dirname "$icon")" || return 1
+  tmp=$(mktemp "$icon.XXXXXX") && cp "$root/src/ui/resources/icon-512.png" "$tmp" && replace_if_changed "$tmp" "$icon" \
+    || return 1
+  tmp=$(mktemp "$entry.XXXXXX") || return 1
+  cat > "$tmp" <<ENTRY && replace_if_changed "$tmp" "$entry" || { rm -f "$tmp"; return 1; }
+[Desktop Entry]
+Type=Application
+Version=1.0
+Name=Sorlen
+GenericName=Contabilidad y facturación
+Comment=Contabilidad, ventas y facturación electrónica del SRI para pequeños negocios
+Exec=env SORLEN_FROM_MENU=1 /bin/bash $(desktop_exec_argument "$root/scripts/run.sh")
+Icon=com.sorlen
+Terminal=false
+Categories=Office;Finance;
+Keywords=contabilidad;facturación;SRI;ventas;
+StartupWMClass=sorlen
+ENTRY
+}
