@@ -114,7 +114,7 @@ class TransactionListingQueries : public QueryFamily {
   base::Result<std::optional<base::Decimal>> GetBalanceAsOf(const base::Context& ctx,
                                                             const GetBalanceAsOfParams& arg) const;
   base::Result<GetTransactionByIDRow> GetTransactionByID(const base::Context& ctx, std::int64_t id) const;
-  // Newest first. The running balance sums the filtered rows of each account, whatever the page.
+  // Newest first. A row's running balance is its account's balance after it, whatever the filters.
   base::Result<std::vector<ListFullTransactionsRow>> ListFullTransactions(const base::Context& ctx,
                                                                           const ListFullTransactionsParams& arg) const;
 
