@@ -1,7 +1,7 @@
 // Time to load one page of the transactions view (the listing with its running balance, plus
 // its count) from an account of 10,000, 100,000 and 1,000,000 movements: the first page and the
 // deepest one, of the whole account, of its expenses and of several search texts; through the
-// repository, and as the same two statements on a bare libpqxx connection. Beside them, a bare
+// repository, and unsearched as the same two statements on a bare libpqxx connection. Beside them, a bare
 // count(*) of each search's matching rows: the least any searched page must read.
 // Needs the server of PGHOST, PGPORT, PGUSER, PGPASSWORD; makes and drops its own databases.
 
@@ -136,7 +136,6 @@ void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, const Shown
   infrastructure::persistence::db::CountFullTransactionsParams filters;
   filters.AccountID = listing.account;
   filters.CategoryType = shown.type;
-  filters.Search = shown.search;
   const auto list = TransactionListingQueries::ListFullTransactionsStatement(
       {.Filters = filters, .Offset = (number - 1) * kPageSize, .Limit = kPageSize});
   const auto count = TransactionListingQueries::CountFullTransactionsStatement(filters);
@@ -172,8 +171,11 @@ int main(int argc, char** argv) {
             std::to_string(rows) + (which == Page::kFirst ? "/first/" : "/deepest/") + shown.name;
         benchmark::RegisterBenchmark(("repository/" + name).c_str(), BM_Repository, rows, which, shown)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("bare/" + name).c_str(), BM_Bare, rows, which, shown)
-            ->Unit(benchmark::kMillisecond);
+        // A searched statement takes the ids its text names, which only the repository looks up.
+        if (!shown.search) {
+          benchmark::RegisterBenchmark(("bare/" + name).c_str(), BM_Bare, rows, which, shown)
+              ->Unit(benchmark::kMillisecond);
+        }
       }
       if (shown.search) {
         benchmark::RegisterBenchmark(("count/" + std::to_string(rows) + "/" + shown.name).c_str(), BM_BareCount,

@@ -76,24 +76,31 @@ WHERE ($1::integer IS NULL OR t.account_id = $1)
 
 // Texts are bound values wrapped in "%" by the server: "%" and "_" typed by the user keep their
 // pattern meaning, nothing reaches the SQL. The search's customer is the transaction's own,
-// else its latest receipt's. Names are matched once per statement, in the categories, the
-// customers and the receipts, into arrays of ids: each branch of the test is then an indexed
-// look-up (trigram indexes for the texts), so a rare text reads only the rows that hold it.
+// else its latest receipt's. The categories and customers whose names match come in as id
+// arrays ($8 and $9, looked up before), so the planner sees how many rows each branch holds;
+// each branch is an indexed look-up (trigram indexes for the texts), so a rare text reads only
+// the rows that hold it and a common one walks the account's newest rows.
 constexpr std::string_view kTextFilters = R"sql(
   AND ($6::text IS NULL OR t.description ILIKE ('%' || $6 || '%'))
   AND ($7::text IS NULL
        OR t.description ILIKE ('%' || $7 || '%')
        OR t.transaction_number ILIKE ('%' || $7 || '%')
-       OR t.category_id = ANY (ARRAY(SELECT id FROM categories WHERE name ILIKE ('%' || $7 || '%')))
-       OR t.tax_payer_id = ANY (ARRAY(SELECT id FROM tax_payers WHERE name ILIKE ('%' || $7 || '%')))
+       OR t.category_id = ANY ($8::integer[])
+       OR t.tax_payer_id = ANY ($9::integer[])
        OR (t.tax_payer_id IS NULL AND t.id = ANY (ARRAY(
              SELECT r.transaction_id
-             FROM tax_payers rtp
-             JOIN electronic_receipts r ON r.tax_payer_id = rtp.id
-             WHERE rtp.name ILIKE ('%' || $7 || '%')
+             FROM electronic_receipts r
+             WHERE r.tax_payer_id = ANY ($9::integer[])
                AND NOT EXISTS (SELECT 1 FROM electronic_receipts later
                                WHERE later.transaction_id = r.transaction_id
                                  AND (later.created_at, later.id) > (r.created_at, r.id)))))))sql";
+
+// The ids a search text names: of the categories whose name holds it, of the other
+// categories, and of the customers whose name holds it; as array texts.
+constexpr std::string_view kSearchMatches = R"sql(-- name: SearchMatches :one
+SELECT ARRAY(SELECT id FROM categories WHERE name ILIKE ('%' || $1 || '%'))::text,
+       ARRAY(SELECT id FROM categories WHERE (name ILIKE ('%' || $1 || '%')) IS NOT TRUE)::text,
+       ARRAY(SELECT id FROM tax_payers WHERE name ILIKE ('%' || $1 || '%'))::text)sql";
 
 constexpr std::string_view kDayTotals = R"sql(
 FROM transaction_day_totals t
@@ -143,7 +150,7 @@ constexpr std::string_view kListByRows = R"sql(-- name: ListFullTransactions :ma
 WITH page AS (
   SELECT t.id, t.account_id, t.transaction_date{filtered}{filters}{text_filters}
   ORDER BY t.transaction_date DESC, t.id DESC
-  LIMIT $9 OFFSET $8
+  LIMIT $11 OFFSET $10
 ){page_balances})sql";
 
 // Without one, the day totals count whole days: the day that holds the page's first row is
@@ -174,17 +181,14 @@ page AS (
 ){page_balances})sql";
 
 // A search that matches a category's name matches all of its rows: within an account those
-// are counted from the day totals, and only the rows of other categories are read, through
-// the indexes of the texts.
+// are counted from the day totals, and only the rows of the other categories ($10) or of none
+// are read, through the indexes of the texts.
 constexpr std::string_view kCountByRows = R"sql(-- name: CountFullTransactions :one
 SELECT (SELECT COALESCE(sum(t.row_count), 0)::bigint{day_totals}{filters}
-          AND $1::integer IS NOT NULL AND $6::text IS NULL
-          AND c.name ILIKE ('%' || $7 || '%'))
+          AND $1::integer IS NOT NULL AND $6::text IS NULL AND t.category_id = ANY ($8::integer[]))
      + (SELECT count(*){filtered}{filters}{text_filters}
-          AND ($1::integer IS NULL OR $6::text IS NOT NULL OR $7::text IS NULL OR t.category_id IS NULL
-               OR t.category_id = ANY (ARRAY(SELECT id FROM categories
-                                             WHERE (name ILIKE ('%' || $7 || '%')) IS NOT TRUE))))
-)sql";
+          AND ($1::integer IS NULL OR $6::text IS NOT NULL OR $7::text IS NULL
+               OR t.category_id IS NULL OR t.category_id = ANY ($10::integer[]))))sql";
 
 constexpr std::string_view kCountByDayTotals = R"sql(-- name: CountFullTransactions :one
 SELECT COALESCE(sum(t.row_count), 0)::bigint{day_totals}{filters})sql";
@@ -286,33 +290,46 @@ GetTransactionByIDRow ScanTransaction(const Row& row) {
 // Without a text filter an account's listing reads the day totals.
 bool ByDayTotals(const CountFullTransactionsParams& arg) { return arg.AccountID && !arg.Description && !arg.Search; }
 
-Args FilterArgs(const CountFullTransactionsParams& arg) {
+Args FilterArgs(const CountFullTransactionsParams& arg, const SearchMatches& matches) {
   if (ByDayTotals(arg)) return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType};
-  return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType, arg.Description, arg.Search};
+  return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType, arg.Description, arg.Search,
+          matches.Categories, matches.Customers};
 }
 
 }  // namespace
 
-BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg) {
+BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg,
+                                                                       const SearchMatches& matches) {
   BoundStatement statement{
       .Sql = ByDayTotals(arg.Filters) ? kListFullTransactionsByDayTotals : kListFullTransactionsByRows,
-      .Values = FilterArgs(arg.Filters),
+      .Values = FilterArgs(arg.Filters, matches),
   };
   statement.Values.emplace_back(arg.Offset);
   statement.Values.emplace_back(arg.Limit);
   return statement;
 }
 
-BoundStatement TransactionListingQueries::CountFullTransactionsStatement(const CountFullTransactionsParams& arg) {
-  return {
-      .Sql = ByDayTotals(arg) ? kCountFullTransactionsByDayTotals : kCountFullTransactionsByRows,
-      .Values = FilterArgs(arg),
-  };
+BoundStatement TransactionListingQueries::CountFullTransactionsStatement(const CountFullTransactionsParams& arg,
+                                                                        const SearchMatches& matches) {
+  if (ByDayTotals(arg)) return {.Sql = kCountFullTransactionsByDayTotals, .Values = FilterArgs(arg, matches)};
+  BoundStatement statement{.Sql = kCountFullTransactionsByRows, .Values = FilterArgs(arg, matches)};
+  statement.Values.emplace_back(matches.OtherCategories);
+  return statement;
+}
+
+base::Result<SearchMatches> TransactionListingQueries::MatchSearch(const base::Context& ctx,
+                                                                   const CountFullTransactionsParams& arg) const {
+  if (!arg.Search || ByDayTotals(arg)) return SearchMatches{};
+  return One(ctx, kSearchMatches, {*arg.Search}, [](const Row& row) {
+    return SearchMatches{.Categories = row.Text(0), .OtherCategories = row.Text(1), .Customers = row.Text(2)};
+  });
 }
 
 base::Result<std::int64_t> TransactionListingQueries::CountFullTransactions(
     const base::Context& ctx, const CountFullTransactionsParams& arg) const {
-  const auto statement = CountFullTransactionsStatement(arg);
+  auto matches = MatchSearch(ctx, arg);
+  if (!matches) return std::unexpected(matches.error());
+  const auto statement = CountFullTransactionsStatement(arg, *matches);
   return One(ctx, statement.Sql, statement.Values, [](const Row& row) { return row.Int8(0); });
 }
 
@@ -333,7 +350,9 @@ base::Result<GetTransactionByIDRow> TransactionListingQueries::GetTransactionByI
 
 base::Result<std::vector<ListFullTransactionsRow>> TransactionListingQueries::ListFullTransactions(
     const base::Context& ctx, const ListFullTransactionsParams& arg) const {
-  const auto statement = ListFullTransactionsStatement(arg);
+  auto matches = MatchSearch(ctx, arg.Filters);
+  if (!matches) return std::unexpected(matches.error());
+  const auto statement = ListFullTransactionsStatement(arg, *matches);
   return Many(ctx, statement.Sql, statement.Values, [](const Row& row) {
     ListFullTransactionsRow listed;
     static_cast<GetTransactionByIDRow&>(listed) = ScanTransaction(row);

@@ -95,6 +95,13 @@ struct GetBalanceAsOfParams {
   std::optional<base::Date> TransactionDate;
 };
 
+// The ids a search text names, as array texts ("{1,2}"); none without a search.
+struct SearchMatches {
+  std::optional<std::string> Categories;       // whose name holds the text
+  std::optional<std::string> OtherCategories;  // every other category
+  std::optional<std::string> Customers;        // whose name holds the text
+};
+
 // A statement and the values it takes, as this layer sends them.
 struct BoundStatement {
   std::string_view Sql;
@@ -118,9 +125,14 @@ class TransactionListingQueries : public QueryFamily {
   base::Result<std::vector<ListFullTransactionsRow>> ListFullTransactions(const base::Context& ctx,
                                                                           const ListFullTransactionsParams& arg) const;
 
+  // What the filters' search text names, looked up once for both listing statements.
+  base::Result<SearchMatches> MatchSearch(const base::Context& ctx, const CountFullTransactionsParams& arg) const;
+
   // The two listing statements as they would run, to measure them apart from this layer.
-  static BoundStatement ListFullTransactionsStatement(const ListFullTransactionsParams& arg);
-  static BoundStatement CountFullTransactionsStatement(const CountFullTransactionsParams& arg);
+  static BoundStatement ListFullTransactionsStatement(const ListFullTransactionsParams& arg,
+                                                      const SearchMatches& matches = {});
+  static BoundStatement CountFullTransactionsStatement(const CountFullTransactionsParams& arg,
+                                                       const SearchMatches& matches = {});
 };
 
 }  // namespace sorlen::infrastructure::persistence::db
