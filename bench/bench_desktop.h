@@ -1,8 +1,10 @@
 #pragma once
 
-// The desktop of the view benchmarks: a fresh database filled with the listing data (plus
-// `extra_sql`), wired as start-up wires it, with an "Admin" logged in and no window yet.
+// The desktop of the view benchmarks: a fresh database filled with the listing data of
+// `rows` movements (plus `extra_sql`), wired as start-up wires it, with an "Admin" logged in
+// and no window yet.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <pqxx/pqxx>
@@ -28,9 +30,9 @@ T Must(base::Result<T> result) {
 }
 
 struct BenchDesktop {
-  explicit BenchDesktop(const std::string& extra_sql = {}) {
+  explicit BenchDesktop(const std::string& extra_sql = {}, std::int64_t rows = 100000) {
     auto connection = db.Connect();
-    FillTransactions(*connection, 100000);
+    FillTransactions(*connection, rows);
     if (!extra_sql.empty()) pqxx::nontransaction(*connection).exec(extra_sql);
     const auto folder = std::filesystem::temp_directory_path() / "sorlen-bench-desktop";
     std::filesystem::create_directories(folder);

@@ -1,7 +1,8 @@
 // Time to load one page of the transactions view (the listing with its running balance, plus
 // its count) from an account of 10,000, 100,000 and 1,000,000 movements: the first page and the
-// deepest one, of the whole account and of a search text; through the repository, and as the
-// same two statements on a bare libpqxx connection.
+// deepest one, of the whole account, of its expenses and of several search texts; through the
+// repository, and unsearched as the same two statements on a bare libpqxx connection. Beside them, a bare
+// count(*) of each search's matching rows: the least any searched page must read.
 // Needs the server of PGHOST, PGPORT, PGUSER, PGPASSWORD; makes and drops its own databases.
 
 #include <benchmark/benchmark.h>
@@ -30,9 +31,34 @@ using infrastructure::persistence::db::TransactionListingQueries;
 
 constexpr std::int64_t kPageSize = 50;
 constexpr std::int64_t kSizes[] = {10'000, 100'000, 1'000'000};
-constexpr char kSearch[] = "venta";
 
 enum class Page { kFirst, kDeepest };
+
+// What a page shows: every movement, one category type, or a search text.
+struct Shown {
+  const char* name;
+  std::optional<std::string> type;
+  std::optional<std::string> search;
+};
+
+const Shown kShown[] = {
+    {"all", std::nullopt, std::nullopt},
+    {"expenses", "Egreso", std::nullopt},
+    {"search-venta", std::nullopt, "venta"},        // half the rows, and a category's name
+    {"search-a", std::nullopt, "a"},                // nearly every row
+    {"search-customer", std::nullopt, "Cliente 136"},  // one customer's movements
+    {"search-rare", std::nullopt, "12345"},         // a handful of rows
+};
+
+// The account's rows that a search matches, counted as plainly as SQL says it.
+constexpr char kBareCount[] = R"sql(
+SELECT count(*), sum(t.amount)
+FROM transactions t
+LEFT JOIN categories c ON c.id = t.category_id
+LEFT JOIN tax_payers tp ON tp.id = t.tax_payer_id
+WHERE t.account_id = $1
+  AND (t.description ILIKE ('%' || $2 || '%') OR t.transaction_number ILIKE ('%' || $2 || '%')
+       OR c.name ILIKE ('%' || $2 || '%') OR tp.name ILIKE ('%' || $2 || '%')))sql";
 
 // One database with an account of `rows` movements.
 struct Listing {
@@ -48,14 +74,17 @@ struct Listing {
     uow = infrastructure::persistence::NewUnitOfWork(pool);
   }
 
-  auto Load(std::int64_t page, const std::optional<std::string>& search) {
-    return uow->Transactions().FindTransactionsByAccount(base::Context(), account, page, kPageSize, {}, search);
+  auto Load(std::int64_t page, const Shown& shown) {
+    domain::TransactionFilters filters;
+    filters.CategoryType = shown.type;
+    return uow->Transactions().FindTransactionsByAccount(base::Context(), account, page, kPageSize, filters,
+                                                         shown.search);
   }
 
   // The number of the page asked for, from the listing's own page count.
-  std::int64_t Number(Page page, const std::optional<std::string>& search) {
+  std::int64_t Number(Page page, const Shown& shown) {
     if (page == Page::kFirst) return 1;
-    const auto first = Load(1, search);
+    const auto first = Load(1, shown);
     if (!first) throw std::runtime_error(first.error().Message());
     return first->TotalPages;
   }
@@ -79,17 +108,11 @@ Listing& Filled(std::int64_t rows) {
   return *listing;
 }
 
-std::optional<std::string> SearchText(bool search) {
-  if (search) return kSearch;
-  return std::nullopt;
-}
-
-void BM_Repository(benchmark::State& state, std::int64_t rows, Page which, bool search) {
+void BM_Repository(benchmark::State& state, std::int64_t rows, Page which, const Shown& shown) {
   auto& listing = Filled(rows);
-  const auto text = SearchText(search);
-  const std::int64_t number = listing.Number(which, text);
+  const std::int64_t number = listing.Number(which, shown);
   for (auto _ : state) {
-    auto page = listing.Load(number, text);
+    auto page = listing.Load(number, shown);
     if (!page) {
       state.SkipWithError(page.error().Message().c_str());
       break;
@@ -107,13 +130,12 @@ std::vector<const char*> Texts(const infrastructure::persistence::db::Args& args
 }
 
 // The same statements and values, every row fetched, nothing mapped.
-void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, bool search) {
+void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, const Shown& shown) {
   auto& listing = Filled(rows);
-  const auto text = SearchText(search);
-  const std::int64_t number = listing.Number(which, text);
+  const std::int64_t number = listing.Number(which, shown);
   infrastructure::persistence::db::CountFullTransactionsParams filters;
   filters.AccountID = listing.account;
-  filters.Search = text;
+  filters.CategoryType = shown.type;
   const auto list = TransactionListingQueries::ListFullTransactionsStatement(
       {.Filters = filters, .Offset = (number - 1) * kPageSize, .Limit = kPageSize});
   const auto count = TransactionListingQueries::CountFullTransactionsStatement(filters);
@@ -129,18 +151,35 @@ void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, bool search
   state.counters["page"] = static_cast<double>(number);
 }
 
+void BM_BareCount(benchmark::State& state, std::int64_t rows, const Shown& shown) {
+  auto& listing = Filled(rows);
+  for (auto _ : state) {
+    pqxx::nontransaction tx(*listing.bare);
+    const auto total = tx.exec_params(kBareCount, listing.account, *shown.search);
+    benchmark::DoNotOptimize(total[0][0].c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const std::int64_t rows : kSizes) {
-    for (const Page which : {Page::kFirst, Page::kDeepest}) {
-      for (const bool search : {false, true}) {
-        const std::string name = std::to_string(rows) + (which == Page::kFirst ? "/first" : "/deepest") +
-                                 (search ? "/search" : "/all");
-        benchmark::RegisterBenchmark(("repository/" + name).c_str(), BM_Repository, rows, which, search)
+    for (const Shown& shown : kShown) {
+      for (const Page which : {Page::kFirst, Page::kDeepest}) {
+        const std::string name =
+            std::to_string(rows) + (which == Page::kFirst ? "/first/" : "/deepest/") + shown.name;
+        benchmark::RegisterBenchmark(("repository/" + name).c_str(), BM_Repository, rows, which, shown)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("bare/" + name).c_str(), BM_Bare, rows, which, search)
+        // A searched statement takes the ids its text names, which only the repository looks up.
+        if (!shown.search) {
+          benchmark::RegisterBenchmark(("bare/" + name).c_str(), BM_Bare, rows, which, shown)
+              ->Unit(benchmark::kMillisecond);
+        }
+      }
+      if (shown.search) {
+        benchmark::RegisterBenchmark(("count/" + std::to_string(rows) + "/" + shown.name).c_str(), BM_BareCount,
+                                     rows, shown)
             ->Unit(benchmark::kMillisecond);
       }
     }

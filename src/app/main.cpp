@@ -46,7 +46,9 @@ int main() {
   auto pool = infrastructure::database::Connect(base::Context::Background(), **config);
   if (!pool) error.Fatalf("failed to connect to database: %s", pool.error().Message());
 
-  if (auto migrated = infrastructure::database::RunMigrations(**pool); !migrated) {
+  infrastructure::database::MigrationOptions migration;
+  migration.warn = [&error](const std::string& warning) { error.Printf("database migration: %s", warning); };
+  if (auto migrated = infrastructure::database::RunMigrations(**pool, migration); !migrated) {
     error.Fatalf("failed to run migrations: %s", migrated.error().Message());
   }
   info.Printf("Database migrations applied.");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <pqxx/errorhandler>
 #include <pqxx/except>
 #include <pqxx/nontransaction>
 #include <pqxx/transaction>
@@ -80,6 +81,32 @@ class RunLock {
   bool held_ = false;
 };
 
+// Hands the warnings the server sends while a script runs to the run's receiver, without the
+// severity prefix and the line end.
+class ScriptWarnings : public pqxx::errorhandler {
+ public:
+  ScriptWarnings(pqxx::connection_base& connection, const MigrationOptions& options)
+      : pqxx::errorhandler(connection), warn_(options.warn) {}
+
+  bool operator()(const char msg[]) noexcept override {
+    constexpr std::string_view kPrefix = "WARNING:";
+    std::string_view text(msg);
+    if (!warn_ || !text.starts_with(kPrefix)) return false;
+    text.remove_prefix(kPrefix.size());
+    while (!text.empty() && (text.front() == ' ')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    try {
+      warn_(std::string(text));
+    } catch (...) {
+      // A receiver that fails loses the warning, never the run.
+    }
+    return false;
+  }
+
+ private:
+  const std::function<void(const std::string&)>& warn_;
+};
+
 void SetVersion(pqxx::connection_base& connection, std::int64_t version, bool dirty) {
   pqxx::work tx(connection);
   tx.exec("DELETE FROM public.schema_migrations");
@@ -118,7 +145,10 @@ base::Status Apply(pqxx::connection_base& connection, const std::vector<Migratio
     if (*recorded && script.version <= (*recorded)->version) continue;
     if (auto marked = Step([&] { SetVersion(connection, script.version, true); }); !marked) return marked;
     // One request: the server runs all of the script's statements as one implicit transaction.
-    auto ran = Step([&] { pqxx::nontransaction(connection).exec(script.sql); });
+    auto ran = Step([&] {
+      ScriptWarnings warnings(connection, options);
+      pqxx::nontransaction(connection).exec(script.sql);
+    });
     if (!ran) {
       return base::Wrap(ran.error(), "migration " + std::to_string(script.version) + "_" + script.name + " failed");
     }
@@ -146,10 +176,10 @@ std::int64_t MigrationLockKey(std::string_view database) {
   return static_cast<std::int64_t>(hash);
 }
 
-base::Status RunMigrations(const Pool& pool) {
+base::Status RunMigrations(const Pool& pool, const MigrationOptions& options) {
   auto scripts = EmbeddedMigrations();
   if (!scripts) return base::Wrap(scripts.error(), "failed to open migration source");
-  return RunMigrations(pool.ConnectionInfo(), std::move(*scripts));
+  return RunMigrations(pool.ConnectionInfo(), std::move(*scripts), options);
 }
 
 base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,

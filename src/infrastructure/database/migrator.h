@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,11 +17,13 @@ namespace sorlen::infrastructure::database {
 struct MigrationOptions {
   // How long to wait for another process's migration run to finish.
   std::chrono::milliseconds lock_wait = std::chrono::seconds(15);
+  // Receives each warning a script raises, such as a feature the schema had to go without.
+  std::function<void(const std::string&)> warn = nullptr;
 };
 
 // Brings the schema up to date with the scripts held inside the program, on a connection of
 // its own made from the pool's settings.
-base::Status RunMigrations(const Pool& pool);
+base::Status RunMigrations(const Pool& pool, const MigrationOptions& options = {});
 
 // The same with a given set of scripts: applies, in version order, every script above the
 // version that `schema_migrations` records. Each script goes to the server as one request,

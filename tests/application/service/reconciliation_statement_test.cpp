@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "application/service/listed_transaction.h"
 #include "application/service/transaction_service_impl.h"
 #include "infrastructure/pdf/pdf_test_tools.h"
 #include "infrastructure/storage/local_storage_service.h"
@@ -120,16 +123,103 @@ TEST_F(ReconciliationStatementTest, RowBalancesContinueFromTheStartingBalanceToT
       const auto& [number, saldo] = c.rows[i];
       EXPECT_EQ(rec->Transactions[i].TransactionNumber, number) << c.what;
       EXPECT_EQ(LastWordOnLineOf(lines, number), saldo) << c.what << ", " << number;
-      // Without earlier movements the listing's own balance is the same figure.
-      if (!c.earlier_movements) {
-        EXPECT_EQ(Money(rec->Transactions[i].RunningBalance), saldo) << c.what << ", " << number;
-      }
+      // The listing's own balance is the account's, so the same figure.
+      EXPECT_EQ(Money(rec->Transactions[i].RunningBalance), saldo) << c.what << ", " << number;
     }
     EXPECT_EQ(LastWordOnLineOf(lines, "T-9"), "") << c.what;
     if (c.earlier_movements) {
       EXPECT_EQ(LastWordOnLineOf(lines, "T-2"), "") << c.what;
-      // The listing restarts at the initial balance: its March figures are not the statement's.
-      EXPECT_EQ(Money(rec->Transactions.front().RunningBalance), "$1181.10") << c.what;
+    }
+  }
+}
+
+// Each transaction's number and its balance after it, oldest first, summed plainly from every
+// movement of the account.
+std::map<std::string, std::string> NaiveBalances(pqxx::connection& db, std::int64_t account) {
+  std::map<std::string, std::string> balances;
+  double balance = std::stod(pqxx::nontransaction(db)
+                                 .exec("SELECT initial_balance FROM accounts WHERE id = " + std::to_string(account))[0][0]
+                                 .as<std::string>());
+  for (const auto& row : pqxx::nontransaction(db).exec(
+           "SELECT t.transaction_number, t.amount::float8, c.type = 'Ingreso' FROM transactions t "
+           "LEFT JOIN categories c ON c.id = t.category_id WHERE t.account_id = " + std::to_string(account) +
+           " ORDER BY t.transaction_date, t.id")) {
+    balance += row[2].as<bool>(false) ? row[1].as<double>() : -row[1].as<double>();
+    balances[row[0].as<std::string>()] = Money(balance);
+  }
+  return balances;
+}
+
+// Number and "Saldo" of each row of a transactions report, as the file holds them.
+using NumberedBalances = std::vector<std::pair<std::string, std::string>>;
+
+NumberedBalances CsvBalances(const std::filesystem::path& csv) {
+  NumberedBalances rows;
+  std::istringstream in(sorlen::testing::ReadFile(csv));
+  std::string line;
+  std::getline(in, line);  // the header: the number first, the balance last
+  while (std::getline(in, line) && line.starts_with("T-")) {
+    rows.emplace_back(line.substr(0, line.find(',')), "$" + line.substr(line.rfind(',') + 1));
+  }
+  return rows;
+}
+
+NumberedBalances XlsxBalances(const std::filesystem::path& xlsx) {
+  std::istringstream in(pdftest::RunTool(
+      "/usr/bin/python3 -c \"import sys, openpyxl; "
+      "[print(r[1], '$%.2f' % r[6]) for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=6, "
+      "values_only=True) if r[1]]\" " + pdftest::Quote(xlsx)));
+  NumberedBalances rows;
+  for (std::string number, saldo; in >> number >> saldo;) rows.emplace_back(number, saldo);
+  return rows;
+}
+
+NumberedBalances PdfBalances(const std::filesystem::path& pdf, const std::vector<std::string>& numbers) {
+  const auto lines = LayoutLines(pdf);
+  NumberedBalances rows;
+  for (const auto& number : numbers) rows.emplace_back(number, LastWordOnLineOf(lines, number));
+  return rows;
+}
+
+// The transactions report of a filtered period, written as the transactions view writes it,
+// shows in every format each row's balance as the account held it after that row.
+TEST_F(ReconciliationStatementTest, TransactionReportBalancesAreTheAccountsInEveryFormat) {
+  const auto naive = NaiveBalances(*admin_, account_);
+  struct Case {
+    const char* what;
+    domain::TransactionFilters filters;
+  };
+  domain::TransactionFilters march_income;
+  march_income.StartDate = Day(2025, 3, 1);
+  march_income.EndDate = Day(2025, 3, 31);
+  march_income.CategoryType = "Ingreso";
+  domain::TransactionFilters expenses;
+  expenses.CategoryType = "Egreso";
+  const Case cases[] = {{"March's income", march_income}, {"every expense", expenses}};
+  for (const auto& c : cases) {
+    const auto listed = transactions_->FindAllTransactionsByAccount(ctx_, account_, c.filters);
+    ASSERT_TRUE(listed) << c.what << ": " << listed.error().Message();
+    ASSERT_FALSE(listed->empty()) << c.what;
+    std::vector<domain::Transaction> records;
+    NumberedBalances want;
+    std::vector<std::string> numbers;
+    for (const auto& row : *listed) {
+      records.push_back(ListedTransaction(row));
+      records.back().RunningBalance = row.RunningBalance;
+      want.emplace_back(row.TransactionNumber, naive.at(row.TransactionNumber));
+      numbers.push_back(row.TransactionNumber);
+    }
+    const domain::User admin = UserWithRole("Admin");
+    for (const auto& [format, file] : {std::pair{"CSV", "transacciones.csv"}, std::pair{"EXCEL", "transacciones.xlsx"},
+                                       std::pair{"PDF", "transacciones.pdf"}}) {
+      const auto path = OutputFile(file);
+      const auto written = service_->GenerateReportFile(ctx_, format, records, path, admin);
+      ASSERT_TRUE(written) << c.what << ", " << format << ": " << written.error().Message();
+      const std::string kind(format);
+      const NumberedBalances got = kind == "CSV"     ? CsvBalances(path)
+                                   : kind == "EXCEL" ? XlsxBalances(path)
+                                                     : PdfBalances(path, numbers);
+      EXPECT_EQ(got, want) << c.what << ", " << format;
     }
   }
 }

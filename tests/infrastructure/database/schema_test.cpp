@@ -217,10 +217,13 @@ users users_username_key UNIQUE (username))";
 // Every index.
 constexpr const char* kIndexes = R"(CREATE UNIQUE INDEX accounts_name_idx ON public.accounts USING btree (name)
 CREATE UNIQUE INDEX accounts_pkey ON public.accounts USING btree (id)
+CREATE INDEX categories_name_trgm_idx ON public.categories USING gin (name gin_trgm_ops)
 CREATE UNIQUE INDEX categories_name_type_idx ON public.categories USING btree (name, type)
 CREATE UNIQUE INDEX categories_pkey ON public.categories USING btree (id)
+CREATE INDEX categories_type_trgm_idx ON public.categories USING gin (type gin_trgm_ops)
 CREATE UNIQUE INDEX electronic_receipts_access_key_key ON public.electronic_receipts USING btree (access_key)
 CREATE UNIQUE INDEX electronic_receipts_pkey ON public.electronic_receipts USING btree (id)
+CREATE INDEX electronic_receipts_tax_payer_id_idx ON public.electronic_receipts USING btree (tax_payer_id)
 CREATE INDEX electronic_receipts_transaction_latest_idx ON public.electronic_receipts USING btree (transaction_id, created_at DESC, id DESC)
 CREATE UNIQUE INDEX emission_points_pkey ON public.emission_points USING btree (id)
 CREATE UNIQUE INDEX issuers_pkey ON public.issuers USING btree (id)
@@ -229,11 +232,18 @@ CREATE UNIQUE INDEX recurring_transactions_pkey ON public.recurring_transactions
 CREATE UNIQUE INDEX reimbursements_pkey ON public.reimbursements USING btree (id)
 CREATE UNIQUE INDEX tax_payer_addresses_pkey ON public.tax_payer_addresses USING btree (id)
 CREATE UNIQUE INDEX tax_payers_identification_key ON public.tax_payers USING btree (identification)
+CREATE INDEX tax_payers_identification_trgm_idx ON public.tax_payers USING gin (identification gin_trgm_ops)
+CREATE INDEX tax_payers_name_trgm_idx ON public.tax_payers USING gin (name gin_trgm_ops)
 CREATE UNIQUE INDEX tax_payers_pkey ON public.tax_payers USING btree (id)
+CREATE INDEX tax_payers_trade_name_trgm_idx ON public.tax_payers USING gin (trade_name gin_trgm_ops)
 CREATE UNIQUE INDEX transaction_day_totals_key ON public.transaction_day_totals USING btree (account_id, transaction_date, category_id) NULLS NOT DISTINCT
 CREATE UNIQUE INDEX transaction_items_pkey ON public.transaction_items USING btree (id)
 CREATE INDEX transactions_account_date_id_idx ON public.transactions USING btree (account_id, transaction_date, id) INCLUDE (amount, category_id)
+CREATE INDEX transactions_category_id_idx ON public.transactions USING btree (category_id)
+CREATE INDEX transactions_description_trgm_idx ON public.transactions USING gin (description gin_trgm_ops)
+CREATE INDEX transactions_number_trgm_idx ON public.transactions USING gin (transaction_number gin_trgm_ops)
 CREATE UNIQUE INDEX transactions_pkey ON public.transactions USING btree (id)
+CREATE INDEX transactions_tax_payer_id_idx ON public.transactions USING btree (tax_payer_id)
 CREATE UNIQUE INDEX uq_emission_points_series ON public.emission_points USING btree (issuer_id, establishment_code, emission_point_code, receipt_type)
 CREATE UNIQUE INDEX uq_transaction_number ON public.transactions USING btree (transaction_number)
 CREATE UNIQUE INDEX users_pkey ON public.users USING btree (id)
@@ -384,7 +394,7 @@ TEST_F(UpgradeTest, SeededAdministratorIsRemovedOrDisabledWhenReferenced) {
   // The row stays for the movement that names it, but no password can ever match it.
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE username = 'admin'"), "1");
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE password_hash LIKE '$2%'"), "0");
-  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20261217120000 false");
+  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20261217130000 false");
 }
 
 TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {

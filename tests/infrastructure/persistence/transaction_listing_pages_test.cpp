@@ -131,30 +131,31 @@ class TransactionPagesTest : public TransactionTest {
     std::optional<std::string> search;
   };
 
-  // The page as a loop over every row computes it: select, order oldest first, sum from the
-  // initial balance, turn newest first and cut.
+  // The page as a loop over every row computes it: order the account's rows oldest first and
+  // sum every one of them from the initial balance, keep the selected ones, turn newest first
+  // and cut.
   std::pair<std::vector<Listed>, std::int64_t> Naive(const std::vector<Plain>& all, std::int64_t account,
                                                      const Query& q) {
     const auto& f = q.filters;
-    std::vector<Plain> selected;
+    std::vector<Plain> ordered;
     for (const auto& row : all) {
-      const bool searched = !q.search || Contains(row.description, *q.search) || Contains(row.number, *q.search) ||
-                            Contains(row.category_name, *q.search) || Contains(row.customer, *q.search);
-      if (row.account == account && (!f.StartDate || row.date >= f.StartDate->ToIso()) &&
-          (!f.EndDate || row.date <= f.EndDate->ToIso()) && (!f.CategoryID || row.category == *f.CategoryID) &&
-          (!f.CategoryType || row.category_type == *f.CategoryType) &&
-          (!f.Description || Contains(row.description, *f.Description)) && searched) {
-        selected.push_back(row);
-      }
+      if (row.account == account) ordered.push_back(row);
     }
-    std::sort(selected.begin(), selected.end(),
+    std::sort(ordered.begin(), ordered.end(),
               [](const Plain& a, const Plain& b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
     std::int64_t cents = std::stoll(Scalar("SELECT (initial_balance * 100)::bigint FROM accounts WHERE id = " +
                                            S(account)));
     std::vector<Listed> listed;
-    for (const auto& row : selected) {
+    for (const auto& row : ordered) {
       cents += row.category_type == "Ingreso" ? row.cents : -row.cents;
-      listed.push_back({row.id, static_cast<double>(cents) / 100});
+      const bool searched = !q.search || Contains(row.description, *q.search) || Contains(row.number, *q.search) ||
+                            Contains(row.category_name, *q.search) || Contains(row.customer, *q.search);
+      if ((!f.StartDate || row.date >= f.StartDate->ToIso()) && (!f.EndDate || row.date <= f.EndDate->ToIso()) &&
+          (!f.CategoryID || row.category == *f.CategoryID) &&
+          (!f.CategoryType || row.category_type == *f.CategoryType) &&
+          (!f.Description || Contains(row.description, *f.Description)) && searched) {
+        listed.push_back({row.id, static_cast<double>(cents) / 100});
+      }
     }
     std::reverse(listed.begin(), listed.end());
     const auto total = static_cast<std::int64_t>(listed.size());
@@ -231,6 +232,10 @@ TEST_F(TransactionPagesTest, EveryPageEqualsTheNaiveListing) {
       {"search in the number", 2, 8, {}, "t-1"},
       {"search with a start date", 2, 6, From(Day(2026, 3, 6)), "compra"},
       {"search and a type", 1, 100, Type("Egreso"), "7"},
+      {"search in a category's name only", 2, 9, {}, "suministros"},
+      {"search matching nearly every row", 3, 20, {}, "a"},
+      {"search in a category's name, a type and dates", 1, 50, From(Day(2026, 3, 4), Day(2026, 3, 10)), "ventas"},
+      {"search in a category's name and a description", 1, 50, Describing("7"), "suministros"},
   };
   ExpectPagesAsNaive(queries, "as stored");
   EXPECT_EQ(DayTotalsOff(), "0");
@@ -244,6 +249,8 @@ TEST_F(TransactionPagesTest, PagesFollowEveryWrite) {
       {"deepest page", 27, 9, {}, std::nullopt},
       {"expenses, deep", 6, 9, Type("Egreso"), std::nullopt},
       {"sales", 3, 9, Category(sales_), std::nullopt},
+      {"searched, a category's name", 2, 9, {}, "suministros"},
+      {"searched, nearly every row", 4, 9, {}, "a"},
   };
   const auto first = [&](const std::string& where) { return Id("SELECT min(id) FROM transactions WHERE " + where); };
   domain::User admin;

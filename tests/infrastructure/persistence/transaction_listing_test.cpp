@@ -62,18 +62,25 @@ class TransactionListingTest : public TransactionTest {
     Create(banco_, sales_, Day(2026, 1, 7), 500, "Venta banco");
   }
 
-  // The invariant of every listing: read oldest first, each row's balance is its account's
-  // initial balance plus the signed amounts of the listed rows of that account so far.
+  // The invariant of every listing, whatever its filters: each row's balance is its account's
+  // initial balance plus every movement of that account up to the row, oldest first.
   void ExpectRunningBalances(const std::vector<domain::TransactionSummary>& newest_first, const std::string& what) {
     std::map<std::int64_t, double> balance{{caja_, 100}, {banco_, 1000}};
-    for (auto row = newest_first.rbegin(); row != newest_first.rend(); ++row) {
-      balance[row->AccountID] += row->CategoryType == "Ingreso" ? row->Amount : -row->Amount;
-      EXPECT_DOUBLE_EQ(row->RunningBalance, balance[row->AccountID]) << what << ": " << row->Description;
+    std::map<std::int64_t, double> after;
+    for (const auto& row : pqxx::nontransaction(*admin_).exec(
+             "SELECT t.id, t.account_id, t.amount::float8, c.type = 'Ingreso' FROM transactions t "
+             "LEFT JOIN categories c ON c.id = t.category_id ORDER BY t.transaction_date, t.id")) {
+      double& account = balance[row[1].as<std::int64_t>()];
+      account += row[3].as<bool>(false) ? row[2].as<double>() : -row[2].as<double>();
+      after[row[0].as<std::int64_t>()] = account;
+    }
+    for (const auto& row : newest_first) {
+      EXPECT_DOUBLE_EQ(row.RunningBalance, after[row.ID]) << what << ": " << row.Description;
     }
   }
 };
 
-TEST_F(TransactionListingTest, RunningBalanceSumsTheFilteredRowsOfTheAccount) {
+TEST_F(TransactionListingTest, RunningBalanceIsTheAccountsBalanceAfterTheRow) {
   Arrange();
   struct Case {
     const char* what;

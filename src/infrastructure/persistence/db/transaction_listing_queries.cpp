@@ -76,77 +76,95 @@ WHERE ($1::integer IS NULL OR t.account_id = $1)
 
 // Texts are bound values wrapped in "%" by the server: "%" and "_" typed by the user keep their
 // pattern meaning, nothing reaches the SQL. The search's customer is the transaction's own,
-// else its latest receipt's. Names are matched once per statement, in the categories, the
-// customers and the latest receipts, and each row only looks its ids up in those sets.
+// else its latest receipt's. The categories and customers whose names match come in as id
+// arrays ($8 and $9, looked up before), so the planner sees how many rows each branch holds;
+// each branch is an indexed look-up (trigram indexes for the texts), so a rare text reads only
+// the rows that hold it and a common one walks the account's newest rows.
 constexpr std::string_view kTextFilters = R"sql(
   AND ($6::text IS NULL OR t.description ILIKE ('%' || $6 || '%'))
   AND ($7::text IS NULL
        OR t.description ILIKE ('%' || $7 || '%')
        OR t.transaction_number ILIKE ('%' || $7 || '%')
-       OR t.category_id IN (SELECT id FROM categories WHERE name ILIKE ('%' || $7 || '%'))
-       OR t.tax_payer_id IN (SELECT id FROM tax_payers WHERE name ILIKE ('%' || $7 || '%'))
-       OR (t.tax_payer_id IS NULL AND t.id IN (
-             SELECT latest.transaction_id
-             FROM (SELECT DISTINCT ON (r.transaction_id) r.transaction_id, r.tax_payer_id
-                   FROM electronic_receipts r
-                   ORDER BY r.transaction_id, r.created_at DESC, r.id DESC) latest
-             JOIN tax_payers rtp ON rtp.id = latest.tax_payer_id
-             WHERE rtp.name ILIKE ('%' || $7 || '%')))))sql";
+       OR t.category_id = ANY ($8::integer[])
+       OR t.tax_payer_id = ANY ($9::integer[])
+       OR (t.tax_payer_id IS NULL AND t.id = ANY (ARRAY(
+             SELECT r.transaction_id
+             FROM electronic_receipts r
+             WHERE r.tax_payer_id = ANY ($9::integer[])
+               AND NOT EXISTS (SELECT 1 FROM electronic_receipts later
+                               WHERE later.transaction_id = r.transaction_id
+                                 AND (later.created_at, later.id) > (r.created_at, r.id)))))))sql";
+
+// The ids a search text names: of the categories whose name holds it, of the other
+// categories, and of the customers whose name holds it; as array texts.
+constexpr std::string_view kSearchMatches = R"sql(-- name: SearchMatches :one
+SELECT ARRAY(SELECT id FROM categories WHERE name ILIKE ('%' || $1 || '%'))::text,
+       ARRAY(SELECT id FROM categories WHERE (name ILIKE ('%' || $1 || '%')) IS NOT TRUE)::text,
+       ARRAY(SELECT id FROM tax_payers WHERE name ILIKE ('%' || $1 || '%'))::text)sql";
 
 constexpr std::string_view kDayTotals = R"sql(
 FROM transaction_day_totals t
 LEFT JOIN categories c ON c.id = t.category_id)sql";
 
-// A running balance is the account's initial balance plus the signed amounts of the selected
-// rows of that account up to and including the row, oldest first by date, then id. The
-// listings read only the page's rows in full; what lies outside the page comes in as sums.
-//
-// With a text filter every row must be read to know whether it counts: the page is cut from
-// the filtered rows, and each account's selected rows older than the page are summed.
+// A row's balance is its account's: the initial balance plus every movement of the account up
+// to and including the row, oldest first by date, then id, whatever the filters show. The
+// days before a page's day come summed from the day totals, and only the page's days are read
+// row by row, up to the page's last row on each. A row without account has no balance.
+constexpr std::string_view kPageBalances = R"sql(,
+page_days AS (
+  SELECT account_id, transaction_date, max(id) AS last_id
+  FROM page
+  WHERE account_id IS NOT NULL
+  GROUP BY account_id, transaction_date
+),
+day_openings AS (
+  SELECT opened.account_id, opened.transaction_date, a.initial_balance + opened.before_day AS opening
+  FROM (SELECT t.account_id, t.transaction_date,
+               sum(sum({signed})) OVER (PARTITION BY t.account_id ORDER BY t.transaction_date)
+               - sum({signed}) AS before_day{day_totals}
+        WHERE t.account_id IN (SELECT account_id FROM page_days)
+          AND t.transaction_date <= (SELECT max(transaction_date) FROM page_days)
+        GROUP BY t.account_id, t.transaction_date) opened
+  JOIN page_days USING (account_id, transaction_date)
+  JOIN accounts a ON a.id = opened.account_id
+),
+day_rows AS (
+  SELECT t.id,
+         sum({signed}) OVER (PARTITION BY t.account_id, t.transaction_date ORDER BY t.id
+                             ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS within_day
+  FROM page_days d
+  JOIN transactions t
+    ON t.account_id = d.account_id AND t.transaction_date = d.transaction_date AND t.id <= d.last_id
+  LEFT JOIN categories c ON c.id = t.category_id
+){columns},
+       day_openings.opening + day_rows.within_day AS running_balance
+FROM page
+JOIN transactions t ON t.id = page.id
+LEFT JOIN day_openings ON day_openings.account_id = page.account_id
+                      AND day_openings.transaction_date = page.transaction_date
+LEFT JOIN day_rows ON day_rows.id = page.id{relations}
+ORDER BY page.transaction_date DESC, page.id DESC)sql";
+
+// With a text filter the page is cut from the matching rows themselves.
 constexpr std::string_view kListByRows = R"sql(-- name: ListFullTransactions :many
 WITH page AS (
-  SELECT t.id, t.account_id, t.transaction_date, {signed} AS signed_amount{filtered}{filters}{text_filters}
+  SELECT t.id, t.account_id, t.transaction_date{filtered}{filters}{text_filters}
   ORDER BY t.transaction_date DESC, t.id DESC
-  LIMIT $9 OFFSET $8
-),
-before_page AS (
-  SELECT older.account_id, sum(older.signed_amount) AS change
-  FROM (SELECT transaction_date, id FROM page ORDER BY transaction_date, id LIMIT 1) oldest
-  CROSS JOIN LATERAL (
-    SELECT t.account_id, {signed} AS signed_amount{filtered}{filters}{text_filters}
-      AND (t.transaction_date, t.id) < (oldest.transaction_date, oldest.id)
-  ) older
-  GROUP BY older.account_id
-),
-balanced AS (
-  SELECT page.id, page.transaction_date,
-         a.initial_balance + COALESCE(before_page.change, 0)
-         + sum(page.signed_amount) OVER (PARTITION BY page.account_id ORDER BY page.transaction_date, page.id
-                                         ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS running_balance
-  FROM page
-  LEFT JOIN accounts a ON a.id = page.account_id
-  LEFT JOIN before_page ON before_page.account_id = page.account_id
-){columns},
-       balanced.running_balance
-FROM balanced
-JOIN transactions t ON t.id = balanced.id{relations}
-ORDER BY balanced.transaction_date DESC, balanced.id DESC)sql";
+  LIMIT $11 OFFSET $10
+){page_balances})sql";
 
-// Without one, the day totals count and sum whole days: the day that holds the page's first
-// row is found from the counts of the days after it and the page is read from there by index.
-// The first row's balance adds the change of the days before and that day's rows up to it to
-// the initial balance; each row below has the balance above it less the amount of the row
-// above. The one-row steps say LIMIT 1 so that the planner's estimates stay those of a page.
+// Without one, the day totals count whole days: the day that holds the page's first row is
+// found from the counts of the days after it and the page is read from there by index. The
+// one-row step says LIMIT 1 so that the planner's estimates stay those of a page.
 constexpr std::string_view kListByDayTotals = R"sql(-- name: ListFullTransactions :many
 WITH days AS (
-  SELECT t.transaction_date, sum(t.row_count) AS row_count, sum({signed}) AS change{day_totals}{filters}
+  SELECT t.transaction_date, sum(t.row_count) AS row_count{day_totals}{filters}
   GROUP BY t.transaction_date
 ),
 first_day AS (
-  SELECT transaction_date, newer_rows, older_change
+  SELECT transaction_date, newer_rows
   FROM (SELECT transaction_date, row_count,
-               (sum(row_count) OVER (ORDER BY transaction_date DESC) - row_count)::bigint AS newer_rows,
-               sum(change) OVER (ORDER BY transaction_date) - change AS older_change
+               (sum(row_count) OVER (ORDER BY transaction_date DESC) - row_count)::bigint AS newer_rows
         FROM days) ranked
   WHERE newer_rows <= $6::bigint AND $6::bigint < newer_rows + row_count
   LIMIT 1
@@ -155,33 +173,22 @@ page AS (
   SELECT listed.*
   FROM first_day
   CROSS JOIN LATERAL (
-    SELECT t.id, t.transaction_date, {signed} AS signed_amount{filtered}{filters}
+    SELECT t.id, t.account_id, t.transaction_date{filtered}{filters}
       AND t.transaction_date <= first_day.transaction_date
     ORDER BY t.transaction_date DESC, t.id DESC
     OFFSET $6::bigint - first_day.newer_rows LIMIT $7
   ) listed
-),
-first_balance AS (
-  SELECT (SELECT a.initial_balance FROM accounts a WHERE a.id = $1) + first_day.older_change
-         + (SELECT sum({signed}){filtered}{filters}
-              AND t.transaction_date = first_day.transaction_date AND t.id <= first_row.id) AS balance
-  FROM first_day, (SELECT id FROM page ORDER BY transaction_date DESC, id DESC LIMIT 1) first_row
-  LIMIT 1
-),
-balanced AS (
-  SELECT page.id, page.transaction_date,
-         first_balance.balance + page.signed_amount
-         - sum(page.signed_amount) OVER (ORDER BY page.transaction_date DESC, page.id DESC
-                                         ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS running_balance
-  FROM page, first_balance
-){columns},
-       balanced.running_balance
-FROM balanced
-JOIN transactions t ON t.id = balanced.id{relations}
-ORDER BY balanced.transaction_date DESC, balanced.id DESC)sql";
+){page_balances})sql";
 
+// A search that matches a category's name matches all of its rows: within an account those
+// are counted from the day totals, and only the rows of the other categories ($10) or of none
+// are read, through the indexes of the texts.
 constexpr std::string_view kCountByRows = R"sql(-- name: CountFullTransactions :one
-SELECT count(*){filtered}{filters}{text_filters})sql";
+SELECT (SELECT COALESCE(sum(t.row_count), 0)::bigint{day_totals}{filters}
+          AND $1::integer IS NOT NULL AND $6::text IS NULL AND t.category_id = ANY ($8::integer[]))
+     + (SELECT count(*){filtered}{filters}{text_filters}
+          AND ($1::integer IS NULL OR $6::text IS NOT NULL OR $7::text IS NULL
+               OR t.category_id IS NULL OR t.category_id = ANY ($10::integer[]))))sql";
 
 constexpr std::string_view kCountByDayTotals = R"sql(-- name: CountFullTransactions :one
 SELECT COALESCE(sum(t.row_count), 0)::bigint{day_totals}{filters})sql";
@@ -190,7 +197,9 @@ constexpr std::string_view kGetTransactionByIDText = R"sql(-- name: GetTransacti
 FROM transactions t{relations}
 WHERE t.id = $1)sql";
 
+// A piece may hold the names of those after it.
 constexpr std::pair<std::string_view, std::string_view> kPieces[] = {
+    {"{page_balances}", kPageBalances},
     {"{columns}", kTransactionColumns}, {"{relations}", kRelationJoins}, {"{signed}", kSignedAmount},
     {"{filtered}", kFilteredTransactions}, {"{filters}", kFilters}, {"{text_filters}", kTextFilters},
     {"{day_totals}", kDayTotals},
@@ -281,33 +290,46 @@ GetTransactionByIDRow ScanTransaction(const Row& row) {
 // Without a text filter an account's listing reads the day totals.
 bool ByDayTotals(const CountFullTransactionsParams& arg) { return arg.AccountID && !arg.Description && !arg.Search; }
 
-Args FilterArgs(const CountFullTransactionsParams& arg) {
+Args FilterArgs(const CountFullTransactionsParams& arg, const SearchMatches& matches) {
   if (ByDayTotals(arg)) return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType};
-  return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType, arg.Description, arg.Search};
+  return {arg.AccountID, arg.StartDate, arg.EndDate, arg.CategoryID, arg.CategoryType, arg.Description, arg.Search,
+          matches.Categories, matches.Customers};
 }
 
 }  // namespace
 
-BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg) {
+BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg,
+                                                                       const SearchMatches& matches) {
   BoundStatement statement{
       .Sql = ByDayTotals(arg.Filters) ? kListFullTransactionsByDayTotals : kListFullTransactionsByRows,
-      .Values = FilterArgs(arg.Filters),
+      .Values = FilterArgs(arg.Filters, matches),
   };
   statement.Values.emplace_back(arg.Offset);
   statement.Values.emplace_back(arg.Limit);
   return statement;
 }
 
-BoundStatement TransactionListingQueries::CountFullTransactionsStatement(const CountFullTransactionsParams& arg) {
-  return {
-      .Sql = ByDayTotals(arg) ? kCountFullTransactionsByDayTotals : kCountFullTransactionsByRows,
-      .Values = FilterArgs(arg),
-  };
+BoundStatement TransactionListingQueries::CountFullTransactionsStatement(const CountFullTransactionsParams& arg,
+                                                                        const SearchMatches& matches) {
+  if (ByDayTotals(arg)) return {.Sql = kCountFullTransactionsByDayTotals, .Values = FilterArgs(arg, matches)};
+  BoundStatement statement{.Sql = kCountFullTransactionsByRows, .Values = FilterArgs(arg, matches)};
+  statement.Values.emplace_back(matches.OtherCategories);
+  return statement;
+}
+
+base::Result<SearchMatches> TransactionListingQueries::MatchSearch(const base::Context& ctx,
+                                                                   const CountFullTransactionsParams& arg) const {
+  if (!arg.Search || ByDayTotals(arg)) return SearchMatches{};
+  return One(ctx, kSearchMatches, {*arg.Search}, [](const Row& row) {
+    return SearchMatches{.Categories = row.Text(0), .OtherCategories = row.Text(1), .Customers = row.Text(2)};
+  });
 }
 
 base::Result<std::int64_t> TransactionListingQueries::CountFullTransactions(
     const base::Context& ctx, const CountFullTransactionsParams& arg) const {
-  const auto statement = CountFullTransactionsStatement(arg);
+  auto matches = MatchSearch(ctx, arg);
+  if (!matches) return std::unexpected(matches.error());
+  const auto statement = CountFullTransactionsStatement(arg, *matches);
   return One(ctx, statement.Sql, statement.Values, [](const Row& row) { return row.Int8(0); });
 }
 
@@ -328,7 +350,9 @@ base::Result<GetTransactionByIDRow> TransactionListingQueries::GetTransactionByI
 
 base::Result<std::vector<ListFullTransactionsRow>> TransactionListingQueries::ListFullTransactions(
     const base::Context& ctx, const ListFullTransactionsParams& arg) const {
-  const auto statement = ListFullTransactionsStatement(arg);
+  auto matches = MatchSearch(ctx, arg.Filters);
+  if (!matches) return std::unexpected(matches.error());
+  const auto statement = ListFullTransactionsStatement(arg, *matches);
   return Many(ctx, statement.Sql, statement.Values, [](const Row& row) {
     ListFullTransactionsRow listed;
     static_cast<GetTransactionByIDRow&>(listed) = ScanTransaction(row);

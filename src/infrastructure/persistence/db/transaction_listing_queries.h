@@ -95,6 +95,13 @@ struct GetBalanceAsOfParams {
   std::optional<base::Date> TransactionDate;
 };
 
+// The ids a search text names, as array texts ("{1,2}"); none without a search.
+struct SearchMatches {
+  std::optional<std::string> Categories;       // whose name holds the text
+  std::optional<std::string> OtherCategories;  // every other category
+  std::optional<std::string> Customers;        // whose name holds the text
+};
+
 // A statement and the values it takes, as this layer sends them.
 struct BoundStatement {
   std::string_view Sql;
@@ -114,13 +121,18 @@ class TransactionListingQueries : public QueryFamily {
   base::Result<std::optional<base::Decimal>> GetBalanceAsOf(const base::Context& ctx,
                                                             const GetBalanceAsOfParams& arg) const;
   base::Result<GetTransactionByIDRow> GetTransactionByID(const base::Context& ctx, std::int64_t id) const;
-  // Newest first. The running balance sums the filtered rows of each account, whatever the page.
+  // Newest first. A row's running balance is its account's balance after it, whatever the filters.
   base::Result<std::vector<ListFullTransactionsRow>> ListFullTransactions(const base::Context& ctx,
                                                                           const ListFullTransactionsParams& arg) const;
 
+  // What the filters' search text names, looked up once for both listing statements.
+  base::Result<SearchMatches> MatchSearch(const base::Context& ctx, const CountFullTransactionsParams& arg) const;
+
   // The two listing statements as they would run, to measure them apart from this layer.
-  static BoundStatement ListFullTransactionsStatement(const ListFullTransactionsParams& arg);
-  static BoundStatement CountFullTransactionsStatement(const CountFullTransactionsParams& arg);
+  static BoundStatement ListFullTransactionsStatement(const ListFullTransactionsParams& arg,
+                                                      const SearchMatches& matches = {});
+  static BoundStatement CountFullTransactionsStatement(const CountFullTransactionsParams& arg,
+                                                       const SearchMatches& matches = {});
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -1,0 +1,10 @@
+DROP INDEX electronic_receipts_tax_payer_id_idx;
+DROP INDEX transactions_category_id_idx;
+DROP INDEX transactions_tax_payer_id_idx;
+DROP INDEX IF EXISTS tax_payers_trade_name_trgm_idx;
+DROP INDEX IF EXISTS tax_payers_identification_trgm_idx;
+DROP INDEX IF EXISTS tax_payers_name_trgm_idx;
+DROP INDEX IF EXISTS categories_type_trgm_idx;
+DROP INDEX IF EXISTS categories_name_trgm_idx;
+DROP INDEX IF EXISTS transactions_number_trgm_idx;
+DROP INDEX IF EXISTS transactions_description_trgm_idx;
