@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -24,6 +25,20 @@ inline constexpr std::string_view kStatusErrorEnvio = "ERROR_ENVIO";
 // The statuses that the pending queue and the synchronisation pick up.
 inline constexpr std::array<std::string_view, 5> kPendingStatuses{
     kStatusPendiente, kStatusRecibida, kStatusEnProceso, kStatusErrorEnvio, kStatusErrorRed};
+
+// A receipt the authority may still receive or authorize.
+inline constexpr std::array<std::string_view, 4> kInFlightStatuses{kStatusPendiente, kStatusErrorRed,
+                                                                   kStatusRecibida, kStatusEnProceso};
+// A receipt the authority refused: no document of it stands.
+inline constexpr std::array<std::string_view, 3> kRefusedStatuses{kStatusDevuelta, kStatusRechazado,
+                                                                  kStatusNoAutorizado};
+
+inline bool IsInFlight(std::string_view status) {
+  return std::ranges::find(kInFlightStatuses, status) != kInFlightStatuses.end();
+}
+inline bool IsRefusedStatus(std::string_view status) {
+  return std::ranges::find(kRefusedStatuses, status) != kRefusedStatuses.end();
+}
 
 // Receipt types (`codDoc`).
 inline constexpr std::string_view kReceiptTypeInvoice = "01";

@@ -33,7 +33,8 @@ class TransactionRepository {
   // Stores the voiding counter-transaction and returns its ID.
   virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
                                                      const User& acting_user) = 0;
-  // Deletes a voiding transaction with its receipts, items and reimbursements.
+  // Deletes a voiding transaction with its receipts, items and reimbursements; refused while a
+  // receipt of it is authorized or may still reach the authority (only refused ones go).
   virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
   virtual base::Result<Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
                                                        const TransactionOptions& options) = 0;

@@ -77,9 +77,7 @@ base::Result<bool> SriService::CanRevertVoid(const base::Context& ctx, std::int6
   auto receipt = uow_->ElectronicReceipts().GetLatestByTransactionID(ctx, void_tx_id);
   if (!receipt) return base::Fail(std::move(receipt.error()));
   if (!*receipt) return true;
-  const std::string_view status = (*receipt)->SRIStatus;
-  return status == domain::kStatusDevuelta || status == domain::kStatusRechazado ||
-         status == domain::kStatusNoAutorizado;
+  return domain::IsRefusedStatus((*receipt)->SRIStatus);
 }
 
 }  // namespace sorlen::application::service

@@ -8,6 +8,7 @@
 #include "application/service/transaction_attachment.h"
 #include "application/validator/validator.h"
 #include "base/quote.h"
+#include "domain/codes.h"
 #include "domain/enums.h"
 
 namespace sorlen::application::service {
@@ -70,6 +71,15 @@ base::Status CheckUpdateAllowed(const base::Context& ctx, domain::UnitOfWork& un
   return {};
 }
 
+// An invoice that may still reach the authority, or be authorized by it, would stand for a
+// cancelled sale with no credit note: its void waits until the authority has decided.
+base::Status CheckNoInvoiceInFlight(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id) {
+  auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
+  if (!receipt) return base::Wrap(receipt.error(), "error al obtener la transacción");
+  if (!*receipt || !domain::IsInFlight((*receipt)->SRIStatus)) return {};
+  return base::Fail(VoidInFlightRefusal((*receipt)->SRIStatus), base::ErrorKind::InvalidInput);
+}
+
 // Moves a staged copy into place once the row that names it has committed. The row is stored
 // by then, so a failure here is reported rather than hidden.
 base::Status CommitAttachment(const base::Context& ctx, std::optional<PendingAttachment>& attachment,
@@ -83,6 +93,12 @@ base::Status CommitAttachment(const base::Context& ctx, std::optional<PendingAtt
 }
 
 }  // namespace
+
+std::string VoidInFlightRefusal(std::string_view status) {
+  return "no se puede anular: su factura electrónica está en estado " + base::Quote(status) +
+         " y aún puede ser autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la "
+         "autoriza, anúlela con Nota de Crédito";
+}
 
 TransactionServiceImpl::TransactionServiceImpl(std::shared_ptr<domain::UnitOfWork> uow,
                                                std::shared_ptr<domain::StorageService> storage,
@@ -217,6 +233,7 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
   if (current->IsVoided) return base::Fail("la transacción ya ha sido anulada");
 
   auto voiding = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<std::int64_t> {
+    if (auto in_flight = CheckNoInvoiceInFlight(ctx, unit, id); !in_flight) return base::Fail(in_flight.error());
     return unit.Transactions().VoidTransaction(ctx, id, acting_user);
   });
   if (!voiding) {

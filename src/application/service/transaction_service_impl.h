@@ -39,7 +39,8 @@ class TransactionServiceImpl final : public TransactionService {
   base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                  domain::User acting_user) override;
   // Errors: "ID de transacción inválido: <id>"; kVoidNotAllowed; "error al obtener la
-  // transacción: <cause>"; "la transacción ya ha sido anulada"; the repository's own.
+  // transacción: <cause>"; "la transacción ya ha sido anulada"; VoidInFlightRefusal; the
+  // repository's own.
   base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
                                              domain::User acting_user) override;
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override;

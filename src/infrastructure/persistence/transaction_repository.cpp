@@ -225,12 +225,17 @@ base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Contex
     return base::Fail("transaction " + std::to_string(void_id) + " is not a void transaction");
   }
   // The receipt rows stay locked until the caller's database transaction ends, so none turns
-  // "AUTORIZADO" between this check and its deletion.
+  // "AUTORIZADO" between this check and its deletion. Only a credit note the authority refused
+  // is deleted: one that may still reach it must stay for the synchronisation.
   auto statuses = queries_.GetReceiptStatusesForUpdate(ctx, void_id);
   if (!statuses) return base::Wrap(statuses.error(), "failed to check void receipts");
   if (std::ranges::find(*statuses, domain::kStatusAutorizado) != statuses->end()) {
     return base::Fail("void transaction " + std::to_string(void_id) +
                       " has an authorized receipt and cannot be reverted");
+  }
+  if (!std::ranges::all_of(*statuses, domain::IsRefusedStatus)) {
+    return base::Fail("void transaction " + std::to_string(void_id) +
+                      " has a credit note that may still reach the tax authority and cannot be reverted");
   }
 
   if (auto restored = queries_.RevertTransactionVoidStatus(ctx, *voiding->VoidsTransactionID); !restored) {

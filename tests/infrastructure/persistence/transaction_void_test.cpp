@@ -230,6 +230,36 @@ TEST_F(TransactionVoidTest, RevertRefusesWhatIsNoVoidOrHasAnAuthorizedCreditNote
   EXPECT_EQ(Column("is_voided", ordinary.ID), "f");
 }
 
+// A credit note that may still reach the authority stays with its void; only one the authority
+// refused is deleted with it.
+TEST_F(TransactionVoidTest, RevertKeepsACreditNoteThatMayStillReachTheAuthority) {
+  struct Case {
+    const char* status;
+    bool reverted;
+  };
+  const Case kCases[] = {{"PENDIENTE", false}, {"ERROR_RED", false}, {"RECIBIDA", false},   {"EN PROCESO", false},
+                         {"DEVUELTA", true},   {"RECHAZADO", true},  {"NO AUTORIZADO", true}};
+  int day = 1;
+  for (const Case& c : kCases) {
+    const auto sale = Create(account_, sales_, Day(2026, 2, day++), 10);
+    const auto voiding = Void(sale.ID, user_);
+    ASSERT_TRUE(voiding) << c.status;
+    NewReceipt(*voiding, customer_, c.status);
+
+    const auto reverted = Revert(*voiding);
+
+    EXPECT_EQ(reverted.has_value(), c.reverted) << c.status;
+    if (!c.reverted) {
+      EXPECT_EQ(reverted.error().Message(), "void transaction " + S(*voiding) +
+                                                " has a credit note that may still reach the tax authority and "
+                                                "cannot be reverted")
+          << c.status;
+    }
+    EXPECT_EQ(Count("electronic_receipts", "transaction_id = " + S(*voiding)), c.reverted ? "0" : "1") << c.status;
+    EXPECT_EQ(Column("is_voided", sale.ID), c.reverted ? "f" : "t") << c.status;
+  }
+}
+
 // The first void holds the row until it commits; the second waits for it and then finds the
 // transaction voided.
 TEST_F(TransactionVoidTest, ASecondVoidOfOneTransactionWaitsAndIsRefused) {
