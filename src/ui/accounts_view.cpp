@@ -59,8 +59,9 @@ QWidget* UI::makeAccountTab() {
 
 void UI::loadAccounts() {
   auto service = services.AccService;
-  LoadInWorker(
-      this, [service] { return service->GetAllAccounts(base::Context::Background().WithTimeout(kLoadTimeout)); },
+  components::LoadLatestInWorker(
+      this, loads.accounts,
+      [service] { return service->GetAllAccounts(base::Context::Background().WithTimeout(kLoadTimeout)); },
       [this](base::Result<std::vector<domain::Account>> loaded) {
         if (!loaded) {
           components::ShowError(mainWindow, loaded.error());

@@ -77,8 +77,8 @@ void UI::filterCategories(const QString& text) {
 void UI::loadCategories(std::int64_t page, std::int64_t page_size) {
   auto service = services.CatService;
   const std::string filter = categoryFilter.toStdString();
-  LoadInWorker(
-      this,
+  components::LoadLatestInWorker(
+      this, loads.categories,
       [service, page, page_size, filter] {
         return service->GetPaginatedCategories(base::Context::Background().WithTimeout(kLoadTimeout), page, page_size,
                                                filter);

@@ -86,8 +86,8 @@ void UI::loadTaxPayers(std::int64_t page) {
   auto service = services.TaxService;
   const std::int64_t page_size = taxPayerPaginator ? taxPayerPaginator->GetPageSize() : 10;
   const std::string search = taxPayerSearchText.toStdString();
-  LoadInWorker(
-      this,
+  components::LoadLatestInWorker(
+      this, loads.taxPayers,
       [service, page, page_size, search] {
         return service->GetPaginated(base::Context::Background().WithTimeout(kLoadTimeout), page, page_size, search);
       },

@@ -79,15 +79,52 @@ void UI::logout() {
   QPointer<QWidget> old = mainWindow;
   currentUser.reset();
   viewCache.clear();
-  transactionList.clear();
-  transactionPaginator.clear();
-  categories = {};
+  clearSession();
   openLoginWindow();
   if (!old) return;
   old->hide();
   QTimer::singleShot(kCloseDelay, this, [old] {
     if (old) old->close();
   });
+}
+
+// The next login starts as the first one did: views built anew, with empty searches and
+// filters and no rows, and no answer of a load this session started reaches them. The old
+// window's widgets stay alive until it closes, so nothing may still point at them.
+void UI::clearSession() {
+  loads.InvalidateAll();
+  accountSelector.clear();
+  transactionList.clear();
+  transactionModel.clear();
+  transactionPaginator.clear();
+  transactionSearchBar.clear();
+  accountList.clear();
+  addAccountButton.clear();
+  categoryList.clear();
+  categoryPaginator.clear();
+  taxPayerList.clear();
+  taxPayerPaginator.clear();
+  userList.clear();
+  summaryDateRangeSelect.clear();
+  summaryStartDateEntry.clear();
+  summaryEndDateEntry.clear();
+  summaryAccountSelect.clear();
+  summaryTotalIncome.clear();
+  summaryTotalExpenses.clear();
+  summaryNetProfitLoss.clear();
+  summaryChartsContainer.clear();
+  summaryBudgetContainer.clear();
+
+  accounts.clear();
+  selectedAccountID = 0;
+  transactions.reset();
+  transactionSearchText.clear();
+  currentTransactionFilters = {};
+  categories = {};
+  categoryFilter.clear();
+  paginatedTaxPayers.reset();
+  taxPayerSearchText.clear();
+  users.clear();
 }
 
 QWidget* UI::makeSidebarLayout() {

@@ -8,6 +8,7 @@
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
+#include "ui/components/plain_tool_tip.h"
 
 namespace sorlen::ui {
 
@@ -35,7 +36,7 @@ void ResetRows(QTableWidget* list, int rows) {
 
 void SetRowText(QTableWidget* list, int row, int column, const QString& text) {
   auto* item = new QTableWidgetItem(text);
-  item->setToolTip(text);  // the equal columns may cut a long text
+  item->setToolTip(components::PlainToolTip(text));  // the equal columns may cut a long text
   list->setItem(row, column, item);
 }
 

@@ -37,14 +37,4 @@ inline std::function<void()> OnUiThreadOf(QPointer<QObject> receiver, std::funct
   return [receiver, work = std::move(work)] { components::RunOnUiThread(receiver, work); };
 }
 
-// Runs the blocking `query` on a worker and hands its result to `apply` on the UI thread.
-// The query gets only copies: it runs while the user keeps working.
-template <typename Query, typename Apply>
-void LoadInWorker(QPointer<QObject> receiver, Query query, Apply apply) {
-  components::RunInWorker([receiver, query, apply]() mutable {
-    auto result = query();
-    components::RunOnUiThread(receiver, [apply, result = std::move(result)]() mutable { apply(std::move(result)); });
-  });
-}
-
 }  // namespace sorlen::ui

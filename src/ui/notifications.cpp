@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -29,10 +30,18 @@ void ShowInTray(QApplication* app, const QString& title, const QString& content)
   QTimer::singleShot(kTrayMessageMs, tray, [tray] { tray->hide(); });
 }
 
+QDBusMessage NotificationsCall(const QString& method) {
+  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                        QStringLiteral("/org/freedesktop/Notifications"),
+                                        QStringLiteral("org.freedesktop.Notifications"), method);
+}
+
 class DesktopNotificationSink : public NotificationSink {
  public:
   explicit DesktopNotificationSink(QApplication* app) : app_(app) {}
 
+  // The body may carry names people typed; a service that reads markup in bodies gets it
+  // escaped. One that does not say is taken to read markup: an escaped text is still readable.
   void Show(const QString& title, const QString& content) override {
     if (!app_) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -40,22 +49,30 @@ class DesktopNotificationSink : public NotificationSink {
       ShowInTray(app_, title, content);
       return;
     }
-    QDBusMessage notify =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                       QStringLiteral("/org/freedesktop/Notifications"),
-                                       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    notify << QStringLiteral("Sorlen") << 0u << QString() << title << content << QStringList() << QVariantMap()
-           << -1;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), app_);
+    auto* asked =
+        new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetCapabilities"))), app_);
     QPointer<QApplication> app = app_;
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app_, [app, watcher, title, content] {
+    QObject::connect(asked, &QDBusPendingCallWatcher::finished, app_, [app, asked, title, content] {
+      const QDBusPendingReply<QStringList> capabilities = *asked;
+      asked->deleteLater();
+      const bool markup = capabilities.isError() || capabilities.value().contains(QStringLiteral("body-markup"));
+      Notify(app, title, content, markup ? content.toHtmlEscaped() : content);
+    });
+  }
+
+ private:
+  static void Notify(QPointer<QApplication> app, const QString& title, const QString& content, const QString& body) {
+    if (!app) return;
+    QDBusMessage notify = NotificationsCall(QStringLiteral("Notify"));
+    notify << QStringLiteral("Sorlen") << 0u << QString() << title << body << QStringList() << QVariantMap() << -1;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), app);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app, [app, watcher, title, content] {
       // No notification service on this desktop: the tray says it instead.
       if (watcher->isError()) ShowInTray(app, title, content);
       watcher->deleteLater();
     });
   }
 
- private:
   QPointer<QApplication> app_;
 };
 

@@ -329,6 +329,7 @@ QWidget* UI::makeSriConfigTab() {
   certificate_layout->setContentsMargins(0, 0, 0, 0);
   form->certificate_label = new QLabel(QString::fromUtf8(kNotChosen), certificate_row);
   form->certificate_label->setObjectName(QStringLiteral("certificateLabel"));
+  form->certificate_label->setTextFormat(Qt::PlainText);
   auto* choose_certificate =
       new QPushButton(ToolkitIcon(QStringLiteral("document")), QStringLiteral("Buscar .p12"), certificate_row);
   choose_certificate->setObjectName(QStringLiteral("chooseCertificate"));
@@ -352,6 +353,7 @@ QWidget* UI::makeSriConfigTab() {
   auto* logo_row = new QHBoxLayout();
   form->logo_label = new QLabel(QString::fromUtf8(kNotChosen), identity);
   form->logo_label->setObjectName(QStringLiteral("logoLabel"));
+  form->logo_label->setTextFormat(Qt::PlainText);
   auto* choose_logo = new QPushButton(identity->style()->standardIcon(QStyle::SP_DirOpenIcon),
                                       QStringLiteral("Buscar Logo"), identity);
   choose_logo->setObjectName(QStringLiteral("chooseLogo"));

@@ -19,7 +19,6 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/layout_helpers.h"
-#include "ui/components/ui_thread.h"
 #include "ui/summary_range.h"
 #include "ui/ui.h"
 
@@ -97,6 +96,12 @@ QWidget* Scrolling(QWidget* content, QSize minimum) {
   scroll->setWidget(Padded(content));
   return scroll;
 }
+
+// What one press of "Actualizar Dashboard" read: the budgets are shown empty when their read failed.
+struct Generation {
+  base::Result<domain::FinancialSummary> summary;
+  std::vector<domain::BudgetStatus> budgets;
+};
 
 // Puts a generation's result on screen.
 void ShowSummary(UI& ui, domain::FinancialSummary summary, const std::vector<domain::BudgetStatus>& budgets) {
@@ -243,26 +248,27 @@ QWidget* UI::makeKPIGrid() {
 void UI::loadAccountsForSummary() {
   if (!currentUser || !currentUser->CanViewReports()) return;
   auto account_service = services.AccService;
-  QPointer<QObject> receiver = this;
-  components::RunInWorker([this, account_service, receiver] {
-    auto loaded = account_service->GetAllAccounts(base::Context::Background().WithTimeout(kSummaryTimeout));
-    components::RunOnUiThread(receiver, [this, loaded = std::move(loaded)]() mutable {
-      if (!loaded) {
-        components::ShowError(mainWindow, loaded.error());
-        return;
-      }
-      accounts = std::move(*loaded);
-      if (summaryAccountSelect) {
-        summaryAccountSelect->clear();
-        summaryAccountSelect->addItem(kAllAccounts);
-        for (const domain::Account& account : accounts) {
-          summaryAccountSelect->addItem(QString::fromStdString(account.Name));
+  components::LoadLatestInWorker(
+      this, loads.summaryAccounts,
+      [account_service] {
+        return account_service->GetAllAccounts(base::Context::Background().WithTimeout(kSummaryTimeout));
+      },
+      [this](base::Result<std::vector<domain::Account>> loaded) {
+        if (!loaded) {
+          components::ShowError(mainWindow, loaded.error());
+          return;
         }
-        summaryAccountSelect->setCurrentIndex(0);
-      }
-      generateSummary();
-    });
-  });
+        accounts = std::move(*loaded);
+        if (summaryAccountSelect) {
+          summaryAccountSelect->clear();
+          summaryAccountSelect->addItem(kAllAccounts);
+          for (const domain::Account& account : accounts) {
+            summaryAccountSelect->addItem(QString::fromStdString(account.Name));
+          }
+          summaryAccountSelect->setCurrentIndex(0);
+        }
+        generateSummary();
+      });
 }
 
 void UI::generateSummary() {
@@ -290,29 +296,29 @@ void UI::generateSummary() {
 
   auto reports = services.ReportService;
   auto error_logger = errorLogger;
-  QPointer<QObject> receiver = this;
-  components::RunInWorker([this, reports, error_logger, receiver, period, account_id] {
-    const base::Context ctx = base::Context::Background().WithTimeout(kSummaryTimeout);
-    // Both reads scan the period; the budgets go on their own connection meanwhile.
-    auto pending_budgets = std::async(std::launch::async,
-                                      [&] { return reports->GetBudgetOverview(ctx, period.start, period.end); });
-    auto summary = reports->GetFinancialSummary(ctx, period.start, period.end, account_id);
-    auto overview = pending_budgets.get();
-    if (!summary) {
-      components::RunOnUiThread(receiver,
-                                [this, error = summary.error()] { components::ShowError(mainWindow, error); });
-      return;
-    }
-    std::vector<domain::BudgetStatus> budgets;
-    if (overview) {
-      budgets = *std::move(overview);
-    } else {
-      error_logger->Printf("Error getting budget overview: %s", overview.error().Message());
-    }
-    components::RunOnUiThread(receiver, [this, summary = *std::move(summary), budgets = std::move(budgets)]() mutable {
-      ShowSummary(*this, std::move(summary), budgets);
-    });
-  });
+  components::LoadLatestInWorker(
+      this, loads.summary,
+      [reports, error_logger, period, account_id] {
+        const base::Context ctx = base::Context::Background().WithTimeout(kSummaryTimeout);
+        // Both reads scan the period; the budgets go on their own connection meanwhile.
+        auto pending_budgets = std::async(std::launch::async,
+                                          [&] { return reports->GetBudgetOverview(ctx, period.start, period.end); });
+        Generation generation{reports->GetFinancialSummary(ctx, period.start, period.end, account_id), {}};
+        auto overview = pending_budgets.get();
+        if (overview) {
+          generation.budgets = *std::move(overview);
+        } else {
+          error_logger->Printf("Error getting budget overview: %s", overview.error().Message());
+        }
+        return generation;
+      },
+      [this](Generation generation) {
+        if (!generation.summary) {
+          components::ShowError(mainWindow, generation.summary.error());
+          return;
+        }
+        ShowSummary(*this, *std::move(generation.summary), generation.budgets);
+      });
 }
 
 void UI::showFullCategoryList(const std::vector<domain::CategoryAmount>& expenses, const base::Decimal& total) {
@@ -320,11 +326,12 @@ void UI::showFullCategoryList(const std::vector<domain::CategoryAmount>& expense
   auto* layout = new QVBoxLayout(list);
   layout->setContentsMargins(0, 0, 0, 0);
   for (const domain::CategoryAmount& entry : expenses) {
-    layout->addWidget(new QLabel(QStringLiteral("%1: $%2 (%3%)")
-                                     .arg(QString::fromStdString(entry.CategoryName),
-                                          QString::fromStdString(entry.Amount.ToFixed(2)),
-                                          QString::fromStdString(
-                                              components::SharePercent(entry.Amount, total).ToFixed(1)))));
+    auto* line = new QLabel(QStringLiteral("%1: $%2 (%3%)")
+                                .arg(QString::fromStdString(entry.CategoryName),
+                                     QString::fromStdString(entry.Amount.ToFixed(2)),
+                                     QString::fromStdString(components::SharePercent(entry.Amount, total).ToFixed(1))));
+    line->setTextFormat(Qt::PlainText);
+    layout->addWidget(line);
   }
   layout->addStretch(1);
   QDialog* dialog = components::NewCustomDialog(QStringLiteral("Detalle de Gastos"), Scrolling(list, QSize(400, 500)),

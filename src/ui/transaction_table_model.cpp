@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include "ui/components/plain_tool_tip.h"
+
 namespace sorlen::ui {
 
 namespace {
@@ -33,8 +35,12 @@ QVariant TransactionTableModel::data(const QModelIndex& index, int role) const {
   const TransactionRow& row = rows_[static_cast<size_t>(index.row())];
   const int column = index.column();
   switch (role) {
+    case Qt::ToolTipRole: {
+      const QString shown = data(index, Qt::DisplayRole).toString();
+      if (column == kAttachment || shown.isEmpty()) return {};
+      return components::PlainToolTip(shown);
+    }
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
       switch (column) {
         case kNumber: return row.number;
         case kDate: return row.date;
@@ -44,7 +50,7 @@ QVariant TransactionTableModel::data(const QModelIndex& index, int role) const {
         case kAmount: return row.amount;
         case kBalance: return row.balance;
         case kSri: return row.sri;
-        case kAttachment: return role == Qt::DisplayRole ? QStringLiteral("-") : QVariant();
+        case kAttachment: return QStringLiteral("-");
         default: return {};
       }
     case Qt::ForegroundRole:

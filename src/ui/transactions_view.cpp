@@ -16,7 +16,6 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/pagination.h"
 #include "ui/components/search_bar.h"
-#include "ui/components/ui_thread.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/ui.h"
 
@@ -192,8 +191,10 @@ void UI::reloadTransactions(std::int64_t page) {
   loadTransactions(page, transactionPaginator ? transactionPaginator->GetPageSize() : 10);
 }
 
+// On the UI thread: its answer is the newest, and a worker's load still under way is dropped.
 void UI::loadTransactions(std::int64_t page, std::int64_t page_size) {
   if (selectedAccountID == 0) return;
+  loads.transactions.Issue();
   auto loaded = services.TxService->FindTransactionsByAccount(
       base::Context::Background().WithTimeout(kListTimeout), selectedAccountID, page, page_size,
       currentTransactionFilters, transactionSearchText.toStdString());
@@ -209,14 +210,15 @@ void UI::startReloadTransactions(std::int64_t page) {
   const std::int64_t account = selectedAccountID;
   const domain::TransactionFilters filters = currentTransactionFilters;
   const std::string search = transactionSearchText.toStdString();
-  QPointer<QObject> receiver = this;
-  components::RunInWorker([=, this] {
-    auto loaded = tx_service->FindTransactionsByAccount(base::Context::Background().WithTimeout(kListTimeout), account,
-                                                        page, page_size, filters, search);
-    components::RunOnUiThread(receiver, [this, loaded = std::move(loaded)]() mutable {
-      applyTransactions(std::move(loaded));
-    });
-  });
+  components::LoadLatestInWorker(
+      this, loads.transactions,
+      [tx_service, account, page, page_size, filters, search] {
+        return tx_service->FindTransactionsByAccount(base::Context::Background().WithTimeout(kListTimeout), account,
+                                                     page, page_size, filters, search);
+      },
+      [this](base::Result<domain::PaginatedResult<domain::TransactionSummary>> loaded) {
+        applyTransactions(std::move(loaded));
+      });
 }
 
 void UI::applyTransactions(base::Result<domain::PaginatedResult<domain::TransactionSummary>> loaded) {
@@ -231,23 +233,24 @@ void UI::applyTransactions(base::Result<domain::PaginatedResult<domain::Transact
 
 void UI::loadAccountsForTx() {
   auto account_service = services.AccService;
-  QPointer<QObject> receiver = this;
-  components::RunInWorker([this, account_service, receiver] {
-    auto loaded = account_service->GetAllAccounts(base::Context::Background().WithTimeout(kListTimeout));
-    components::RunOnUiThread(receiver, [this, loaded = std::move(loaded)]() mutable {
-      if (!loaded) {
-        components::ShowError(mainWindow, loaded.error());
-        return;
-      }
-      accounts = std::move(*loaded);
-      if (!accountSelector) return;
-      accountSelector->clear();
-      for (const domain::Account& account : accounts) accountSelector->addItem(QString::fromStdString(account.Name));
-      if (accounts.empty()) return;
-      accountSelector->setCurrentIndex(0);
-      chooseAccount(accountSelector->itemText(0));
-    });
-  });
+  components::LoadLatestInWorker(
+      this, loads.txAccounts,
+      [account_service] {
+        return account_service->GetAllAccounts(base::Context::Background().WithTimeout(kListTimeout));
+      },
+      [this](base::Result<std::vector<domain::Account>> loaded) {
+        if (!loaded) {
+          components::ShowError(mainWindow, loaded.error());
+          return;
+        }
+        accounts = std::move(*loaded);
+        if (!accountSelector) return;
+        accountSelector->clear();
+        for (const domain::Account& account : accounts) accountSelector->addItem(QString::fromStdString(account.Name));
+        if (accounts.empty()) return;
+        accountSelector->setCurrentIndex(0);
+        chooseAccount(accountSelector->itemText(0));
+      });
 }
 
 }  // namespace sorlen::ui

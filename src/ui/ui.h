@@ -22,6 +22,7 @@
 #include "domain/tax_payer.h"
 #include "domain/user.h"
 #include "logging/logger.h"
+#include "ui/components/load_tickets.h"
 #include "ui/components/transaction/category_picker.h"
 #include "ui/components/transaction/services.h"
 #include "ui/services.h"
@@ -55,6 +56,27 @@ struct NavItem {
   QIcon Icon;
   std::function<QWidget*()> View;
   std::function<bool()> RoleCheck;
+};
+
+// The loads under way of the views' lists, one count per list: only the newest request of a
+// list is applied, and a logout drops them all, as their results belong to the session that
+// asked.
+struct ViewLoads {
+  components::LoadTickets accounts;
+  components::LoadTickets txAccounts;  // the transactions view's account select
+  components::LoadTickets transactions;
+  components::LoadTickets categories;
+  components::LoadTickets taxPayers;
+  components::LoadTickets users;
+  components::LoadTickets summaryAccounts;
+  components::LoadTickets summary;
+
+  void InvalidateAll() {
+    for (components::LoadTickets* tickets :
+         {&accounts, &txAccounts, &transactions, &categories, &taxPayers, &users, &summaryAccounts, &summary}) {
+      tickets->Invalidate();
+    }
+  }
 };
 
 // The sidebar's share of the main window's width.
@@ -125,6 +147,7 @@ class UI : public QObject {
   std::optional<domain::User> currentUser;
   domain::PaginatedResult<domain::Category> categories;
   std::map<QString, QPointer<QWidget>> viewCache;
+  ViewLoads loads;
 
   // Navigation of the main window.
   std::vector<NavItem> visibleItems;
@@ -212,6 +235,7 @@ class UI : public QObject {
 
  private:
   void login(QWidget* window, const QString& username, const QString& password);
+  void clearSession();
   void askResetProof(QWidget* window);
   void listAdminsForReset(QWidget* window, const std::string& proof);
   void resetPassword(QWidget* window, const std::string& username, const QString& password,

@@ -60,8 +60,8 @@ QWidget* UI::makeUserTab() {
 void UI::loadUsers() {
   auto service = services.UserService;
   const domain::User acting = currentUser.value_or(domain::User{});
-  LoadInWorker(
-      this,
+  components::LoadLatestInWorker(
+      this, loads.users,
       [service, acting] { return service->GetAllUsers(base::Context::Background().WithTimeout(kLoadTimeout), acting); },
       [this](base::Result<std::vector<domain::User>> loaded) {
         if (!loaded) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 
 namespace sorlen::testing {
@@ -18,6 +19,15 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000) 
     QTest::qWait(5);
   }
   return true;
+}
+
+// Waits until every worker of the shared pool has finished, then runs what they handed to the
+// UI thread: afterwards a result on its way has been applied, or dropped, for certain.
+inline bool DrainWorkers(int timeout_ms = 20000) {
+  const bool done = QThreadPool::globalInstance()->waitForDone(timeout_ms);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  return done;
 }
 
 // Lets queued calls and deferred deletions run.

@@ -116,7 +116,9 @@ TEST_F(BackgroundTasksTest, ATickThatAuthorizesNotifiesAndReloadsTheOpenList) {
   ASSERT_TRUE(WaitUntil([&] { return !counting->Loads().empty(); }));
   EXPECT_EQ(counting->Loads().front().page, 1);
   EXPECT_EQ(counting->Loads().front().page_size, 10);
-  EXPECT_EQ(ui_.transactionModel->index(0, TransactionTableModel::kSri).data().toString(), QStringLiteral("AUTORIZADO"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ui_.transactionModel->index(0, TransactionTableModel::kSri).data().toString() == QStringLiteral("AUTORIZADO");
+  }));
 
   // Later ticks find nothing new: no notification, no reload.
   counting->Clear();

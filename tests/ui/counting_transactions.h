@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/services.h"
@@ -32,13 +34,27 @@ class CountingTransactions : public ui::TransactionService {
     std::lock_guard lock(mutex_);
     loads_.clear();
   }
+  // Loads of this search text wait until Release, as a slow database would answer them; only
+  // for loads on a worker, since the UI thread would wait with them.
+  void Hold(const std::string& search) {
+    std::lock_guard lock(mutex_);
+    held_ = search;
+  }
+  void Release() { released_ = true; }
+  bool Waiting() const { return waiting_; }
 
   base::Result<domain::PaginatedResult<domain::TransactionSummary>> FindTransactionsByAccount(
       const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
       const domain::TransactionFilters& filters, const std::optional<std::string>& search) override {
+    bool hold = false;
     {
       std::lock_guard lock(mutex_);
       loads_.push_back({account_id, page, page_size, filters, search.value_or("")});
+      hold = held_ == search.value_or("");
+    }
+    if (hold) {
+      waiting_ = true;
+      for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return real_->FindTransactionsByAccount(ctx, account_id, page, page_size, filters, search);
   }
@@ -76,6 +92,9 @@ class CountingTransactions : public ui::TransactionService {
   std::shared_ptr<ui::TransactionService> real_;
   mutable std::mutex mutex_;
   std::vector<PageLoad> loads_;
+  std::optional<std::string> held_;
+  std::atomic<bool> released_{false};
+  std::atomic<bool> waiting_{false};
 };
 
 }  // namespace sorlen::testing

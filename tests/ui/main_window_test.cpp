@@ -166,13 +166,27 @@ class TransactionsViewTest : public MainWindowTest {
     ui_.services.TxService = counting_;
   }
 
-  // Waits for the worker loads started by the view and returns what was asked.
+  // Waits for the loads started by the view and returns what was asked; what they show is
+  // waited for on its own, since a load is counted when it starts.
   std::vector<testing::CountingTransactions::PageLoad> LoadsAfter(size_t count) {
     EXPECT_TRUE(WaitUntil([&] { return counting_->Loads().size() >= count; })) << counting_->Loads().size();
-    testing::Settle(50);
     return counting_->Loads();
   }
   int Rows() { return ui_.transactionList->model()->rowCount(); }
+  // Whether the list shows a page of `total` transactions with `rows` of them.
+  bool Shows(int rows, std::int64_t total) {
+    return WaitUntil([&] { return ui_.transactions && ui_.transactions->TotalCount == total && Rows() == rows; });
+  }
+  void ChooseAccount(int index) {
+    ASSERT_TRUE(WaitUntil([&] { return ui_.accountSelector->count() > index; }));
+    ui_.accountSelector->setCurrentIndex(index);
+    emit ui_.accountSelector->activated(index);
+  }
+  void Reload() {
+    for (QAction* action : ui_.mainWindow->findChild<QMenu*>(QStringLiteral("toolsMenu"))->actions()) {
+      if (action->text() == QStringLiteral("Recargar Datos")) action->trigger();
+    }
+  }
 
   std::int64_t sales_ = 0, caja_ = 0, banco_ = 0;
   std::shared_ptr<testing::CountingTransactions> counting_;
@@ -182,19 +196,18 @@ TEST_F(TransactionsViewTest, FirstAccountByNameIsListedThenSearchFiltersAndPagin
   LoginAs("dueno", "Admin");
   Select(QStringLiteral("Transacciones"));
   auto loads = LoadsAfter(1);
-  ASSERT_EQ(loads.size(), 1u);
+  ASSERT_TRUE(Shows(0, 0)) << "Banco's empty page";
+  ASSERT_EQ(counting_->Loads().size(), 1u);
   EXPECT_EQ(ui_.accountSelector->currentText(), QStringLiteral("Banco")) << "accounts come ordered by name";
   EXPECT_EQ(loads[0].account, banco_);
-  EXPECT_EQ(Rows(), 0);
 
-  ui_.accountSelector->setCurrentIndex(1);
-  emit ui_.accountSelector->activated(1);
-  loads = LoadsAfter(2);
+  ChooseAccount(1);
+  ASSERT_TRUE(Shows(10, 25));
+  loads = counting_->Loads();
+  ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads.back().account, caja_);
   EXPECT_EQ(loads.back().page, 1);
   EXPECT_EQ(loads.back().page_size, 10);
-  EXPECT_EQ(Rows(), 10);
-  EXPECT_EQ(ui_.transactions->TotalCount, 25);
 
   domain::TransactionFilters filters;
   filters.CategoryType = "Ingreso";
@@ -223,14 +236,66 @@ TEST_F(TransactionsViewTest, FirstAccountByNameIsListedThenSearchFiltersAndPagin
 
   // "Recargar Datos" clears the search and the filters.
   counting_->Clear();
-  for (QAction* action : ui_.mainWindow->findChild<QMenu*>(QStringLiteral("toolsMenu"))->actions()) {
-    if (action->text() == QStringLiteral("Recargar Datos")) action->trigger();
-  }
+  Reload();
   loads = LoadsAfter(2);
   EXPECT_TRUE(ui_.transactionSearchBar->Text().isEmpty());
   EXPECT_EQ(loads.back().search, "");
   EXPECT_FALSE(loads.back().filters.CategoryType.has_value());
-  EXPECT_EQ(ui_.transactions->TotalCount, 25);
+  EXPECT_TRUE(Shows(10, 25));
+}
+
+TEST_F(TransactionsViewTest, AReloadAnsweringAfterANewerSearchKeepsTheSearchsRows) {
+  LoginAs("dueno", "Admin");
+  Select(QStringLiteral("Transacciones"));
+  ChooseAccount(1);
+  ASSERT_TRUE(Shows(10, 25));
+
+  // "Recargar Datos" reloads on a worker, and the database is slow to answer it.
+  counting_->Hold("");
+  Reload();
+  ASSERT_TRUE(WaitUntil([&] { return counting_->Waiting(); }));
+  QTest::keyClicks(ui_.transactionSearchBar->Entry(), "arr");
+  ASSERT_TRUE(Shows(10, 13)) << "the search answers on the UI thread";
+
+  counting_->Release();
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_EQ(ui_.transactions->TotalCount, 13) << "the older reload's answer is dropped";
+}
+
+TEST_F(TransactionsViewTest, TheNextUserStartsWithEmptySearchesAndFilters) {
+  Run("INSERT INTO tax_payers (identification, identification_type, name, email, created_at, updated_at) VALUES "
+      "('1712345678', '05', 'Ana Pérez', 'ana@example.com', now(), now())");
+  const std::int64_t categories = Id("SELECT count(*) FROM categories");
+  const std::int64_t customers = Id("SELECT count(*) FROM tax_payers");
+  LoginAs("dueno", "Admin");
+  Select(QStringLiteral("Transacciones"));
+  ChooseAccount(1);
+  ASSERT_TRUE(Shows(10, 25));
+  domain::TransactionFilters filters;
+  filters.CategoryType = "Egreso";
+  ui_.currentTransactionFilters = filters;
+  QTest::keyClicks(ui_.transactionSearchBar->Entry(), "arroz");
+  ASSERT_TRUE(Shows(0, 0));
+  ui_.mainWindow->findChild<components::SearchBar*>(QStringLiteral("categorySearch"))->SetText(QStringLiteral("zzzz"));
+  ASSERT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == 0; }));
+  Select(QStringLiteral("Clientes"));
+  ui_.mainWindow->findChild<components::SearchBar*>(QStringLiteral("customerSearch"))->SetText(QStringLiteral("zzzz"));
+  ASSERT_TRUE(WaitUntil([&] { return ui_.paginatedTaxPayers && ui_.paginatedTaxPayers->TotalCount == 0; }));
+  ui_.logout();
+
+  counting_->Clear();
+  LoginAs("caja1", "Cajero");
+  EXPECT_TRUE(ui_.transactionSearchBar->Text().isEmpty());
+  ChooseAccount(1);
+  ASSERT_TRUE(Shows(10, 25)) << "no search and no filters";
+  for (const auto& load : counting_->Loads()) {
+    EXPECT_EQ(load.search, "");
+    EXPECT_FALSE(load.filters.CategoryType.has_value());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == categories; })) << "every category";
+  Select(QStringLiteral("Clientes"));
+  EXPECT_TRUE(WaitUntil([&] { return ui_.paginatedTaxPayers && ui_.paginatedTaxPayers->TotalCount == customers; }))
+      << "every customer";
 }
 
 TEST_F(TransactionsViewTest, SaleWithoutAccountAsksForOne) {

@@ -8,8 +8,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "support/screenshots.h"
+#include "support/shown_text.h"
 #include "ui/components/pagination.h"
 #include "ui/components/search_bar.h"
 #include "ui/desktop_fixture.h"
@@ -18,6 +22,57 @@ namespace sorlen::ui {
 namespace {
 
 using testing::WaitUntil;
+
+// The real category service; the list's loads of one search text wait until released, as a
+// slow database would answer them.
+class HeldCategories : public CategoryService {
+ public:
+  explicit HeldCategories(std::shared_ptr<CategoryService> real) : real_(std::move(real)) {}
+
+  void Hold(const std::string& filter) { held_ = filter; }
+  void Release() { released_ = true; }
+  bool Waiting() const { return waiting_; }
+
+  base::Result<domain::PaginatedResult<domain::Category>> GetPaginatedCategories(
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
+      const std::optional<std::string>& filter) override {
+    if (filter.value_or("") == held_) {
+      waiting_ = true;
+      for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return real_->GetPaginatedCategories(ctx, page, page_size, filter);
+  }
+  base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
+      const std::optional<std::string>& filter) override {
+    return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter);
+  }
+  base::Status CreateCategory(const base::Context& ctx, domain::Category& category) override {
+    return real_->CreateCategory(ctx, category);
+  }
+  base::Status DeleteCategory(const base::Context& ctx, std::int64_t id) override {
+    return real_->DeleteCategory(ctx, id);
+  }
+  base::Result<domain::Category> GetCategoryByID(const base::Context& ctx, std::int64_t id) override {
+    return real_->GetCategoryByID(ctx, id);
+  }
+  base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) override {
+    return real_->UpdateCategory(ctx, category);
+  }
+  base::Result<std::vector<domain::Category>> GetAllCategories(const base::Context& ctx) override {
+    return real_->GetAllCategories(ctx);
+  }
+  base::Result<domain::Category> GetCategoryByTypeAndName(const base::Context& ctx, const std::string& type,
+                                                          const std::string& name) override {
+    return real_->GetCategoryByTypeAndName(ctx, type, name);
+  }
+
+ private:
+  std::shared_ptr<CategoryService> real_;
+  std::string held_ = "\x01";
+  std::atomic<bool> released_{false};
+  std::atomic<bool> waiting_{false};
+};
 
 class MasterViewsTest : public testing::DesktopTest {
  protected:
@@ -177,6 +232,46 @@ TEST_F(MasterViewsTest, CategoriesLockTheSystemRowsSearchAndPage) {
   ASSERT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == all - 1; }));
   ui_.mainWindow->resize(1100, 560);
   testing::SaveScreen(ui_.mainWindow, QStringLiteral("categories_view"));
+}
+
+TEST_F(MasterViewsTest, AnOlderCategorySearchAnsweringLateKeepsTheNewerOnesRows) {
+  for (const char* name : {"Abarrotes", "Abonos", "Arriendo", "Agua", "Alquiler", "Luz", "Caja chica"}) {
+    InsertCategory(name, "Egreso");
+  }
+  auto held = std::make_shared<HeldCategories>(ui_.services.CatService);
+  ui_.services.CatService = held;
+  held->Hold("a");
+  LoginAs("caja1", "Cajero");
+  ShowCategoriesTab();
+  const std::int64_t all = Id("SELECT count(*) FROM categories");
+  ASSERT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == all; }));
+
+  auto* search = ui_.mainWindow->findChild<components::SearchBar*>(QStringLiteral("categorySearch"));
+  search->SetText(QStringLiteral("a"));
+  ASSERT_TRUE(WaitUntil([&] { return held->Waiting(); }));
+  search->SetText(QStringLiteral("ab"));
+  const std::int64_t ab = Id("SELECT count(*) FROM categories WHERE name ILIKE '%ab%' OR type ILIKE '%ab%'");
+  ASSERT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == ab && ui_.categoryList->rowCount() == ab; }));
+
+  // The search for "a" answers now: once its answer reached the UI thread, "ab"'s rows stay.
+  held->Release();
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_EQ(ui_.categories.TotalCount, ab);
+  EXPECT_EQ(ui_.categoryList->rowCount(), ab);
+}
+
+TEST_F(MasterViewsTest, CustomerNamesShowAsTypedInTheListsToolTips) {
+  int n = 0;
+  for (const char* typed : testing::kMarkupLikeTexts) InsertCustomer("P200" + std::to_string(++n), typed);
+  LoginAs("caja1", "Cajero");
+  Select(QStringLiteral("Clientes"));
+  QTableWidget* list = ui_.taxPayerList;
+  ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3; })) << "the two and the final consumer";
+  for (const char* typed : testing::kMarkupLikeTexts) {
+    const int row = RowOf(list, QString::fromUtf8(typed));
+    ASSERT_GE(row, 0) << typed;
+    EXPECT_EQ(testing::ShownToolTip(list->item(row, 0)->toolTip()), QString::fromUtf8(typed));
+  }
 }
 
 TEST_F(MasterViewsTest, CustomersSearchPageOpenTheirDialogsAndReload) {

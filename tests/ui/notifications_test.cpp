@@ -26,8 +26,10 @@ class FakeNotificationService : public QObject {
     QString body;
   };
   std::vector<Received> received;
+  QStringList capabilities = {QStringLiteral("body")};
 
  public slots:
+  QStringList GetCapabilities() { return capabilities; }
   uint Notify(const QString& app_name, uint, const QString&, const QString& summary, const QString& body,
               const QStringList&, const QVariantMap&, int) {
     received.push_back({app_name, summary, body});
@@ -67,16 +69,34 @@ TEST(DesktopNotificationSinkTest, NotificationsGoToTheFreedesktopServiceOfTheSes
   ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                  QDBusConnection::ExportAllSlots));
 
+  // A service that reads markup in bodies gets people's text escaped; one that does not, as is.
+  struct Case {
+    QStringList capabilities;
+    QString content;
+    QString body;
+  };
+  const QString names = QStringLiteral("Falló la factura de <b>Ana</b> & <img src=\"/etc/hostname\">");
+  const Case kCases[] = {
+      {{QStringLiteral("body")}, QStringLiteral("2 comprobantes han sido autorizados por el SRI."),
+       QStringLiteral("2 comprobantes han sido autorizados por el SRI.")},
+      {{QStringLiteral("body"), QStringLiteral("body-markup")}, names,
+       QStringLiteral("Falló la factura de &lt;b&gt;Ana&lt;/b&gt; &amp; &lt;img src=&quot;/etc/hostname&quot;&gt;")},
+      {{QStringLiteral("body")}, names, names},
+  };
   auto sink = NewDesktopNotificationSink(qApp);
-  sink->Show(QStringLiteral("✅ Facturación Electrónica"), QStringLiteral("2 comprobantes han sido autorizados por el SRI."));
-
-  EXPECT_TRUE(testing::WaitUntil([&] { return !fake.received.empty(); }));
+  for (const Case& c : kCases) {
+    fake.capabilities = c.capabilities;
+    fake.received.clear();
+    sink->Show(QStringLiteral("✅ Facturación Electrónica"), c.content);
+    EXPECT_TRUE(testing::WaitUntil([&] { return !fake.received.empty(); })) << c.content.toStdString();
+    if (fake.received.empty()) continue;
+    EXPECT_EQ(fake.received.size(), 1u);
+    EXPECT_EQ(fake.received[0].app, QStringLiteral("Sorlen"));
+    EXPECT_EQ(fake.received[0].summary, QStringLiteral("✅ Facturación Electrónica"));
+    EXPECT_EQ(fake.received[0].body, c.body);
+  }
   bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
   bus.unregisterService(service);
-  ASSERT_EQ(fake.received.size(), 1u);
-  EXPECT_EQ(fake.received[0].app, QStringLiteral("Sorlen"));
-  EXPECT_EQ(fake.received[0].summary, QStringLiteral("✅ Facturación Electrónica"));
-  EXPECT_EQ(fake.received[0].body, QStringLiteral("2 comprobantes han sido autorizados por el SRI."));
 }
 
 }  // namespace

@@ -123,16 +123,18 @@ TEST_F(PickersTest, SearchRunsOnceTheTextStoodStillFor300ms) {
   EXPECT_EQ(customers_->Searches().front(), "") << "the first load lists everyone";
 
   QTest::keyClicks(dialog->SearchEntry(), QStringLiteral("cli"));
-  testing::Settle(500);
+  ASSERT_TRUE(WaitUntil([&] { return customers_->Searches().size() >= 2; }));
+  testing::Settle(400);  // a second search would have started by now
   EXPECT_EQ(customers_->Searches(), (std::vector<std::string>{"", "cli"})) << "three quick keys, one search";
 
   dialog->SearchEntry()->clear();
-  testing::Settle(500);
+  ASSERT_TRUE(WaitUntil([&] { return customers_->Searches().size() >= 3; })) << "the cleared entry lists everyone";
   const auto before = customers_->Searches().size();
   QTest::keyClick(dialog->SearchEntry(), Qt::Key_A);
   QTest::keyClick(dialog->SearchEntry(), Qt::Key_Backspace);
   QTest::keyClick(dialog->SearchEntry(), Qt::Key_A);
-  testing::Settle(500);
+  ASSERT_TRUE(WaitUntil([&] { return customers_->Searches().size() >= before + 2; }));
+  testing::Settle(400);
   const auto searches = customers_->Searches();
   ASSERT_EQ(searches.size(), before + 2) << "\"a\", delete, \"a\": two timers find their text";
   EXPECT_EQ(searches[before], "a");
@@ -144,7 +146,8 @@ TEST_F(PickersTest, CategorySearchIsDebouncedToo) {
   picker->Show();
   ASSERT_TRUE(WaitUntil([&] { return categories_->Searches().size() == 1; }));
   QTest::keyClicks(picker->Dialog()->SearchEntry(), QStringLiteral("Egr"));
-  testing::Settle(500);
+  ASSERT_TRUE(WaitUntil([&] { return categories_->Searches().size() >= 2; }));
+  testing::Settle(400);  // a second search would have started by now
   EXPECT_EQ(categories_->Searches(), (std::vector<std::string>{"", "Egr"}));
 }
 
@@ -166,8 +169,7 @@ TEST_F(PickersTest, PagingWithThePageBar) {
   ASSERT_TRUE(chosen_.has_value());
   EXPECT_EQ(chosen_->Name, "Cliente 20");
   EXPECT_TRUE(chosen_->Addresses.empty()) << "a listed row carries no address";
-  testing::Settle();
-  EXPECT_EQ(picker->Dialog(), nullptr) << "a choice closes the picker";
+  EXPECT_TRUE(WaitUntil([&] { return picker->Dialog() == nullptr; })) << "a choice closes the picker";
 }
 
 TEST_F(PickersTest, QuickCreateHandsTheNewCustomerBack) {
@@ -219,7 +221,7 @@ TEST_F(PickersTest, AResultAfterThePickerClosedDoesNothing) {
   picker->Dialog()->close();
   testing::Settle();
   customers_->Release();
-  testing::Settle(300);
+  ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_TRUE(picker->Customers().empty());
   EXPECT_TRUE(presenter_->Errors().empty());
   EXPECT_FALSE(chosen_.has_value());
@@ -233,7 +235,7 @@ TEST_F(PickersTest, AResultAfterThePickerClosedDoesNothing) {
   customers_->Release();
   picker->Dialog()->SearchEntry()->setText(QStringLiteral("Cliente 02"));
   ASSERT_TRUE(WaitUntil([&] { return picker->Customers().size() == 1; }));
-  testing::Settle(300);
+  ASSERT_TRUE(testing::DrainWorkers());
   ASSERT_EQ(picker->Customers().size(), 1u);
   EXPECT_EQ(picker->Customers()[0].Name, "Cliente 02");
 }

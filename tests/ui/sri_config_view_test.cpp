@@ -34,9 +34,7 @@ class SriConfigViewTest : public testing::InvoicingDesktopTest {
     EXPECT_EQ(items.size(), 1);
     if (items.empty()) return nullptr;
     ui_.navList->setCurrentItem(items[0]);
-    QWidget* view = ui_.viewCache[QStringLiteral("Configuración SRI")];
-    testing::Settle(200);  // the loader
-    return view;
+    return ui_.viewCache[QStringLiteral("Configuración SRI")];
   }
   template <typename T = QLineEdit>
   T* Field(QWidget* view, const char* name) {
@@ -138,7 +136,8 @@ TEST_F(SriConfigViewTest, ChoosingTestsStoresTheTestEnvironmentAndAStoredIssuerF
   LoginAs("dueno", "Admin");
   QWidget* view = ShowConfigView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(Field(view, "rucEntry")->text(), QString::fromUtf8(kRuc));
+  ASSERT_TRUE(WaitUntil([&] { return Field(view, "rucEntry")->text() == QString::fromUtf8(kRuc); }))
+      << "the stored issuer fills the form once it is read";
   EXPECT_EQ(Field(view, "emissionPointCodeEntry")->text(), QStringLiteral("002"));
   EXPECT_EQ(Field<QComboBox>(view, "vatSelect")->currentText(), QStringLiteral("IVA 15%"));
   EXPECT_EQ(Field<QComboBox>(view, "environmentSelect")->currentText(), QStringLiteral("Pruebas"));

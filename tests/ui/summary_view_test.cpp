@@ -102,12 +102,11 @@ class SummaryViewTest : public testing::DesktopTest {
     ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
   }
 
-  // A login that opens on the summary, after its generations: the navigation's first entry and
-  // the opening of the window each load the accounts and generate.
+  // A login that opens on the summary, after its generation: the navigation's first entry and
+  // the opening of the window each load the accounts, and the newer answer generates.
   void Login(const char* user = "dueno", const char* role = "Admin") {
     LoginAs(user, role);
-    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 2; }, 10000));
-    testing::Settle(20);
+    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 1; }, 10000));
   }
 
   // Presses "Actualizar Dashboard" and waits for the figures.
@@ -115,7 +114,6 @@ class SummaryViewTest : public testing::DesktopTest {
     const int before = generated_;
     ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("summaryUpdateButton"))->click();
     ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }, 10000));
-    testing::Settle(20);
   }
 
   void SelectRange(const QString& range) { ui_.summaryDateRangeSelect->setCurrentText(range); }

@@ -153,7 +153,7 @@ TEST_F(VoidDialogTest, ACancelledCreditNoteIsStillTakenBackUnderItsOwnDeadline) 
   sri.Release();
 
   EXPECT_TRUE(WaitUntil([&] { return !IsVoided(sale) && VoidingOf(sale) == 0; }, 20000));
-  testing::Settle(100);
+  ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_TRUE(presenter_->Errors().empty());  // cancelled: nothing is shown
 }
 

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "support/shown_text.h"
 #include "ui/invoicing_fixture.h"
 #include "ui/transaction_table_model.h"
 
@@ -273,6 +274,26 @@ TEST_F(VoucherTest, AnExpenseShowsNoReceiptBlock) {
   QDialog* voucher = OpenVoucher(expense);
   ASSERT_NE(voucher, nullptr);
   EXPECT_EQ(voucher->findChild<QWidget*>(QStringLiteral("receiptBlock")), nullptr);
+}
+
+TEST_F(VoucherTest, TheCustomerAndTheDescriptionShowAsTyped) {
+  int n = 0;
+  for (const char* typed : testing::kMarkupLikeTexts) {
+    SCOPED_TRACE(typed);
+    const QString text = QString::fromUtf8(typed);
+    const std::int64_t sale = NewSale(NewCustomer("171234567" + std::to_string(n++), typed), typed);
+    QDialog* voucher = OpenVoucher(sale);
+    ASSERT_NE(voucher, nullptr);
+    int shown = 0;
+    for (QLabel* label : voucher->findChildren<QLabel*>()) {
+      if (!label->text().contains(text)) continue;
+      ++shown;
+      EXPECT_EQ(testing::ShownText(label), label->text());
+    }
+    EXPECT_GT(shown, 0) << "the customer's name is on the voucher";
+    Dismiss(voucher);
+    testing::Settle();
+  }
 }
 
 }  // namespace

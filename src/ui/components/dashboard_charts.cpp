@@ -26,6 +26,7 @@ const ChartFrame kPieFrame{QSize(850, 600), QMargins(30, 20, 30, 20)};
 
 QLabel* CentredLabel(const QString& text) {
   auto* label = new QLabel(text);
+label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   return label;
 }

@@ -10,6 +10,7 @@ namespace {
 
 QMessageBox* NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   auto* box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+  box->setTextFormat(Qt::PlainText);  // messages carry names and other text people typed
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   return box;

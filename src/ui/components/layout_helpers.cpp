@@ -17,6 +17,7 @@ QWidget* Padded(QWidget* content) {
 
 QLabel* BoldLabel(const QString& text, Qt::Alignment alignment) {
   auto* label = new QLabel(text);
+label->setTextFormat(Qt::PlainText);  // also category names
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/bundled_icons.h"
+#include "ui/components/plain_tool_tip.h"
 
 namespace sorlen::ui::components {
 
@@ -18,7 +19,7 @@ namespace {
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
-  item->setToolTip(text);
+  item->setToolTip(PlainToolTip(text));
   return item;
 }
 

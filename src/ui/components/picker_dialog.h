@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/components/load_tickets.h"
 #include "ui/components/pagination.h"
 
 class QHBoxLayout;
@@ -51,17 +52,6 @@ class PickerDialog : public QDialog {
   QHBoxLayout* search_row_;
   Pagination* pager_;
   QTableWidget* rows_;
-};
-
-// Numbers the loads of a picker so that only the newest one's result is shown: an older
-// search finishing late must not replace the rows of a newer one.
-class LoadTickets {
- public:
-  std::uint64_t Issue() { return ++last_; }
-  bool IsLatest(std::uint64_t ticket) const { return ticket == last_; }
-
- private:
-  std::uint64_t last_ = 0;
 };
 
 }  // namespace sorlen::ui::components

@@ -88,7 +88,7 @@ TEST(BusyDialogTest, NothingRunsOnceTheWindowIsGone) {
   delete window;
   go.release();
   ASSERT_TRUE(WaitUntil([&] { return worked.load(); }));
-  testing::Settle(100);
+  ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_FALSE(done);
 }
 

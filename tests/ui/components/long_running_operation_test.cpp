@@ -78,7 +78,7 @@ TEST(LongRunningOperationTest, OutcomesByCancelAndResult) {
     }
     work->go.release();
     ASSERT_TRUE(WaitUntil([&] { return work->finished.load(); }));
-    testing::Settle(100);
+    ASSERT_TRUE(testing::DrainWorkers());
 
     EXPECT_EQ(work->saw_cancel.load(), c.press_cancel);
     EXPECT_EQ(success_called, c.want_success_call);
@@ -109,7 +109,7 @@ TEST(LongRunningOperationTest, NothingRunsForAWindowThatIsGone) {
   window.reset();
   work->go.release();
   ASSERT_TRUE(WaitUntil([&] { return work->finished.load(); }));
-  testing::Settle(100);
+  ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_FALSE(success_called);
   EXPECT_TRUE(presenter->Errors().empty());
 }

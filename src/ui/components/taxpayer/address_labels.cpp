@@ -13,11 +13,13 @@ QWidget* NewAddressLabels(const QString& title, const QString& line, QWidget* pa
   layout->setSpacing(2);
   auto* bold = new QLabel(title, labels);
   bold->setObjectName(QStringLiteral("addressTitle"));
+  bold->setTextFormat(Qt::PlainText);
   QFont font = bold->font();
   font.setBold(true);
   bold->setFont(font);
   auto* plain = new QLabel(line, labels);
   plain->setObjectName(QStringLiteral("addressLine"));
+  plain->setTextFormat(Qt::PlainText);
   layout->addWidget(bold);
   layout->addWidget(plain);
   return labels;

@@ -14,7 +14,6 @@
 #include "ui/components/importance.h"
 #include "ui/components/taxpayer/address_labels.h"
 #include "ui/components/taxpayer/tax_payer_rules.h"
-#include "ui/components/ui_thread.h"
 #include "ui/components/validated_form.h"
 
 namespace sorlen::ui::components::taxpayer {
@@ -144,20 +143,20 @@ void AddressManager::Changed(const base::Status& change) {
 }
 
 void AddressManager::Refresh() {
-  QPointer<QObject> list = list_.data();
-  RunInWorker([self = shared_from_this(), list, id = tax_payer_.ID] {
-    auto read =
-        self->service_->GetByID(Deadline(), id, domain::ApplyOptions<domain::TaxPayerOptions>({domain::WithAddresses}));
-    RunOnUiThread(list, [self, read = std::move(read)] {
-      if (!read) {
-        ShowError(self->window_, RefreshFailureText(read.error()));
-        return;
-      }
-      self->tax_payer_ = *read;
-      self->addresses_ = read->Addresses;
-      self->FillList();
-    });
-  });
+  LoadLatestInWorker(
+      list_.data(), reads_,
+      [service = service_, id = tax_payer_.ID] {
+        return service->GetByID(Deadline(), id, domain::ApplyOptions<domain::TaxPayerOptions>({domain::WithAddresses}));
+      },
+      [self = shared_from_this()](base::Result<domain::TaxPayer> read) {
+        if (!read) {
+          ShowError(self->window_, RefreshFailureText(read.error()));
+          return;
+        }
+        self->tax_payer_ = *read;
+        self->addresses_ = read->Addresses;
+        self->FillList();
+      });
 }
 
 std::shared_ptr<AddressManager> NewAddressManager(QWidget* window, std::shared_ptr<TaxPayerService> service,

@@ -9,6 +9,7 @@
 
 #include "domain/tax_payer.h"
 #include "domain/tax_payer_address.h"
+#include "ui/components/load_tickets.h"
 #include "ui/components/taxpayer/tax_payer_service.h"
 
 class QListWidget;
@@ -41,6 +42,7 @@ class AddressManager : public std::enable_shared_from_this<AddressManager> {
   domain::TaxPayer tax_payer_;
   QPointer<QListWidget> list_;
   std::vector<domain::TaxPayerAddress> addresses_;
+  LoadTickets reads_;
 };
 
 std::shared_ptr<AddressManager> NewAddressManager(QWidget* window, std::shared_ptr<TaxPayerService> service,

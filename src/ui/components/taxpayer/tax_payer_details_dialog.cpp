@@ -28,6 +28,7 @@ QFrame* Separator(QWidget* parent) {
 QLabel* NewLabel(const QString& text, const char* object_name, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(object_name));
+  label->setTextFormat(Qt::PlainText);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }

@@ -48,6 +48,7 @@ AdjustmentDialogHandler::AdjustmentDialogHandler(QWidget* parent, std::shared_pt
   date_label_->setObjectName(QStringLiteral("adjustmentDate"));
   category_label_ = new QLabel(QStringLiteral("Buscando categoría..."), form);
   category_label_->setObjectName(QStringLiteral("adjustmentCategory"));
+  category_label_->setTextFormat(Qt::PlainText);
   form->AddRow(QStringLiteral("Descripción"), description_);
   form->AddRow(QStringLiteral("Monto"), amount_label_);
   form->AddRow(QStringLiteral("Fecha"), date_label_);

@@ -113,6 +113,7 @@ void EmissionHandler::ShowSRIFeedback(const domain::Transaction& tx, std::functi
   row->addWidget(icon);
   auto* message = new QLabel(verdict.message, content);
   message->setObjectName(QStringLiteral("verdictMessage"));
+  message->setTextFormat(Qt::PlainText);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(message, 1);
 

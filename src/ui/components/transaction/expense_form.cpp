@@ -59,9 +59,11 @@ ExpenseFields::ExpenseFields(FormDialog* dialog, QWidget* main_win, CategoryPick
   description->setFixedHeight(84);
   category_label = new QLabel(form);
   category_label->setObjectName(QStringLiteral("expenseCategory"));
+  category_label->setTextFormat(Qt::PlainText);
   category_button = IconButton(SearchIcon(form), QStringLiteral("expenseCategoryButton"), form);
   attachment_label = new QLabel(QStringLiteral("Ninguno"), form);
   attachment_label->setObjectName(QStringLiteral("expenseAttachment"));
+  attachment_label->setTextFormat(Qt::PlainText);
   file_button = IconButton(FileIcon(form), QStringLiteral("expenseFileButton"), form);
   recurring_hint = new HoverableLabel(QStringLiteral("¿Es Recurrente?"), form);
   recurring = new QCheckBox(QStringLiteral("Gasto Recurrente"), form);

@@ -49,6 +49,7 @@ void FiltersDialog::Show() {
   description_->setPlaceholderText(QStringLiteral("Filter by description"));
   category_label_ = new QLabel(QStringLiteral("Categoría"), form);
   category_label_->setObjectName(QStringLiteral("filterCategory"));
+  category_label_->setTextFormat(Qt::PlainText);
   category_button_ = new QToolButton(form);
   category_button_->setObjectName(QStringLiteral("filterCategoryButton"));
   category_button_->setIcon(SearchIcon(form));

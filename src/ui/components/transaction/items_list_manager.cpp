@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/bundled_icons.h"
+#include "ui/components/plain_tool_tip.h"
 #include "ui/components/transaction/item_dialog.h"
 #include "ui/components/transaction/sale_amounts.h"
 
@@ -43,6 +44,7 @@ QGridLayout* FourColumns() {
 
 QLabel* Cell(const QString& text, int column, QWidget* parent) {
   auto* label = new QLabel(text, parent);
+label->setTextFormat(Qt::PlainText);
   label->setAlignment(kColumnAlignment[column]);
   return label;
 }
@@ -132,7 +134,8 @@ void ItemsListManager::RefreshList() {
     row->setLayout(grid);
     auto* description = new ElidedLabel(QString::fromStdString(line.Description), row);
     description->setAlignment(kColumnAlignment[0]);
-    description->setToolTip(description->text());
+    description->setTextFormat(Qt::PlainText);
+    description->setToolTip(PlainToolTip(description->text()));
     description->setMinimumWidth(1);
     description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(description, 0, 0);

@@ -134,14 +134,17 @@ SaleFormDialog::SaleFormDialog(const SaleFormTexts& texts, const std::string& bu
   number_->setObjectName(QStringLiteral("saleNumber"));
   customer_ = new QLabel(QStringLiteral("Consumidor Final"), this);
   customer_->setObjectName(QStringLiteral("saleCustomer"));
+  customer_->setTextFormat(Qt::PlainText);
   customer_button_ = IconButton("search", "saleCustomerButton", QStringLiteral("Buscar Cliente"), this);
   date_ = new LatinDateEntry(this);
   date_->setObjectName(QStringLiteral("saleDate"));
   category_ = new QLabel(this);
   category_->setObjectName(QStringLiteral("saleCategory"));
+  category_->setTextFormat(Qt::PlainText);
   category_button_ = IconButton("search", "saleCategoryButton", QStringLiteral("Buscar Categoría"), this);
   attachment_ = new QLabel(QStringLiteral("Ninguno"), this);
   attachment_->setObjectName(QStringLiteral("saleAttachment"));
+  attachment_->setTextFormat(Qt::PlainText);
   attachment_button_ = IconButton("upload", "saleAttachmentButton", QStringLiteral("Adjuntar archivo"), this);
   items_ = new ItemsListManager(this, default_tax_rate, std::move(on_items), this);
   reimbursement_button_ =

@@ -14,6 +14,7 @@
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/long_running_operation.h"
+#include "ui/components/plain_tool_tip.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/transaction/details_dialog.h"
 #include "ui/components/transaction/receipt_rules.h"
@@ -113,7 +114,7 @@ void SriQueueDialog::FillList() {
     list_->setItem(row, kDate, new QTableWidgetItem(Text(base::FormatLocal(receipt.CreatedAt, "%d/%m %H:%M"))));
     list_->setItem(row, kNumber, new QTableWidgetItem(Text(receipt.TransactionNumber)));
     auto* client = new QTableWidgetItem(Text(receipt.ClientName));
-    client->setToolTip(client->text());
+    client->setToolTip(PlainToolTip(client->text()));
     list_->setItem(row, kClient, client);
     list_->setItem(row, kTotal, new QTableWidgetItem(Money(receipt.Amount)));
     list_->setItem(row, kStatus,
@@ -122,18 +123,17 @@ void SriQueueDialog::FillList() {
 }
 
 void SriQueueDialog::LoadData() {
-  QPointer<QObject> receiver = parent_.data();
-  RunInWorker([self = shared_from_this(), receiver] {
-    auto loaded = self->sri_service_->GetPendingQueue(base::Context::Background().WithTimeout(kQueueTimeout));
-    RunOnUiThread(receiver, [self, loaded = std::move(loaded)]() mutable {
-      if (!loaded) {
-        ShowError(self->parent_, loaded.error());
-        return;
-      }
-      self->data_ = std::move(*loaded);
-      self->FillList();
-    });
-  });
+  LoadLatestInWorker(
+      parent_.data(), loads_,
+      [sri = sri_service_] { return sri->GetPendingQueue(base::Context::Background().WithTimeout(kQueueTimeout)); },
+      [self = shared_from_this()](base::Result<std::vector<domain::ReceiptSummary>> loaded) {
+        if (!loaded) {
+          ShowError(self->parent_, loaded.error());
+          return;
+        }
+        self->data_ = std::move(*loaded);
+        self->FillList();
+      });
 }
 
 void SriQueueDialog::ForceSync() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/read_models.h"
+#include "ui/components/load_tickets.h"
 #include "ui/components/transaction/services.h"
 
 namespace sorlen::ui::components::transaction {
@@ -37,6 +38,7 @@ class SriQueueDialog : public std::enable_shared_from_this<SriQueueDialog> {
   std::shared_ptr<TransactionService> tx_service_;
   QPointer<QDialog> dialog_;
   std::vector<domain::ReceiptSummary> data_;
+  LoadTickets loads_;
   QPointer<QTableWidget> list_;
 };
 

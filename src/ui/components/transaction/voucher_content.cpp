@@ -29,6 +29,7 @@ QFrame* Separator(QWidget* parent) {
 
 QLabel* Label(const QString& text, QWidget* parent, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
   auto* label = new QLabel(text, parent);
+label->setTextFormat(Qt::PlainText);  // names, descriptions and the authority's messages
   label->setAlignment(align | Qt::AlignVCenter);
   if (bold) {
     QFont font = label->font();

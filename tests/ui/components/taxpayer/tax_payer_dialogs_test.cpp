@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "support/shown_text.h"
 #include "ui/components/taxpayer/add_tax_payer_dialog.h"
 #include "ui/components/taxpayer/edit_tax_payer_dialog.h"
 #include "ui/components/taxpayer/tax_payer_details_dialog.h"
@@ -183,6 +184,33 @@ TEST_F(TaxPayerDialogsTest, DetailsShowTheCustomerAsReadAgain) {
   EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("No rows in result set")});
   EXPECT_TRUE(WaitUntil([&] { return presenter_->OpenDialog(QStringLiteral("taxPayerDetailsDialog")) == dialog; }))
       << "only the first one is still open";
+}
+
+TEST_F(TaxPayerDialogsTest, DetailsShowNamesAndAddressesAsTyped) {
+  int n = 0;
+  for (const char* typed : testing::kMarkupLikeTexts) {
+    SCOPED_TRACE(typed);
+    domain::TaxPayer customer = StoreCustomer("171234567" + std::to_string(n++), typed, {std::string(typed) + "*"});
+    customer.TradeName = typed;
+    const auto updated = Service()->Update(base::Context::Background(), customer);
+    ASSERT_TRUE(updated) << updated.error().Message();
+    NewTaxPayerDetailsDialog(&window_, Service(), customer)->Show();
+    QDialog* dialog = WaitForDialog("taxPayerDetailsDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Loaded(dialog, "detailsName"));
+    const QString text = QString::fromUtf8(typed);
+    for (const char* name : {"detailsName", "detailsTradeName"}) {
+      EXPECT_EQ(testing::ShownText(dialog->findChild<QLabel*>(QString::fromLatin1(name))), text) << name;
+    }
+    auto* address = dialog->findChild<QWidget*>(QStringLiteral("detailsAddresses"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(testing::ShownText(address->findChild<QLabel*>(QStringLiteral("addressTitle"))),
+              text + QStringLiteral(" (Principal)"));
+    EXPECT_EQ(testing::ShownText(address->findChild<QLabel*>(QStringLiteral("addressLine"))),
+              QStringLiteral("Av. ") + text);
+    dialog->close();
+    testing::Settle();
+  }
 }
 
 TEST_F(TaxPayerDialogsTest, ADialogClosedDuringItsReadIgnoresTheLateResult) {
