@@ -93,7 +93,7 @@ void UI::fillAccountList() {
     connect(edit, &QToolButton::clicked, this, [this, id, reload] {
       components::account::NewEditAccountDialog(mainWindow, errorLogger, services.AccService, reload, id)->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kMedium,
+    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger,
                              QStringLiteral("deleteAccount"), QStringLiteral("Eliminar"));
     if (!admin) remove->hide();
     connect(remove, &QToolButton::clicked, this, [this, id, reload] {

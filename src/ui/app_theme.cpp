@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/components/importance.h"
 #include "ui/components/message_colors.h"
 
 namespace sorlen::ui {
@@ -174,6 +175,8 @@ void ApplyTheme(QApplication& app, const AppTheme& theme) {
   // Set before the palette: the palette change repaints, and icons read the variant while painting.
   currentTheme.store(&theme);
   QApplication::setPalette(theme.Palette());
+  // A button's own level colours were taken from the previous palette.
+  components::ReapplyImportance();
   QApplication::setFont(theme.Font());
 }
 

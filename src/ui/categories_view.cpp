@@ -111,7 +111,7 @@ void UI::fillCategoryList() {
     connect(edit, &QToolButton::clicked, this, [this, id, reload] {
       components::category::NewEditCategoryDialog(mainWindow, errorLogger, services.CatService, reload, id)->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kMedium,
+    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger,
                              QStringLiteral("deleteCategory"), QStringLiteral("Eliminar"));
     connect(remove, &QToolButton::clicked, this, [this, id, reload] {
       components::category::NewDeleteCategoryDialog(mainWindow, errorLogger, services.CatService, reload, id)->Show();

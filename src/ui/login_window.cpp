@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/user/registration_dialog.h"
 #include "ui/ui.h"
 
@@ -89,7 +90,7 @@ QWidget* UI::makeLoginUI(QWidget* window) {
   box->addWidget(submit, 0, Qt::AlignRight);
   auto* forgot = new QPushButton(QStringLiteral("¿Olvidaste tu contraseña?"), middle);
   forgot->setObjectName(QStringLiteral("forgotPassword"));
-  forgot->setFlat(true);
+  components::SetImportance(forgot, components::Importance::kLow);
   box->addWidget(forgot, 0, Qt::AlignHCenter);
   grid->addWidget(middle, 1, 0);
 

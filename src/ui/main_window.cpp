@@ -9,13 +9,16 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
+#include "ui/components/importance.h"
 #include "ui/components/pagination.h"
 #include "ui/components/ui_thread.h"
 #include "ui/ui.h"
@@ -41,6 +44,18 @@ QIcon ThemeActionIcon() {
 // Installed beside the program; the build puts it in the same place.
 QUrl UserManualUrl() {
   return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
+}
+
+// Wide enough for the longest title beside its icon, with the style's item margins and room
+// for a scroll bar, so no title is cut at any window width.
+int WidestEntryWidth(const QListWidget& list) {
+  int widest = 0;
+  for (int row = 0; row < list.count(); ++row) {
+    widest = std::max(widest, list.fontMetrics().horizontalAdvance(list.item(row)->text()));
+  }
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  return widest + list.iconSize().width() + 4 * margin + 2 * list.spacing() + 2 * list.frameWidth() +
+         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
 }
 
 }  // namespace
@@ -155,6 +170,7 @@ QWidget* UI::makeSidebarLayout() {
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setTextElideMode(Qt::ElideRight);
   for (const NavItem& item : visibleItems) list->addItem(new QListWidgetItem(item.Icon, item.Title));
+  list->setMinimumWidth(WidestEntryWidth(*list));
   navList = list;
   connect(list, &QListWidget::currentRowChanged, this, [this](int row) { selectNavItem(row); });
 
@@ -174,7 +190,7 @@ QWidget* UI::makeSidebarLayout() {
   theme->setObjectName(QStringLiteral("themeSwitch"));
   theme->setIcon(ThemeActionIcon());
   theme->setIconSize(QSize(22, 22));
-  theme->setAutoRaise(true);
+  components::SetImportance(theme, components::Importance::kLow);
   theme->setToolTip(QStringLiteral("Cambiar tema"));
   themeButton = theme;
   connect(collapse, &QToolButton::clicked, this, [this] { collapseSidebar(); });

@@ -22,6 +22,7 @@
 #include "ui/app_resources.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/emission_point_dialog.h"
+#include "ui/components/importance.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/ui_thread.h"
 #include "ui/ui.h"
@@ -159,6 +160,7 @@ QPushButton* NextButton(const QString& name, QWidget* parent) {
   auto* next = new QPushButton(ForwardIcon(), QStringLiteral("Siguiente"), parent);
   next->setObjectName(name);
   next->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text
+  components::SetImportance(next, components::Importance::kHigh);
   return next;
 }
 
@@ -312,6 +314,7 @@ QWidget* UI::makeSriConfigTab() {
   auto* migrate = new QPushButton(ToolkitIcon(QStringLiteral("warning")),
                                   QStringLiteral("MIGRAR / AJUSTAR SECUENCIALES"), emission);
   migrate->setObjectName(QStringLiteral("migrateSequences"));
+  components::SetImportance(migrate, components::Importance::kWarning);
   emission_box->addWidget(migrate, 0, Qt::AlignLeft);
   emission_box->addStretch(1);
 
@@ -373,6 +376,7 @@ QWidget* UI::makeSriConfigTab() {
   auto* save = new QPushButton(root->style()->standardIcon(QStyle::SP_DialogSaveButton),
                                QStringLiteral("Guardar Cambios"), root);
   save->setObjectName(QStringLiteral("saveSriConfig"));
+  components::SetImportance(save, components::Importance::kHigh);
   footer->addWidget(save);
   root_layout->addLayout(footer);
 

@@ -16,13 +16,13 @@ class ThemeAwareIconEngine final : public QIconEngine {
   ThemeAwareIconEngine(QIcon light, QIcon dark) : light_(std::move(light)), dark_(std::move(dark)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    Current().paint(painter, rect, Qt::AlignCenter, mode, state);
+    DrawingFor(mode).paint(painter, rect, Qt::AlignCenter, ModeFor(mode), state);
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Current().pixmap(size, mode, state);
+    return DrawingFor(mode).pixmap(size, ModeFor(mode), state);
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    return Current().pixmap(size, scale, mode, state);
+    return DrawingFor(mode).pixmap(size, scale, ModeFor(mode), state);
   }
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     return Current().actualSize(size, mode, state);
@@ -36,6 +36,11 @@ class ThemeAwareIconEngine final : public QIconEngine {
 
  private:
   const QIcon& Current() const { return GetCurrentVariant() == kLightVariant ? light_ : dark_; }
+  // A selected entry sits on the highlight colour, a strong blue in both variants: the drawing
+  // for dark backgrounds reads there, and Qt's own selected look (tinting with that same blue)
+  // would sink it.
+  const QIcon& DrawingFor(QIcon::Mode mode) const { return mode == QIcon::Selected ? dark_ : Current(); }
+  static QIcon::Mode ModeFor(QIcon::Mode mode) { return mode == QIcon::Selected ? QIcon::Normal : mode; }
 
   QIcon light_;
   QIcon dark_;

@@ -22,7 +22,8 @@ class ThemeAwareResource {
   // The bytes of the light drawing while the theme is light, otherwise those of the dark one.
   const QByteArray& Content() const;
   // An icon that picks its drawing each time it is painted, so a widget already showing it
-  // follows a theme switch on its next repaint. Needs a QGuiApplication.
+  // follows a theme switch on its next repaint; selected, it shows the drawing for dark
+  // backgrounds, as it sits on the highlight colour. Needs a QGuiApplication.
   QIcon Icon() const;
 
  private:

@@ -6,6 +6,7 @@
 #include <QStyleOptionButton>
 
 #include "ui/app_resources.h"
+#include "ui/components/importance.h"
 #include "ui/transaction_table_model.h"
 
 namespace sorlen::ui {
@@ -15,6 +16,8 @@ namespace {
 constexpr int kButtonWidth = 30;
 constexpr int kButtonHeight = 24;
 constexpr int kGap = 6;
+constexpr auto kEditImportance = components::Importance::kHigh;
+constexpr auto kVoidImportance = components::Importance::kDanger;
 
 bool Offers(const QModelIndex& index, TransactionRowDelegate::Button button) {
   const int role = button == TransactionRowDelegate::Button::kEdit ? TransactionTableModel::kCanEditRole
@@ -25,8 +28,9 @@ bool Offers(const QModelIndex& index, TransactionRowDelegate::Button button) {
 }  // namespace
 
 TransactionRowDelegate::TransactionRowDelegate(QObject* parent)
-    : QStyledItemDelegate(parent), edit_icon_(ToolkitIcon(QStringLiteral("edit"))),
-      void_icon_(ToolkitIcon(QStringLiteral("cancel"))) {}
+    : QStyledItemDelegate(parent),
+      edit_icon_(components::ImportanceIcon(ToolkitIcon(QStringLiteral("edit")), kEditImportance)),
+      void_icon_(components::ImportanceIcon(ToolkitIcon(QStringLiteral("cancel")), kVoidImportance)) {}
 
 QRect TransactionRowDelegate::ButtonRect(const QRect& cell, Button button) {
   const int x = cell.left() + kGap + (button == Button::kEdit ? 0 : kButtonWidth + kGap);
@@ -46,15 +50,19 @@ void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   const QWidget* widget = option.widget;
   QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-  if (Offers(index, Button::kEdit)) PaintButton(painter, option, ButtonRect(option.rect, Button::kEdit), edit_icon_);
-  if (Offers(index, Button::kVoid)) PaintButton(painter, option, ButtonRect(option.rect, Button::kVoid), void_icon_);
+  if (Offers(index, Button::kEdit)) PaintButton(painter, option, Button::kEdit);
+  if (Offers(index, Button::kVoid)) PaintButton(painter, option, Button::kVoid);
 }
 
-void TransactionRowDelegate::PaintButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
-                                         const QIcon& icon) const {
+components::Importance TransactionRowDelegate::ImportanceOf(Button button) {
+  return button == Button::kEdit ? kEditImportance : kVoidImportance;
+}
+
+void TransactionRowDelegate::PaintButton(QPainter* painter, const QStyleOptionViewItem& option, Button which) const {
   QStyleOptionButton button;
-  button.rect = rect;
-  button.icon = icon;
+  button.rect = ButtonRect(option.rect, which);
+  button.icon = which == Button::kEdit ? edit_icon_ : void_icon_;
+  button.palette = components::ImportancePalette(option.palette, ImportanceOf(which));
   button.iconSize = QSize(16, 16);
   button.state = QStyle::State_Enabled | QStyle::State_Raised;
   if (option.state & QStyle::State_MouseOver) button.state |= QStyle::State_MouseOver;

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
+#include "ui/components/importance.h"
+
 namespace sorlen::ui {
 
 // Paints the edit and void buttons of the "Acciones" column (the model says which a row
@@ -18,6 +20,8 @@ class TransactionRowDelegate : public QStyledItemDelegate {
   // Where a button sits in its cell; the void button keeps its place when edit is hidden,
   // so the buttons of all rows line up.
   static QRect ButtonRect(const QRect& cell, Button button);
+  // Edit is high, void is danger.
+  static components::Importance ImportanceOf(Button button);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -28,7 +32,7 @@ class TransactionRowDelegate : public QStyledItemDelegate {
   void voidRequested(int row);
 
  private:
-  void PaintButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect, const QIcon& icon) const;
+  void PaintButton(QPainter* painter, const QStyleOptionViewItem& option, Button which) const;
 
   QIcon edit_icon_;
   QIcon void_icon_;

@@ -14,6 +14,7 @@
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/pagination.h"
 #include "ui/components/search_bar.h"
 #include "ui/transaction_row_delegate.h"
@@ -25,9 +26,11 @@ namespace {
 
 constexpr std::chrono::seconds kListTimeout{15};
 
-QPushButton* ToolbarButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
+QPushButton* ToolbarButton(const QString& text, const QString& icon, const QString& name,
+                           components::Importance importance, QWidget* parent) {
   auto* button = new QPushButton(ToolkitIcon(icon), text, parent);
   button->setObjectName(name);
+  components::SetImportance(button, importance);
   return button;
 }
 
@@ -69,11 +72,11 @@ QWidget* UI::makeTransactionUI() {
   // Role rules are fixed for the user logged in while the view is built.
   const domain::User viewer = currentUser.value_or(domain::User{});
   auto* toolbar = new QHBoxLayout();
-  auto* sale = ToolbarButton(QStringLiteral("Venta"), QStringLiteral("add"), QStringLiteral("saleButton"), view);
+  auto* sale = ToolbarButton(QStringLiteral("Venta"), QStringLiteral("add"), QStringLiteral("saleButton"), components::Importance::kSuccess, view);
   toolbar->addWidget(sale);
   if (viewer.CanEnterExpenses()) {
     auto* expense =
-        ToolbarButton(QStringLiteral("Gasto"), QStringLiteral("delete"), QStringLiteral("expenseButton"), view);
+        ToolbarButton(QStringLiteral("Gasto"), QStringLiteral("delete"), QStringLiteral("expenseButton"), components::Importance::kWarning, view);
     toolbar->addWidget(expense);
     connect(expense, &QPushButton::clicked, this, [this] { openExpenseEntry(); });
   }
@@ -90,21 +93,21 @@ QWidget* UI::makeTransactionUI() {
   toolbar->addWidget(search, 1);
   if (viewer.CanViewReports()) {
     auto* reports =
-        ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), view);
+        ToolbarButton(QStringLiteral("Reportes"), QStringLiteral("document"), QStringLiteral("reportsButton"), components::Importance::kSuccess, view);
     toolbar->addWidget(reports);
     connect(reports, &QPushButton::clicked, this, [this] { showReportDialog(); });
   }
   if (viewer.CanReconcile()) {
     auto* reconcile = ToolbarButton(QStringLiteral("Reconciliar"), QStringLiteral("history"),
-                                    QStringLiteral("reconcileButton"), view);
+                                    QStringLiteral("reconcileButton"), components::Importance::kHigh, view);
     toolbar->addWidget(reconcile);
     connect(reconcile, &QPushButton::clicked, this, [this] { openReconciliation(); });
   }
-  auto* filters = ToolbarButton(QStringLiteral("Filtros"), QStringLiteral("menu"), QStringLiteral("filtersButton"), view);
+  auto* filters = ToolbarButton(QStringLiteral("Filtros"), QStringLiteral("menu"), QStringLiteral("filtersButton"), components::Importance::kHigh, view);
   toolbar->addWidget(filters);
   connect(filters, &QPushButton::clicked, this, [this] { openTransactionFilters(); });
   auto* tools =
-      ToolbarButton(QStringLiteral("Herramientas"), QStringLiteral("settings"), QStringLiteral("toolsButton"), view);
+      ToolbarButton(QStringLiteral("Herramientas"), QStringLiteral("settings"), QStringLiteral("toolsButton"), components::Importance::kMedium, view);
   toolbar->addWidget(tools);
   layout->addLayout(toolbar);
 

@@ -42,6 +42,7 @@ QWidget* UI::makeUserTab() {
   });
   auto* reload = new QPushButton(ToolkitIcon(QStringLiteral("refresh")), QStringLiteral("Recargar"), view);
   reload->setObjectName(QStringLiteral("reloadUsersButton"));
+  components::SetImportance(reload, components::Importance::kSuccess);
   connect(reload, &QPushButton::clicked, this, [this] { loadUsers(); });
   auto* bar = new QHBoxLayout();
   bar->addWidget(add);
@@ -90,7 +91,7 @@ void UI::fillUserList() {
                                           currentUser.value_or(domain::User{}), user)
           ->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kMedium, QStringLiteral("deleteUser"),
+    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger, QStringLiteral("deleteUser"),
                              QStringLiteral("Eliminar"));
     connect(remove, &QToolButton::clicked, this, [this, user, reload] {
       components::user::NewDeleteUserDialog(mainWindow, errorLogger, services.UserService, reload, user,

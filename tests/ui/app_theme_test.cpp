@@ -6,29 +6,18 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStyle>
-#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/contrast.h"
 
 namespace sorlen::ui {
 namespace {
 
 QApplication& App() { return *qApp; }
 
-// WCAG relative luminance and contrast ratio.
-double Luminance(const QColor& color) {
-  auto channel = [](double value) {
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::Contrast;
 
 TEST(NewAppThemeTest, OneThemePerVariant) {
   const AppTheme& dark = NewAppTheme(kDarkVariant);

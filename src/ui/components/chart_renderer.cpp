@@ -29,6 +29,8 @@ constexpr int kPieLegendPixels = 16;  // five names in one line
 constexpr int kFastPngQuality = 80;
 // Room around the pie for its labels.
 constexpr qreal kPieSize = 0.55;
+// Labels of thinner slices would overlap their neighbours'; the legend still names them.
+constexpr double kLabelledShare = 0.08;
 
 QFont TextFont(int pixels) {
   QFont font;
@@ -125,7 +127,7 @@ base::Result<std::unique_ptr<QChart>> BuildPieChart(const PieChartSpec& spec) {
     slice->setColor(spec.colors[i]);
     slice->setBorderColor(spec.colors[i]);
     slice->setLabelFont(TextFont(kPieLabelPixels));
-    slice->setLabelVisible(true);
+    slice->setLabelVisible(spec.values[i] / total >= kLabelledShare);
   }
   chart->addSeries(pie);
   chart->legend()->setFont(TextFont(kPieLegendPixels));

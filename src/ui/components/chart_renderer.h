@@ -32,7 +32,8 @@ struct BarChartSpec {
   std::vector<QColor> colors;  // fill and stroke, one per series
 };
 
-// Slices in the order given, each showing its slice label; a horizontal legend on top.
+// Slices in the order given, each of at least 8% of the whole showing its slice label; a
+// horizontal legend on top names every slice.
 struct PieChartSpec {
   ChartFrame frame;
   std::vector<double> values;

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/components/importance.h"
+
 namespace sorlen::ui::components {
 
 namespace {
@@ -37,6 +39,7 @@ class MessageBoxPresenter : public DialogPresenter {
     QMessageBox* box = NewMessageBox(parent, QMessageBox::Question, title, text);
     QPushButton* yes = box->addButton(confirm_text, QMessageBox::YesRole);
     box->addButton(dismiss_text, QMessageBox::NoRole);
+    SetImportance(yes, Importance::kHigh);
     box->setDefaultButton(yes);
     QObject::connect(box, &QMessageBox::finished, box, [box, yes, answered = std::move(answered)](int) {
       if (answered) answered(box->clickedButton() == yes);

@@ -14,6 +14,7 @@
 
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/sequence_edit.h"
 #include "ui/components/bundled_icons.h"
 
@@ -129,6 +130,7 @@ void EmissionPointDialog::FillList() {
     auto* edit = new QToolButton(cell);
     edit->setObjectName(QStringLiteral("editPoint%1").arg(row));
     edit->setIcon(BundledIcon(QStringLiteral("edit")));
+    SetImportance(edit, Importance::kHigh);
     edit->setToolTip(QStringLiteral("Ajustar Secuenciales"));
     centre->addWidget(edit, 0, Qt::AlignCenter);
     QObject::connect(edit, &QToolButton::clicked, edit, [self = weak_from_this(), row] {
@@ -174,6 +176,7 @@ void EmissionPointDialog::EditPoint(int row) {
   buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   QPushButton* save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
   save->setObjectName(QStringLiteral("saveSequences"));
+  SetImportance(save, Importance::kHigh);
   save->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, editor, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, editor, &QDialog::reject);

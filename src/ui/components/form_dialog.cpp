@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 
 namespace sorlen::ui::components {
 
@@ -16,6 +17,7 @@ FormDialog::FormDialog(const QString& title, const QString& confirm_text, const 
   auto* buttons = new QDialogButtonBox(this);
   cancel_ = buttons->addButton(cancel_text, QDialogButtonBox::RejectRole);
   confirm_ = buttons->addButton(confirm_text, QDialogButtonBox::AcceptRole);
+  SetImportance(confirm_, Importance::kHigh);
   confirm_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

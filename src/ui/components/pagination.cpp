@@ -13,14 +13,16 @@
 #include <system_error>
 #include <utility>
 
+#include "ui/components/importance.h"
+
 namespace sorlen::ui::components {
 
 namespace {
 
 enum class Step { kFirst, kPrevious, kNext, kLast };
 
-// Stand-ins until the bundled icons arrive: the style's own media icons read as first,
-// previous, next and last on every platform.
+// The style's own media icons read as first, previous, next and last on every platform; the
+// medium level draws them in the button's text colour, so they follow the theme.
 QIcon StepIcon(const QStyle& style, Step step) {
   switch (step) {
     case Step::kFirst:
@@ -40,7 +42,7 @@ QToolButton* StepButton(QWidget* bar, Step step, const char* name, const char* t
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(StepIcon(*bar->style(), step));
   button->setToolTip(QString::fromUtf8(tip));
-  button->setAutoRaise(true);
+  SetImportance(button, Importance::kMedium);
   return button;
 }
 
@@ -92,7 +94,6 @@ Pagination::Pagination(TotalCount total_count, Loader loader, QStringList page_s
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("pageButton%1").arg(i));
     button->setCheckable(true);
-    button->setAutoRaise(true);
     button->setMinimumWidth(page_width);
     layout->addWidget(button);
     page_buttons_[i] = button;
@@ -149,6 +150,7 @@ void Pagination::Refresh() {
     button->setText(QString::number(page));
     const bool current = page == current_page_;
     button->setChecked(current);
+    SetImportance(button, current ? Importance::kHigh : Importance::kMedium);
     QFont font = button->font();
     font.setBold(current);
     button->setFont(font);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/bundled_icons.h"
+#include "ui/components/importance.h"
 #include "ui/components/plain_tool_tip.h"
 
 namespace sorlen::ui::components {
@@ -90,6 +91,7 @@ void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows)
     rows_->setItem(row, 1, ReadOnlyItem(second));
     auto* select = new QPushButton(BundledIcon(QStringLiteral("confirm")), QStringLiteral("Seleccionar"));
     select->setObjectName(QStringLiteral("selectButton"));
+    SetImportance(select, Importance::kHigh);
     connect(select, &QPushButton::clicked, this, [this, row] { emit rowChosen(row); });
     rows_->setCellWidget(row, 2, select);
   }

@@ -4,6 +4,10 @@
 
 #include <QChart>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +150,36 @@ TEST(DashboardChartsTest, AChartThatCannotBeDrawnSaysWhy) {
       {.frame = frame, .values = {1}, .legend = {"a"}, .sliceLabels = {"a"}, .colors = {Qt::red}});
   ASSERT_TRUE(chart);
   EXPECT_FALSE(EncodePng(std::move(*chart), {QSize(0, 0), {}})) << "no image of no pixels";
+}
+
+TEST(DashboardChartsTest, OnlySlicesOfAtLeastEightPercentCarryALabel) {
+  // Thin neighbours' labels would lie on top of each other; the legend names them all.
+  struct Case {
+    std::vector<double> values;
+    std::vector<bool> labelled;
+  };
+  const Case cases[] = {
+      {{50, 30, 12, 5, 3}, {true, true, true, false, false}},
+      {{92, 8}, {true, true}},
+      {{92.5, 7.5}, {true, false}},
+      {{1}, {true}},
+  };
+  for (const Case& c : cases) {
+    QStringList names;
+    for (std::size_t i = 0; i < c.values.size(); ++i) names << QStringLiteral("S%1").arg(i);
+    auto chart = BuildPieChart({.frame = {QSize(600, 400), {}},
+                                .values = c.values,
+                                .legend = names,
+                                .sliceLabels = names,
+                                .colors = std::vector<QColor>(c.values.size(), Qt::red)});
+    ASSERT_TRUE(chart);
+    auto* pie = qobject_cast<QPieSeries*>((*chart)->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    std::vector<bool> labelled;
+    for (const QPieSlice* slice : pie->slices()) labelled.push_back(slice->isLabelVisible());
+    EXPECT_EQ(labelled, c.labelled) << c.values.size() << " slices, first " << c.values.front();
+    EXPECT_EQ((*chart)->legend()->markers(pie).size(), static_cast<qsizetype>(c.values.size()));
+  }
 }
 
 TEST(DashboardChartsTest, ImageIsShownScaledWithItsAspectKept) {

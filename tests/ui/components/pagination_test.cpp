@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/test_env.h"
+#include "ui/components/importance.h"
 
 namespace sorlen::ui::components {
 namespace {
@@ -71,7 +72,11 @@ Pages ShownPages(const Pagination& bar) {
 std::optional<std::int64_t> HighlightedPage(const Pagination& bar) {
   std::optional<std::int64_t> highlighted;
   for (QToolButton* button : PageButtons(bar)) {
-    if (button->isHidden() || !button->isChecked()) continue;
+    if (button->isHidden()) continue;
+    // The current page stands out at high importance, every other page is medium.
+    EXPECT_EQ(ImportanceOf(button), button->isChecked() ? Importance::kHigh : Importance::kMedium)
+        << button->text().toStdString();
+    if (!button->isChecked()) continue;
     EXPECT_FALSE(highlighted.has_value()) << "two pages highlighted";
     highlighted = button->text().toLongLong();
   }

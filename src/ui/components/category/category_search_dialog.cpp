@@ -8,6 +8,7 @@
 #include "base/context.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/bundled_icons.h"
+#include "ui/components/importance.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components::category {
@@ -53,6 +54,7 @@ void CategorySearchDialog::Show() {
   if (add_category_) {
     auto* add = new QPushButton(BundledIcon(QStringLiteral("add")), QString(), dialog);
     add->setObjectName(QStringLiteral("addCategoryButton"));
+    SetImportance(add, Importance::kHigh);
     add->setToolTip(QStringLiteral("Nueva Categoría"));
     dialog->AddSearchAction(add);
     QObject::connect(add, &QPushButton::clicked, dialog, [weak, dialog] {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/validated_form.h"
 
 namespace sorlen::ui::components::taxpayer {
@@ -24,6 +25,7 @@ void AddTaxPayerDialog::Show() {
   auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   QPushButton* save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
+  SetImportance(save, Importance::kHigh);
   save->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -16,6 +16,7 @@
 #include "ui/components/busy_dialog.h"
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/transaction/receipt_rules.h"
@@ -50,9 +51,11 @@ base::Status CopyRide(const std::filesystem::path& ride, const QString& destinat
   return {};
 }
 
-QPushButton* ActionButton(const QString& text, const QString& icon, const QString& name, QWidget* parent) {
+QPushButton* ActionButton(const QString& text, const QString& icon, const QString& name, Importance importance,
+                          QWidget* parent) {
   auto* button = new QPushButton(BundledIcon(icon), text, parent);
   button->setObjectName(name);
+  SetImportance(button, importance);
   return button;
 }
 
@@ -136,14 +139,14 @@ QWidget* DetailsDialog::BuildActions() {
     switch (action) {
       case ReceiptAction::kEmit: {
         auto* button = ActionButton(QStringLiteral("Emitir Factura Electrónica"), QStringLiteral("confirm"),
-                                    QStringLiteral("emitInvoiceButton"), row);
+                                    QStringLiteral("emitInvoiceButton"), Importance::kHigh, row);
         QObject::connect(button, &QPushButton::clicked, button, emit_now);
         box->addWidget(button);
         break;
       }
       case ReceiptAction::kViewRide:
         on_click(ActionButton(QStringLiteral("Ver RIDE (PDF)"), QStringLiteral("document"),
-                              QStringLiteral("viewRideButton"), row),
+                              QStringLiteral("viewRideButton"), Importance::kMedium, row),
                  &DetailsDialog::GenerateAndShowRide);
         break;
       case ReceiptAction::kEmailSent: {
@@ -157,18 +160,18 @@ QWidget* DetailsDialog::BuildActions() {
         break;
       }
       case ReceiptAction::kSendEmail:
-        on_click(ActionButton(QStringLiteral("Enviar Email"), QStringLiteral("mail"), QStringLiteral("sendEmailButton"),
+        on_click(ActionButton(QStringLiteral("Enviar Email"), QStringLiteral("mail"), QStringLiteral("sendEmailButton"), Importance::kWarning,
                               row),
                  &DetailsDialog::ResendEmail);
         break;
       case ReceiptAction::kSync:
         on_click(ActionButton(QStringLiteral("Sincronizar / Reintentar"), QStringLiteral("refresh"),
-                              QStringLiteral("syncButton"), row),
+                              QStringLiteral("syncButton"), Importance::kMedium, row),
                  &DetailsDialog::RetryEmission);
         break;
       case ReceiptAction::kReEmit: {
         auto* button = ActionButton(QStringLiteral("Corregir y Re-Emitir"), QStringLiteral("confirm"),
-                                    QStringLiteral("reemitButton"), row);
+                                    QStringLiteral("reemitButton"), Importance::kWarning, row);
         QObject::connect(button, &QPushButton::clicked, button, emit_now);
         box->addWidget(button);
         break;

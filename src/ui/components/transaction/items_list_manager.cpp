@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/bundled_icons.h"
+#include "ui/components/importance.h"
 #include "ui/components/plain_tool_tip.h"
 #include "ui/components/transaction/item_dialog.h"
 #include "ui/components/transaction/sale_amounts.h"
@@ -80,6 +81,7 @@ ItemsListManager::ItemsListManager(QWidget* window, std::int64_t default_tax_rat
   scroll->setWidget(rows_);
 
   add_->setObjectName(QStringLiteral("addItemButton"));
+  SetImportance(add_, Importance::kSuccess);
   connect(add_, &QPushButton::clicked, this, &ItemsListManager::ShowAddItemDialog);
 
   auto* layout = new QVBoxLayout(this);
@@ -143,6 +145,7 @@ void ItemsListManager::RefreshList() {
     grid->addWidget(Cell(Money(ExactAmount(line.UnitPrice)), 2, row), 0, 2);
     auto* remove = new QPushButton(BundledIcon(QStringLiteral("delete")), QString(), row);
     remove->setObjectName(QStringLiteral("removeItemButton"));
+    SetImportance(remove, Importance::kDanger);
     remove->setToolTip(QStringLiteral("Quitar"));
     connect(remove, &QPushButton::clicked, this, [this, position] { RemoveItem(position); });
     grid->addWidget(remove, 0, 3, Qt::AlignCenter);

@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/adjustment_dialog.h"
 #include "ui/components/file_prompts.h"
@@ -159,11 +160,14 @@ QGroupBox* ReconciliationDialog::makeStatementCard() {
   auto* buttons = new QHBoxLayout();
   widgets_.adjustmentButton = new QPushButton(QStringLiteral("Crear Transacción de Ajuste"), card);
   widgets_.adjustmentButton->setObjectName(QStringLiteral("adjustmentButton"));
+  SetImportance(widgets_.adjustmentButton, Importance::kHigh);
   widgets_.adjustmentButton->setEnabled(false);
   auto* finish_button = new QPushButton(QStringLiteral("Finalizar Reconciliación"), card);
   finish_button->setObjectName(QStringLiteral("finishReconciliation"));
+  SetImportance(finish_button, Importance::kSuccess);
   auto* report = new QPushButton(PrintIcon(card), QStringLiteral("Generar Reporte"), card);
   report->setObjectName(QStringLiteral("statementReport"));
+  SetImportance(report, Importance::kSuccess);
   buttons->addWidget(widgets_.adjustmentButton);
   buttons->addWidget(finish_button);
   buttons->addWidget(report);

@@ -17,6 +17,7 @@
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/file_prompts.h"
+#include "ui/components/importance.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/taxpayer/customer_search_dialog.h"
@@ -194,6 +195,7 @@ SaleFormDialog::SaleFormDialog(const SaleFormTexts& texts, const std::string& bu
   cancel_ = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   save_ = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
   save_->setObjectName(QStringLiteral("saleSave"));
+  SetImportance(save_, Importance::kHigh);
   save_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

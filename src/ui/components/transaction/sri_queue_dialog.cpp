@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/importance.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/plain_tool_tip.h"
 #include "ui/components/bundled_icons.h"
@@ -59,6 +60,7 @@ QWidget* SriQueueDialog::BuildContent() {
   auto* force = new QPushButton(content->style()->standardIcon(QStyle::SP_MediaPlay),
                                 QStringLiteral("Forzar Sincronización"), content);
   force->setObjectName(QStringLiteral("forceSync"));
+  SetImportance(force, Importance::kHigh);
   const std::weak_ptr<SriQueueDialog> weak = weak_from_this();
   QObject::connect(reload, &QPushButton::clicked, reload, [weak] {
     if (auto self = weak.lock()) self->LoadData();
