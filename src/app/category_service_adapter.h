@@ -35,9 +35,9 @@ class CategoryServiceAdapter final : public ui::CategoryService {
     return service_->GetPaginatedCategories(ctx, page, page_size, filter);
   }
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) override {
-    return service_->GetSelectablePaginatedCategories(ctx, page, page_size, filter);
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) override {
+    return service_->GetSelectablePaginatedCategories(ctx, page, page_size, filter, type);
   }
   base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) override {
     return service_->UpdateCategory(ctx, category);

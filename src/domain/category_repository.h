@@ -35,10 +35,11 @@ class CategoryRepository {
   virtual base::Result<PaginatedResult<Category>> GetPaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) = 0;
-  // As GetPaginatedCategories, leaving out the voiding and reconciliation categories.
+  // As GetPaginatedCategories, leaving out the voiding and reconciliation categories; with a
+  // `type`, only categories of exactly that type, so pages and count hold that type alone.
   virtual base::Result<PaginatedResult<Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) = 0;
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) = 0;
   // Holds the category's row until the surrounding database transaction ends, so that no
   // transaction can be added to it meanwhile; a missing row is no error. Useful only in
   // RunInTransaction.

@@ -238,6 +238,10 @@ TEST_F(ExpenseDialogTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
       {{.date = today, .amount = "-3"}, "Monto inválido"},
       {{.date = today, .amount = "nan"}, "Monto inválido"},
       {{.date = today, .amount = " 12.50"}, "Monto inválido"},
+      // What the amount column cannot hold, or holds as 0.00, is no amount either.
+      {{.date = today, .amount = "1e309"}, "Monto inválido"},
+      {{.date = today, .amount = "1e20"}, "Monto inválido"},
+      {{.date = today, .amount = "0.004"}, "Monto inválido"},
       {{.date = "", .amount = "abc", .pick_category = false, .description = ""}, "Monto inválido"},
       {{.date = "", .amount = "12.50", .pick_category = false}, "Fecha inválida"},
       {{.date = "32/01/2025", .amount = "12.50"}, "Fecha inválida"},
@@ -273,6 +277,7 @@ TEST_F(ExpenseDialogTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
   };
   const EditCase edits[] = {
       {today, "0.00", "Luz", "Monto inválido"},
+      {today, "1e309", "Luz", "Monto inválido"},
       {tomorrow, "12.50", "Luz", "Fecha no puede ser futura"},
       {"", "12.50", "Luz", "Fecha inválida"},
       {today, "12.50", "", "Error al actualizar gasto: "},

@@ -54,10 +54,10 @@ class RecordingCategories : public components::category::CategoryPickerService, 
  public:
   explicit RecordingCategories(std::shared_ptr<CategoryService> real) : real_(std::move(real)) {}
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) override {
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) override {
     Record(filter.value_or(""));
-    return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter);
+    return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter, type);
   }
 
  private:
@@ -259,6 +259,24 @@ TEST_F(PickersTest, TypeFilterKeepsTheFetchedPagesRowsOfThatType) {
   ASSERT_TRUE(WaitUntil([&] { return categories_->Searches().size() == 2; }));
   ASSERT_TRUE(WaitUntil([&] { return picker->Categories().empty(); }));
   EXPECT_EQ(dialog->Rows()->rowCount(), 0);
+}
+
+TEST_F(PickersTest, TypeFilterReachesCategoriesBeyondTheFirstPageAndCountsOnlyThatType) {
+  // By name the twelve expense categories come first and fill the first page.
+  for (int n = 1; n <= 12; ++n) InsertCategory("Gasto " + std::to_string(100 + n), "Egreso");
+  for (int n = 1; n <= 12; ++n) InsertCategory("Venta " + std::to_string(100 + n), "Ingreso");
+  auto picker = NewCategoryPicker();
+  picker->SetFilterType("Ingreso");
+  picker->Show();
+  auto* dialog = picker->Dialog();
+  ASSERT_TRUE(WaitUntil([&] { return picker->Categories().size() == 10; }));
+  EXPECT_EQ(FirstColumn(dialog).first(), QStringLiteral("Venta 101"));
+  auto* next = dialog->Pager()->findChild<QToolButton*>(QStringLiteral("nextPageButton"));
+  ASSERT_TRUE(next->isEnabled()) << "twelve income categories make two pages";
+  next->click();
+  ASSERT_TRUE(WaitUntil([&] { return picker->Categories().size() == 2; }));
+  EXPECT_EQ(FirstColumn(dialog), (QStringList{"Venta 111", "Venta 112"}));
+  EXPECT_FALSE(next->isEnabled());
 }
 
 TEST_F(PickersTest, ThePickerKeepsItsSearchAcrossOpenings) {

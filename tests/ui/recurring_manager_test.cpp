@@ -159,6 +159,11 @@ TEST_F(RecurringManagerTest, TheFormChecksInOrder) {
   };
   const Case cases[] = {
       {{.description = "Luz", .amount = "12,5", .next_run = "01/01/2030"}, "Monto inválido"},
+      // A rule posts an expense: nothing that is not one, nor what its column cannot hold.
+      {{.description = "Luz", .amount = "-15", .next_run = "01/01/2030"}, "Monto inválido"},
+      {{.description = "Luz", .amount = "0", .next_run = "01/01/2030"}, "Monto inválido"},
+      {{.description = "Luz", .amount = "1e309", .next_run = "01/01/2030"}, "Monto inválido"},
+      {{.description = "Luz", .amount = "1e20", .next_run = "01/01/2030"}, "Monto inválido"},
       {{.description = "Luz", .amount = "12.5", .next_run = "31/02/2030"}, "Fecha inválida (use DD/MM/YYYY)"},
       {{.description = "Luz", .amount = "12.5", .account = "", .next_run = "01/01/2030"}, "Seleccione una cuenta"},
       {{.description = "Luz", .amount = "12.5", .category = "", .next_run = "01/01/2030"}, "Seleccione una categoría"},
@@ -177,11 +182,11 @@ TEST_F(RecurringManagerTest, TheFormChecksInOrder) {
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QString::fromUtf8(c.want)});
   }
   EXPECT_EQ(Scalar("SELECT count(*) FROM recurring_transactions"), "0");
-  // An amount of 0 or below passes the form.
   FormDialog* form = OpenForm("ruleNew");
   ASSERT_NE(form, nullptr);
-  Fill(form, {.description = "Cero", .amount = "0", .next_run = "01/01/2030"});
+  Fill(form, {.description = "Mínimo", .amount = "0.01", .next_run = "01/01/2030"});
   EXPECT_EQ(Save(form), QStringLiteral("Éxito: Regla guardada correctamente"));
+  EXPECT_EQ(Scalar("SELECT amount FROM recurring_transactions"), "0.01");
 }
 
 TEST_F(RecurringManagerTest, EditPauseResumeAndDelete) {

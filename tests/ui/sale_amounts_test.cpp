@@ -119,6 +119,12 @@ TEST(SaleAmountsTest, LineChecksInTheirOrder) {
       {"Pan", "1", "-1", "-1", "precio no puede ser negativo"},
       {"Pan", "1", "1", "-1", "descuento no puede ser negativo"},
       {"Pan", "2", "10", "25", "el descuento no puede ser mayor al total"},
+      // Numbers their column cannot store are refused like any other bad number.
+      {"Pan", "1e309", "1", "0", "cantidad: el campo debe ser un número decimal válido"},
+      {"Pan", "1000000000", "1", "0", "cantidad: el campo debe ser un número decimal válido"},
+      {"Pan", "1", "1e20", "0", "precio: el campo debe ser un número decimal válido"},
+      {"Pan", "1", "1", "1e13", "descuento: el campo debe ser un número decimal válido"},
+      {"Pan", "999999999", "999999999", "0", "el total de la línea es demasiado grande; revise cantidad y precio"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.error);
@@ -185,6 +191,18 @@ TEST(SaleAmountsTest, ReimbursedDocuments) {
   ASSERT_TRUE(document);
   EXPECT_EQ(document->TaxAmount, 0.0);
   EXPECT_EQ(document->Total, 5.0);
+
+  // A number the amount column cannot hold is refused, never counted as 0.
+  for (const char* big : {"1e309", "1e20", "1e500"}) {
+    input.base15 = big;
+    document = BuildReimbursement(input);
+    ASSERT_FALSE(document) << big;
+    EXPECT_EQ(document.error().Message(), "base 15%: el campo debe ser un número decimal válido") << big;
+  }
+  input.base15 = "10.00";
+  input.base0 = "-1e13";
+  EXPECT_EQ(BuildReimbursement(input).error().Message(), "base 0%: el campo debe ser un número decimal válido");
+  input.base0 = "5.00";
 
   input.authorization.clear();
   EXPECT_EQ(BuildReimbursement(input).error().Message(), "RUC y Autorización son obligatorios");

@@ -134,6 +134,24 @@ TEST_F(SaleEntryDialogTest, RestaurantTipAndATipThatIsNoNumber) {
   }
 }
 
+TEST_F(SaleEntryDialogTest, ATipTheAmountColumnCannotHoldIsRefusedNotStoredAsZero) {
+  InsertIssuer("Restaurante");
+  LoginAs("dueno", "Admin");
+  const std::string before = Scalar("SELECT count(*) FROM transactions");
+  for (const char* tip : {"1e309", "1e20"}) {
+    SCOPED_TRACE(tip);
+    presenter_->seen.clear();
+    auto* form = OpenSaleEntry();
+    AddLine(form, QStringLiteral("Parrillada"), QStringLiteral("1"), QStringLiteral("10.00"));
+    form->TipEntry()->setText(QString::fromUtf8(tip));
+    ChooseCategory(form, QStringLiteral("Ventas Restaurante"));
+    Save(form);
+    EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Propina: el campo debe ser un número decimal válido")});
+    form->close();
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), before);
+}
+
 TEST_F(SaleEntryDialogTest, IntermediaryReimbursementRaisesTheTotal) {
   InsertIssuer("Intermediario");
   LoginAs("dueno", "Admin");

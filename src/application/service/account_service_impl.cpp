@@ -20,10 +20,11 @@ AccountServiceImpl::AccountServiceImpl(std::shared_ptr<domain::UnitOfWork> uow,
     : uow_(std::move(uow)), info_logger_(std::move(info_logger)), error_logger_(std::move(error_logger)) {}
 
 base::Status AccountServiceImpl::CreateNewAccount(const base::Context& ctx, domain::Account& account) {
-  // Required counts a balance of 0 as missing; NumberMin also refuses NaN and infinities.
+  // An account may open at 0, which Required would count as missing; NumberMin also refuses
+  // NaN and infinities.
   auto checked = validator::Validator()
                      .For(account)
-                     .Required("Name", "Type", "InitialBalance", "Number")
+                     .Required("Name", "Type", "Number")
                      .NumberMin(0, "InitialBalance")
                      .ConsolidateErrors();
   if (!checked) {

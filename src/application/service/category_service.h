@@ -16,6 +16,10 @@ namespace sorlen::application::service {
 // A refusal a caller may want to tell apart from failures.
 inline constexpr std::string_view kCategoryHasTransactions =
     "no se puede eliminar la categoría porque tiene transacciones registradas";
+// Posted expenses would turn into income (and the other way round), rewriting closed periods.
+inline constexpr std::string_view kCategoryTypeInUse =
+    "no se puede cambiar el tipo de la categoría porque tiene transacciones registradas; cree una "
+    "categoría nueva del otro tipo";
 // An update or delete of an ID that matches no category (see NotFoundError).
 inline constexpr std::string_view kCategoryNotFound = "la categoría no existe";
 
@@ -40,12 +44,14 @@ class CategoryService {
   virtual base::Result<domain::PaginatedResult<domain::Category>> GetPaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) = 0;
-  // As GetPaginatedCategories, without the voiding and reconciliation categories.
+  // As GetPaginatedCategories, without the voiding and reconciliation categories; with a
+  // `type`, only categories of exactly that type.
   virtual base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) = 0;
-  // Writes name, type and budget; an absent budget clears the stored one. kCategoryNotFound
-  // when the ID matches no category.
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) = 0;
+  // Writes name, type and budget; an absent budget clears the stored one. kCategoryTypeInUse
+  // when the type changes while the category has transactions; kCategoryNotFound when the ID
+  // matches no category.
   virtual base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) = 0;
 };
 

@@ -32,6 +32,22 @@ base::Status Validate(const domain::Category& category) {
   return validator::Validator().For(category).Required("Name", "Type").ConsolidateErrors();
 }
 
+// The row lock makes a transaction being added meanwhile either wait for the update or commit
+// first, so that the count sees it.
+base::Status KeepsTypeWhileUsed(const base::Context& ctx, domain::UnitOfWork& tx, const domain::Category& category) {
+  if (auto locked = tx.Categories().LockCategory(ctx, category.ID); !locked) return locked;
+  auto stored = tx.Categories().GetCategoryByID(ctx, category.ID);
+  if (!stored) {
+    if (base::IsNoRows(stored.error())) return base::Fail(NotFoundError(kCategoryNotFound));
+    return base::Fail(stored.error());
+  }
+  if (stored->Type == category.Type) return {};
+  auto count = tx.Categories().CountTransactions(ctx, category.ID);
+  if (!count) return base::Fail(count.error());
+  if (*count > 0) return base::Fail(std::string(kCategoryTypeInUse));
+  return {};
+}
+
 }  // namespace
 
 CategoryServiceImpl::CategoryServiceImpl(std::shared_ptr<domain::UnitOfWork> uow,
@@ -104,9 +120,10 @@ base::Result<domain::PaginatedResult<domain::Category>> CategoryServiceImpl::Get
 }
 
 base::Result<domain::PaginatedResult<domain::Category>> CategoryServiceImpl::GetSelectablePaginatedCategories(
-    const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter) {
+    const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+    const std::optional<std::string>& type) {
   const auto request = Clamp(page, page_size);
-  return uow_->Categories().GetSelectablePaginatedCategories(ctx, request.page, request.page_size, filter);
+  return uow_->Categories().GetSelectablePaginatedCategories(ctx, request.page, request.page_size, filter, type);
 }
 
 base::Status CategoryServiceImpl::UpdateCategory(const base::Context& ctx, const domain::Category& category) {
@@ -120,6 +137,7 @@ base::Status CategoryServiceImpl::UpdateCategory(const base::Context& ctx, const
     auto exists = tx.Categories().CategoryExists(ctx, category.Name, category.ID);
     if (!exists) return base::Wrap(exists.error(), "error al verificar si la categoria existe");
     if (*exists) return base::Fail("ya existe otra categoria con el mismo nombre ingresado");
+    if (auto kept = KeepsTypeWhileUsed(ctx, tx, category); !kept) return kept;
     return RequireRow(tx.Categories().UpdateCategory(ctx, category), kCategoryNotFound);
   });
   if (updated) info_logger_->Printf("Category updated: %s (ID: %ld)", category.Name, category.ID);

@@ -30,8 +30,8 @@ class CategoryServiceImpl final : public CategoryService {
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) override;
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) override;
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) override;
   // "ya existe otra categoria con el mismo nombre ingresado".
   base::Status UpdateCategory(const base::Context& ctx, const domain::Category& category) override;
 

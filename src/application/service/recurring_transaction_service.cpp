@@ -1,12 +1,12 @@
 #include "application/service/recurring_transaction_service.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "application/service/vanished_record.h"
 #include "base/utf8.h"
+#include "domain/amount_columns.h"
 #include "domain/transaction.h"
 
 namespace sorlen::application::service {
@@ -19,7 +19,7 @@ constexpr std::string_view kGeneratedSuffix = " (Recurrente)";
 constexpr std::size_t kTransactionDescriptionWidth = 500;
 
 base::Status CheckRule(const domain::RecurringTransaction& rule) {
-  if (!std::isfinite(rule.Amount)) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
+  if (!domain::IsPositiveMoney(rule.Amount)) return base::Fail(std::string(kRuleAmountInvalid), base::ErrorKind::InvalidInput);
   if (base::CountCodePoints(rule.Description) + kGeneratedSuffix.size() > kTransactionDescriptionWidth) {
     return base::Fail(std::string(kRuleDescriptionTooLong), base::ErrorKind::InvalidInput);
   }
@@ -137,6 +137,11 @@ int RecurringTransactionService::CatchUp(const base::Context& ctx, std::int64_t 
           if (!locked) return base::Fail(locked.error());
           if (!*locked || !(*locked)->IsActive || (*locked)->NextRunDate > today) return std::nullopt;
           auto rule = std::move(**locked);
+          // A rule stored before amounts were checked would post a negative expense, which
+          // raises the balance: it stays as it is, and the log says why.
+          if (!domain::IsPositiveMoney(rule.Amount)) {
+            return base::Fail(std::string(kRuleAmountInvalid), base::ErrorKind::InvalidInput);
+          }
           auto transaction = GeneratedTransaction(rule, acting_user);
           if (auto created = tx.Transactions().CreateTransaction(ctx, transaction); !created) {
             return base::Fail(created.error());

@@ -16,6 +16,9 @@ inline constexpr std::string_view kRecurringRuleNotFound = "la transacción recu
 // A description that would not fit the transactions the rule generates (kind InvalidInput).
 inline constexpr std::string_view kRuleDescriptionTooLong =
     "la descripción de la regla es demasiado larga: admite hasta 487 caracteres";
+// A rule posts its amount as an expense, so it must be above 0 and fit the money column (kind
+// InvalidInput).
+inline constexpr std::string_view kRuleAmountInvalid = "monto inválido";
 
 // Recurring rules and the catch-up that turns their due occurrences into transactions.
 // Repository errors come back as the repository wraps them.
@@ -24,7 +27,8 @@ class RecurringTransactionServiceInterface {
   virtual ~RecurringTransactionServiceInterface() = default;
 
   // Stores the rule active, first due on its start date unless a next-run date is given;
-  // the record receives its ID and timestamps. A description that does not fit the generated
+  // the record receives its ID and timestamps. An amount that is not above 0 or does not fit
+  // the money column gives kRuleAmountInvalid; a description that does not fit the generated
   // transactions' description with " (Recurrente)" after it gives kRuleDescriptionTooLong.
   virtual base::Status Create(const base::Context& ctx, domain::RecurringTransaction& rule) = 0;
   // By ID.
@@ -32,7 +36,7 @@ class RecurringTransactionServiceInterface {
   // Writes every field, the active flag included: pausing and resuming are updates. `before` is
   // the rule as the caller read it: the next-run date is written only when `rule` changes it,
   // otherwise the stored one stays, so a run since the reading is neither undone nor repeated.
-  // kRecurringRuleNotFound when the ID matches no rule; descriptions as for Create.
+  // kRecurringRuleNotFound when the ID matches no rule; amounts and descriptions as for Create.
   virtual base::Status Update(const base::Context& ctx, const domain::RecurringTransaction& rule,
                               const domain::RecurringTransaction& before) = 0;
   // The transactions the rule generated stay. kRecurringRuleNotFound when the ID matches no

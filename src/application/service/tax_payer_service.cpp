@@ -1,11 +1,13 @@
 #include "application/service/tax_payer_service.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "application/service/vanished_record.h"
+#include "domain/codes.h"
 
 namespace sorlen::application::service {
 
@@ -16,6 +18,21 @@ constexpr std::size_t kMinIdentificationLength = 10;
 
 base::Status Refuse(std::string_view message) {
   return base::Fail(std::string(message), base::ErrorKind::InvalidInput);
+}
+
+bool HoldsDigitsOnly(const domain::TaxPayer& tax_payer) {
+  if (tax_payer.IdentificationType != domain::kIdTypeRuc && tax_payer.IdentificationType != domain::kIdTypeCedula) {
+    return true;
+  }
+  return std::ranges::all_of(tax_payer.Identification, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The store's words stay in the log; the person reads which customer to look for.
+base::Error TakenIdentification(const base::Error& cause, const std::string& identification) {
+  return base::Error::WrapAs(cause,
+                             "ya existe un cliente con la identificación " + identification +
+                                 "; búsquelo en la lista de clientes",
+                             base::ErrorKind::InvalidInput);
 }
 
 }  // namespace
@@ -39,6 +56,7 @@ base::Status TaxPayerService::Create(const base::Context& ctx, domain::TaxPayer&
   if (tax_payer.Identification.size() < kMinIdentificationLength) {
     return Refuse("la identificación debe tener al menos 10 dígitos");
   }
+  if (!HoldsDigitsOnly(tax_payer)) return Refuse(kIdentificationDigitsOnly);
   if (tax_payer.Name.empty() || tax_payer.Email.empty()) return Refuse("nombre y email son obligatorios");
 
   // The caller's record gets IDs only for rows that were committed.
@@ -47,6 +65,9 @@ base::Status TaxPayerService::Create(const base::Context& ctx, domain::TaxPayer&
       ctx, [&](domain::UnitOfWork& tx) -> base::Status { return tx.TaxPayers().Create(ctx, stored); });
   if (!created) {
     error_logger_->Printf("Failed to create taxpayer: %s", created.error().Message());
+    if (created.error().Is(base::ErrorKind::UniqueViolation)) {
+      return base::Fail(TakenIdentification(created.error(), tax_payer.Identification));
+    }
     return created;
   }
   tax_payer = std::move(stored);

@@ -19,6 +19,8 @@ namespace sorlen::application::service {
 inline constexpr std::string_view kTaxPayerNotFound = "el contribuyente no existe";
 inline constexpr std::string_view kAddressNotFound = "la dirección no existe";
 inline constexpr std::string_view kAddressOfAnotherCustomer = "la dirección no pertenece a este cliente";
+// A cédula or a RUC is made of digits (kind InvalidInput).
+inline constexpr std::string_view kIdentificationDigitsOnly = "la cédula o el RUC solo admite dígitos";
 
 // Customers and their addresses. Refusals of the few rules are Spanish texts of kind
 // InvalidInput and touch nothing; store errors come back as the repository gives them.
@@ -33,9 +35,11 @@ class TaxPayerServiceInterface {
   virtual base::Result<domain::TaxPayer> GetByIdentification(const base::Context& ctx,
                                                              const std::string& identification,
                                                              const domain::TaxPayerOptions& options) = 0;
-  // Needs an identification of at least 10 bytes, a name and an e-mail. Stores the customer
-  // with its `Addresses` (flags as given) in one database transaction; the IDs reach the
-  // record once committed.
+  // Needs an identification of at least 10 bytes, of digits only for a cédula or a RUC
+  // (kIdentificationDigitsOnly), a name and an e-mail. Stores the customer with its
+  // `Addresses` (flags as given) in one database transaction; the IDs reach the record once
+  // committed. An identification that another customer has is refused with a Spanish text,
+  // the store's unique violation kept as its cause.
   virtual base::Status Create(const base::Context& ctx, domain::TaxPayer& tax_payer) = 0;
   // Names, e-mail, phone and identification type; never the identification or addresses.
   // kTaxPayerNotFound when the ID matches no customer.

@@ -27,6 +27,31 @@ bool IsIntegerText(std::string_view text) {
 
 bool IsFloatText(std::string_view text) { return ParseFloatText(text).has_value(); }
 
+std::optional<base::Decimal> ParseAmountText(std::string_view text, domain::NumericColumn column) {
+  if (!IsFloatText(text)) return std::nullopt;
+  auto value = base::Decimal::Parse(text);
+  if (!value || !domain::FitsColumn(*value, column)) return std::nullopt;
+  return value;
+}
+
+bool IsUnstorableNumber(std::string_view text, domain::NumericColumn column) {
+  std::string_view rest = text;
+  if (!rest.empty() && IsSign(rest.front())) rest.remove_prefix(1);
+  // from_chars would also read "inf", "nan" and a second sign, which are no decimal numbers.
+  if (rest.empty() || !(IsAsciiDigit(rest.front()) || rest.front() == '.')) return false;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  const bool written_as_number =
+      end == rest.data() + rest.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  return written_as_number && !ParseAmountText(text, column);
+}
+
+std::optional<base::Decimal> ParsePositiveAmountText(std::string_view text) {
+  auto value = ParseAmountText(text);
+  if (!value || value->Round(domain::kMoneyColumn.scale).Sign() <= 0) return std::nullopt;
+  return value;
+}
+
 std::optional<double> ParseFloatText(std::string_view text) {
   // The sign and the "0x" prefix are taken here: from_chars accepts neither "+" nor the
   // prefix, and would read a second sign after them.

@@ -25,6 +25,11 @@ void UIValidator::IsInt() { Add(IsIntegerText, std::string(kIntMessage)); }
 
 void UIValidator::IsFloat() { Add(IsFloatText, std::string(kFloatMessage)); }
 
+void UIValidator::IsAmount(domain::NumericColumn column) {
+  Add([column](std::string_view text) { return ParseAmountText(text, column).has_value(); },
+      std::string(kFloatMessage));
+}
+
 void UIValidator::IsDate() {
   Add([](std::string_view text) { return base::Date::ParseLatin(text).has_value(); }, std::string(kDateMessage));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "domain/amount_columns.h"
 
 namespace sorlen::application::uivalidators {
 
@@ -29,6 +30,9 @@ class UIValidator {
   void IsInt();
   // The whole text is a finite double written with "." as the point.
   void IsFloat();
+  // As IsFloat, for an amount that is stored in `column`: the value must also fit it. Fails
+  // with IsFloat's message, so the field reads as it does for any other bad number.
+  void IsAmount(domain::NumericColumn column = domain::kMoneyColumn);
   // The whole text is an existing day written DD/MM/YYYY.
   void IsDate();
 

@@ -110,11 +110,15 @@ base::Result<domain::PaginatedResult<domain::Category>> CategoryRepositoryImpl::
 }
 
 base::Result<domain::PaginatedResult<domain::Category>> CategoryRepositoryImpl::GetSelectablePaginatedCategories(
-    const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter) {
+    const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+    const std::optional<std::string>& type) {
   return Paginate(
       page, page_size, filter,
-      [&](const std::string& pattern) { return queries_.CountSelectableCategories(ctx, pattern); },
-      [&](const db::SearchSelectableCategoriesParams& arg) { return queries_.SearchSelectableCategories(ctx, arg); });
+      [&](const std::string& pattern) { return queries_.CountSelectableCategories(ctx, {.Name = pattern, .Type = type}); },
+      [&](const db::SearchCategoriesParams& arg) {
+        return queries_.SearchSelectableCategories(
+            ctx, {.Name = arg.Name, .Type = type, .Limit = arg.Limit, .Offset = arg.Offset});
+      });
 }
 
 base::Status CategoryRepositoryImpl::LockCategory(const base::Context& ctx, std::int64_t id) {

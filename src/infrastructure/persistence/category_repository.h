@@ -27,8 +27,8 @@ class CategoryRepositoryImpl final : public domain::CategoryRepository {
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) override;
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) override;
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) override;
   base::Status LockCategory(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::int64_t> UpdateCategory(const base::Context& ctx, const domain::Category& category) override;
 

@@ -82,12 +82,15 @@ void ChartImage::paintEvent(QPaintEvent*) {
 
 PieSlices CategoryPieSlices(std::vector<domain::CategoryAmount>& expenses) {
   std::ranges::stable_sort(expenses, std::ranges::greater(), &domain::CategoryAmount::Amount);
+  // Largest first, so the negative amounts are the tail.
+  const auto shown = static_cast<std::size_t>(
+      std::ranges::find_if(expenses, [](const auto& entry) { return entry.Amount.Sign() < 0; }) - expenses.begin());
   base::Decimal total;
-  for (const domain::CategoryAmount& entry : expenses) total += entry.Amount;
+  for (std::size_t i = 0; i < shown; ++i) total += expenses[i].Amount;
 
   PieSlices slices;
   base::Decimal rest;
-  for (std::size_t i = 0; i < expenses.size(); ++i) {
+  for (std::size_t i = 0; i < shown; ++i) {
     const domain::CategoryAmount& entry = expenses[i];
     if (i >= kSlicesNamed) {
       rest += entry.Amount;
@@ -123,8 +126,8 @@ QWidget* RenderIncomeExpenseChart(const base::Decimal& income, const base::Decim
 }
 
 QWidget* RenderCategoryPieChart(std::vector<domain::CategoryAmount>& expenses) {
-  if (expenses.empty()) return CentredLabel(QStringLiteral("Sin datos de gastos"));
   PieSlices slices = CategoryPieSlices(expenses);
+  if (slices.values.empty()) return CentredLabel(QStringLiteral("Sin datos de gastos"));
   const PieChartSpec spec{
       .frame = kPieFrame,
       .values = std::move(slices.values),

@@ -48,13 +48,14 @@ struct PieSlices {
 // part ÷ whole × 100, the division carried to 16 decimals; 0 for a zero whole.
 base::Decimal SharePercent(const base::Decimal& part, const base::Decimal& whole);
 
-// Sorts `expenses` largest first (the caller sees that order) and cuts it into slices.
+// Sorts `expenses` largest first (the caller sees that order) and cuts it into slices. A
+// negative amount has no share of a pie: it is left out, and the shares are of the rest.
 PieSlices CategoryPieSlices(std::vector<domain::CategoryAmount>& expenses);
 
 // Income against expenses, one bar each (600 x 400); "Sin datos financieros" when both are zero.
 QWidget* RenderIncomeExpenseChart(const base::Decimal& income, const base::Decimal& expenses);
-// The expenses by category (850 x 600); "Sin datos de gastos" for an empty list. Sorts the list
-// as CategoryPieSlices does.
+// The expenses by category (850 x 600); "Sin datos de gastos" for an empty list or one without
+// an amount a pie can show. Sorts the list as CategoryPieSlices does.
 QWidget* RenderCategoryPieChart(std::vector<domain::CategoryAmount>& expenses);
 
 }  // namespace sorlen::ui::components

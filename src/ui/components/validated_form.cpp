@@ -94,7 +94,8 @@ bool ValidatedForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<QString> ValidatedForm::Failure(const Row& row) const {
-  if (row.text == nullptr || !row.check) return std::nullopt;
+  // A field the person cannot change (a stored identification) holds no form back.
+  if (row.text == nullptr || !row.check || !row.field->isEnabledTo(this)) return std::nullopt;
   return row.check(row.text->text());
 }
 

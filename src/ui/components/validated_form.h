@@ -24,7 +24,8 @@ FieldCheck CheckWith(const application::uivalidators::UIValidator& validator);
 
 // The rows of a form, each with a line under its field. A checked field shows its failing
 // message there once it has been edited and the focus has left it (and its hint, or nothing,
-// once the text passes); `validityChanged` follows every change of the text.
+// once the text passes); `validityChanged` follows every change of the text. A disabled
+// field is not checked: nobody can correct it.
 class ValidatedForm : public QWidget {
   Q_OBJECT
 

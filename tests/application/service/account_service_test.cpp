@@ -55,6 +55,13 @@ TEST_F(AccountServiceTest, CreateStoresTheAccountAndLogsIt) {
   EXPECT_NE(LogText().find("New account created: Caja chica (Number: 001)"), std::string::npos) << LogText();
 }
 
+TEST_F(AccountServiceTest, AnAccountMayOpenAtZero) {
+  auto account = NewAccount("Caja", "001", 0);
+  const auto created = service_->CreateNewAccount(ctx_, account);
+  ASSERT_TRUE(created) << created.error().Message();
+  EXPECT_EQ(Scalar("SELECT initial_balance FROM accounts WHERE id = " + std::to_string(account.ID)), "0.00");
+}
+
 TEST_F(AccountServiceTest, CreateRefusesInvalidRecordsAndStoresNothing) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -65,7 +72,6 @@ TEST_F(AccountServiceTest, CreateRefusesInvalidRecordsAndStoresNothing) {
   };
   domain::Account empty;
   const Case cases[] = {
-      {"zero balance", NewAccount("Caja", "001", 0), "el campo InitialBalance es requerido"},
       {"negative balance", NewAccount("Caja", "001", -5), "InitialBalance debe ser almenos 0"},
       {"NaN balance", NewAccount("Caja", "001", kNaN), "InitialBalance debe ser almenos 0"},
       {"infinite balance", NewAccount("Caja", "001", kInf), "InitialBalance debe ser almenos 0"},
@@ -73,8 +79,7 @@ TEST_F(AccountServiceTest, CreateRefusesInvalidRecordsAndStoresNothing) {
       {"no number", NewAccount("Caja", ""), "el campo Number es requerido"},
       {"nothing",
        empty,
-       "el campo Name es requerido\nel campo Type es requerido\nel campo InitialBalance es requerido\n"
-       "el campo Number es requerido"},
+       "el campo Name es requerido\nel campo Type es requerido\nel campo Number es requerido"},
   };
   for (const auto& c : cases) {
     auto account = c.account;

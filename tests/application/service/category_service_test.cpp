@@ -37,6 +37,17 @@ class CategoryServiceTest : public sorlen::testing::ServiceTest {
 
   std::string CategoryCount() { return Scalar("SELECT count(*) FROM categories"); }
 
+  // Refused with `want`, or accepted when `want` is null.
+  void ExpectUpdate(const domain::Category& changed, const char* want, const std::string& label) {
+    const auto updated = service_->UpdateCategory(ctx_, changed);
+    if (want) {
+      ASSERT_FALSE(updated) << label;
+      EXPECT_EQ(updated.error().Message(), want) << label;
+    } else {
+      EXPECT_TRUE(updated) << label << ": " << updated.error().Message();
+    }
+  }
+
   std::int64_t SeededID(const std::string& name, const std::string& type) {
     return Id("SELECT id FROM categories WHERE name = '" + name + "' AND type = '" + type + "'");
   }
@@ -71,7 +82,7 @@ TEST_F(CategoryServiceTest, PagesAreClampedAndDefaulted) {
     EXPECT_EQ(got->TotalCount, 25 + kSeeded) << label;
     EXPECT_EQ(got->TotalPages, c.want_total_pages) << label;
 
-    const auto selectable = service_->GetSelectablePaginatedCategories(ctx_, c.page, c.page_size, std::nullopt);
+    const auto selectable = service_->GetSelectablePaginatedCategories(ctx_, c.page, c.page_size, std::nullopt, std::nullopt);
     ASSERT_TRUE(selectable) << label << ": " << selectable.error().Message();
     EXPECT_EQ(selectable->Page, c.want_page) << label;
     EXPECT_EQ(selectable->PageSize, c.want_size) << label;
@@ -87,7 +98,7 @@ TEST_F(CategoryServiceTest, FilterMatchesNameOrTypeInAnyCase) {
   ASSERT_TRUE(got) << got.error().Message();
   // "Ventas" and the seeded income rows ("Anular Transacción I", "Ajuste por Reconciliación").
   EXPECT_EQ(got->TotalCount, 3);
-  const auto selectable = service_->GetSelectablePaginatedCategories(ctx_, 1, 50, std::string("ingreso"));
+  const auto selectable = service_->GetSelectablePaginatedCategories(ctx_, 1, 50, std::string("ingreso"), std::nullopt);
   ASSERT_TRUE(selectable) << selectable.error().Message();
   ASSERT_EQ(selectable->Data.size(), 1u);
   EXPECT_EQ(selectable->Data[0].Name, "Ventas");
@@ -162,13 +173,7 @@ TEST_F(CategoryServiceTest, UpdateRefusalsAndAcceptance) {
     const auto label = std::to_string(c.id) + "/" + c.name;
     auto changed = NewCategory(c.name, c.type);
     changed.ID = c.id;
-    const auto updated = service_->UpdateCategory(ctx_, changed);
-    if (c.want) {
-      ASSERT_FALSE(updated) << label;
-      EXPECT_EQ(updated.error().Message(), c.want) << label;
-    } else {
-      EXPECT_TRUE(updated) << label << ": " << updated.error().Message();
-    }
+    ExpectUpdate(changed, c.want, label);
   }
   EXPECT_EQ(Scalar("SELECT string_agg(name, ',' ORDER BY id) FROM categories WHERE id > 5"),
             "Ventas de mostrador,Sueldos");
@@ -261,6 +266,48 @@ TEST_F(CategoryServiceTest, DeleteIsRefusedWhileTheCategoryHasTransactions) {
   ASSERT_TRUE(service_->DeleteCategory(ctx_, unused.ID));
   EXPECT_EQ(Scalar("SELECT count(*) FROM categories WHERE id = " + std::to_string(unused.ID)), "0");
   EXPECT_NE(LogText().find("Category deleted: " + std::to_string(unused.ID)), std::string::npos);
+}
+
+TEST_F(CategoryServiceTest, AUsedCategoryKeepsItsTypeButTakesANewNameAndBudget) {
+  const auto used = Create("Publicidad", "Egreso");
+  const auto unused = Create("Donaciones", "Egreso");
+  InsertTransaction(InsertAccount("Caja"), used.ID);
+  struct Case {
+    std::int64_t id;
+    const char* name;
+    const char* type;
+    const char* budget;
+    const char* want;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {used.ID, "Publicidad", "Ingreso", nullptr, kCategoryTypeInUse.data()},
+      {used.ID, "Publicidad y medios", "Ingreso", "300", kCategoryTypeInUse.data()},
+      {used.ID, "Publicidad y medios", "Egreso", "300", nullptr},
+      {unused.ID, "Donaciones", "Ingreso", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto label = std::string(c.name) + "/" + c.type;
+    auto changed = NewCategory(c.name, c.type, c.budget ? base::Decimal::Parse(c.budget) : std::nullopt);
+    changed.ID = c.id;
+    ExpectUpdate(changed, c.want, label);
+  }
+  EXPECT_EQ(Scalar("SELECT name || '|' || type || '|' || monthly_budget FROM categories WHERE id = " +
+                   std::to_string(used.ID)),
+            "Publicidad y medios|Egreso|300.00");
+  EXPECT_EQ(Scalar("SELECT type FROM categories WHERE id = " + std::to_string(unused.ID)), "Ingreso");
+}
+
+TEST_F(CategoryServiceTest, TypeChangeWaitsForATransactionBeingAddedAndThenRefuses) {
+  const auto category = Create("Publicidad", "Egreso");
+
+  const auto updated = CallWhileInsertPending(InsertAccount("Caja"), category.ID, [&] {
+    auto changed = NewCategory("Publicidad", "Ingreso");
+    changed.ID = category.ID;
+    return service_->UpdateCategory(ctx_.WithTimeout(std::chrono::seconds(60)), changed);
+  });
+  ASSERT_FALSE(updated);
+  EXPECT_EQ(updated.error().Message(), kCategoryTypeInUse);
+  EXPECT_EQ(Scalar("SELECT type FROM categories WHERE id = " + std::to_string(category.ID)), "Egreso");
 }
 
 TEST_F(CategoryServiceTest, DeleteOfACategoryARuleNamesReturnsTheDatabasesError) {

@@ -146,6 +146,39 @@ TEST_F(RecurringTransactionServiceTest, AmountsThatAreNoNumbersAreRefused) {
             3u);
 }
 
+TEST_F(RecurringTransactionServiceTest, AmountsThatAreNoExpenseAreRefused) {
+  auto stored = Create(NewRule("Arriendo", "MONTHLY", D(2025, 7, 1)));
+  const double kBad[] = {-15, 0, -0.0, 0.004, 1e13, 1e20, 1e308};
+  for (const double amount : kBad) {
+    auto rule = NewRule("Otra", "MONTHLY", D(2025, 7, 1), amount);
+    EXPECT_EQ(Text(service_->Create(ctx_, rule)), kRuleAmountInvalid) << amount;
+    EXPECT_EQ(rule.ID, 0) << amount;
+    auto changed = stored;
+    changed.Amount = amount;
+    EXPECT_EQ(Text(service_->Update(ctx_, changed, stored)), kRuleAmountInvalid) << amount;
+  }
+  EXPECT_EQ(Scalar("SELECT string_agg(description || ':' || amount, ',') FROM recurring_transactions"),
+            "Arriendo:45.50");
+  for (const double amount : {0.005, 9999999999999.99}) {
+    auto rule = NewRule("Límite", "MONTHLY", D(2025, 7, 1), amount);
+    EXPECT_EQ(Text(service_->Create(ctx_, rule)), "ok") << amount;
+  }
+}
+
+TEST_F(RecurringTransactionServiceTest, TheRunSkipsARuleStoredWithAnAmountThatIsNoExpense) {
+  auto negative = Create(NewRule("Publicidad", "MONTHLY", D(2025, 6, 20)));
+  auto good = Create(NewRule("Arriendo", "MONTHLY", D(2025, 6, 20)));
+  Run("UPDATE recurring_transactions SET amount = -15 WHERE id = " + std::to_string(negative.ID));
+
+  EXPECT_EQ(Process(), 1);
+  EXPECT_EQ(Dates("Publicidad"), "NULL") << "nothing posted for the bad rule";
+  EXPECT_EQ(NextRun(negative.ID), "2025-06-20") << "the rule stays due until its amount is corrected";
+  EXPECT_EQ(Dates("Arriendo"), "2025-06-20");
+  EXPECT_EQ(Occurrences("Error generating recurring transaction for ID " + std::to_string(negative.ID) + ": " +
+                        std::string(kRuleAmountInvalid)),
+            1u);
+}
+
 TEST_F(RecurringTransactionServiceTest, RepositoryFailuresAreLoggedAndReturned) {
   auto stored = Create(NewRule("Arriendo", "MONTHLY", D(2025, 7, 1)));
   const auto id = std::to_string(stored.ID);

@@ -132,8 +132,6 @@ TEST_F(TaxPayerServiceTest, CreateFailuresInTheDatabaseStoreNothingAndAreLogged)
   auto with_bad_address = NewCustomer("0912345678");
   with_bad_address.Addresses = {NewAddress("Casa", true), long_alias};
   const Case cases[] = {
-      {"duplicate identification", NewCustomer("1712345678", "Otra"), "failed to create tax payer: ", true},
-      {"the final consumer again", NewCustomer(kFinalConsumer, "Otro"), "failed to create tax payer: ", true},
       {"14 characters", NewCustomer("17123456780011"), "failed to create tax payer: ", false},
       {"an address that does not fit", with_bad_address, "ERROR: ", false},
   };
@@ -150,6 +148,58 @@ TEST_F(TaxPayerServiceTest, CreateFailuresInTheDatabaseStoreNothingAndAreLogged)
     EXPECT_NE(LogText().find("Failed to create taxpayer: " + created.error().Message()), std::string::npos)
         << c.what;
   }
+}
+
+TEST_F(TaxPayerServiceTest, ATakenIdentificationIsRefusedInSpanishAndTheStoresWordsAreLogged) {
+  Create(NewCustomer("1712345678"));
+  struct Case {
+    const char* what;
+    domain::TaxPayer customer;
+  };
+  const Case cases[] = {
+      {"duplicate identification", NewCustomer("1712345678", "Otra")},
+      {"the final consumer again", NewCustomer(kFinalConsumer, "Otro")},
+  };
+  for (const auto& c : cases) {
+    auto customer = c.customer;
+    customer.Addresses = {NewAddress("Casa", true)};
+    const auto created = service_->Create(ctx_, customer);
+    ASSERT_FALSE(created) << c.what;
+    EXPECT_EQ(created.error().Message(), "ya existe un cliente con la identificación " + customer.Identification +
+                                             "; búsquelo en la lista de clientes")
+        << c.what;
+    EXPECT_TRUE(created.error().Is(base::ErrorKind::UniqueViolation)) << c.what;
+    EXPECT_EQ(customer.ID, 0) << c.what;
+    EXPECT_EQ(CustomerCount(), "2") << c.what;
+    EXPECT_EQ(AddressCount(), "1") << c.what;
+    EXPECT_NE(LogText().find("Failed to create taxpayer: failed to create tax payer: "),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST_F(TaxPayerServiceTest, ACedulaOrRucHoldsDigitsOnly) {
+  struct Case {
+    const char* identification;
+    const char* type;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"17l0034065", "05", kIdentificationDigitsOnly.data()},
+      {"+171003406", "05", kIdentificationDigitsOnly.data()},
+      {"17100340650O1", "04", kIdentificationDigitsOnly.data()},
+      {"1710 034065", "04", kIdentificationDigitsOnly.data()},
+      {"AB1234567", "06", "la identificación debe tener al menos 10 dígitos"},
+      {"AB12345678", "06", "ok"},  // a passport may hold letters
+      {"1710034065", "05", "ok"},
+  };
+  for (const auto& c : cases) {
+    auto customer = NewCustomer(c.identification);
+    customer.IdentificationType = c.type;
+    EXPECT_EQ(Text(service_->Create(ctx_, customer)), c.want) << c.identification;
+  }
+  EXPECT_EQ(Scalar("SELECT string_agg(identification, ',' ORDER BY id) FROM tax_payers WHERE identification_type <> '07'"),
+            "AB12345678,1710034065");
 }
 
 TEST_F(TaxPayerServiceTest, UpdateChangesTheRecordButNeverTheIdentification) {

@@ -116,5 +116,49 @@ TEST(IsIntegerTextTest, TakesOnlySignAndAsciiDigits) {
   for (const auto& c : kCases) EXPECT_EQ(IsIntegerText(c.text), c.want) << c.text;
 }
 
+TEST(ParseAmountTextTest, TakesOnlyAmountsTheirColumnCanStore) {
+  struct AmountCase {
+    std::string_view text;
+    domain::NumericColumn column;
+    std::optional<std::string_view> want;  // the exact value; none: refused
+  };
+  const AmountCase kCases[] = {
+      {"12.50", domain::kMoneyColumn, "12.5"},
+      {"-3", domain::kMoneyColumn, "-3"},
+      {"1e3", domain::kMoneyColumn, "1000"},
+      {"9999999999999.99", domain::kMoneyColumn, "9999999999999.99"},
+      {"9999999999999.994", domain::kMoneyColumn, "9999999999999.994"},
+      {"9999999999999.995", domain::kMoneyColumn, std::nullopt},  // rounds to 10^13
+      {"10000000000000", domain::kMoneyColumn, std::nullopt},
+      {"-1e13", domain::kMoneyColumn, std::nullopt},
+      {"1e20", domain::kMoneyColumn, std::nullopt},
+      {"1e308", domain::kMoneyColumn, std::nullopt},
+      {"1e309", domain::kMoneyColumn, std::nullopt},
+      {"inf", domain::kMoneyColumn, std::nullopt},
+      {"nan", domain::kMoneyColumn, std::nullopt},
+      {"0x1p3", domain::kMoneyColumn, std::nullopt},
+      {"12,50", domain::kMoneyColumn, std::nullopt},
+      {"", domain::kMoneyColumn, std::nullopt},
+      {"999999999.999999", domain::kLineColumn, "999999999.999999"},
+      {"1000000000", domain::kLineColumn, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    const auto got = ParseAmountText(c.text, c.column);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
+    if (got) {
+      EXPECT_EQ(got->ToString(), *c.want) << c.text;
+    }
+  }
+}
+
+TEST(IsUnstorableNumberTest, OnlyNumbersTheColumnCannotHold) {
+  const Case kCases[] = {
+      {"1e309", true}, {"1e500", true}, {"-1e20", true}, {"10000000000000", true}, {".5e14", true},
+      {"12.50", false}, {"0", false},   {"abc", false},  {"", false},            {"inf", false},
+      {"nan", false},  {"12,50", false}, {"0x1p80", false}, {"1e", false},        {"--1e20", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsUnstorableNumber(c.text), c.want) << c.text;
+}
+
 }  // namespace
 }  // namespace sorlen::application::uivalidators

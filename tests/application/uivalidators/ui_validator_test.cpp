@@ -154,6 +154,20 @@ TEST(UIValidatorTest, IsFloat) {
                             });
 }
 
+TEST(UIValidatorTest, IsAmountRefusesWhatTheColumnCannotHoldWithTheFloatMessage) {
+  UIValidator validator = NewValidator();
+  validator.IsAmount();
+  ExpectMessages(validator, {
+                                {"12.50", {}},
+                                {"0", {}},
+                                {"9999999999999.99", {}},
+                                {"10000000000000", kFloat},
+                                {"1e309", kFloat},
+                                {"1e20", kFloat},
+                                {"12,50", kFloat},
+                            });
+}
+
 TEST(UIValidatorTest, IsDate) {
   UIValidator validator = NewValidator();
   validator.IsDate();

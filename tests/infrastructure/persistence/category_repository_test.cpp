@@ -209,7 +209,7 @@ TEST_F(CategoryRepositoryTest, TheSelectableListingLeavesOutTheSystemRows) {
   std::vector<std::string> seen;
   std::int64_t pages = 0;
   for (std::int64_t page = 1; page <= 3; ++page) {
-    auto selectable = repo().GetSelectablePaginatedCategories(ctx_, page, 6, std::nullopt);
+    auto selectable = repo().GetSelectablePaginatedCategories(ctx_, page, 6, std::nullopt, std::nullopt);
     ASSERT_TRUE(selectable) << selectable.error().Message();
     EXPECT_EQ(selectable->TotalCount, 14);
     pages = selectable->TotalPages;
@@ -224,9 +224,34 @@ TEST_F(CategoryRepositoryTest, TheSelectableListingLeavesOutTheSystemRows) {
   }
   EXPECT_NE(std::find(seen.begin(), seen.end(), "Una anular transacción"), seen.end());
 
-  auto filtered = repo().GetSelectablePaginatedCategories(ctx_, 1, 10, std::string("ajuste"));
+  auto filtered = repo().GetSelectablePaginatedCategories(ctx_, 1, 10, std::string("ajuste"), std::nullopt);
   ASSERT_TRUE(filtered);
   EXPECT_EQ(Names(filtered->Data), std::vector<std::string>{"Ajuste/Egreso"});
+}
+
+TEST_F(CategoryRepositoryTest, TheSelectableListingOfOneTypeHoldsOnlyThatTypeOnEveryPage) {
+  // By name every expense category comes before the income ones.
+  for (int i = 1; i <= 7; ++i) Create("Gasto " + std::to_string(i), "Egreso");
+  for (int i = 1; i <= 3; ++i) Create("Venta " + std::to_string(i), "Ingreso");
+  struct Case {
+    std::int64_t page;
+    std::optional<std::string> filter;
+    std::vector<std::string> want;
+    std::int64_t want_total;
+  };
+  const Case cases[] = {
+      {1, std::nullopt, {"Venta 1/Ingreso", "Venta 2/Ingreso"}, 3},
+      {2, std::nullopt, {"Venta 3/Ingreso"}, 3},
+      {1, std::string("3"), {"Venta 3/Ingreso"}, 1},
+      {1, std::string("egreso"), {}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto label = std::to_string(c.page) + "/" + c.filter.value_or("-");
+    auto page = repo().GetSelectablePaginatedCategories(ctx_, c.page, 2, c.filter, std::string("Ingreso"));
+    ASSERT_TRUE(page) << label << ": " << page.error().Message();
+    EXPECT_EQ(Names(page->Data), c.want) << label;
+    EXPECT_EQ(page->TotalCount, c.want_total) << label;
+  }
 }
 
 TEST_F(CategoryRepositoryTest, PagesThatCannotExistAreRefused) {

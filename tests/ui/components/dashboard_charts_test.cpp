@@ -82,6 +82,30 @@ TEST(CategoryPieSlicesTest, FourNamedSlicesThenTheRestAsOtros) {
   }
 }
 
+TEST(CategoryPieSlicesTest, NegativeAmountsAreLeftOutAndTheSharesAreOfTheRest) {
+  auto amounts = Amounts({{"Arriendo", "60"}, {"Publicidad", "-15"}, {"Luz", "40"}});
+  const PieSlices slices = CategoryPieSlices(amounts);
+  EXPECT_EQ(slices.legend, (QStringList{"Arriendo", "Luz"}));
+  EXPECT_EQ(slices.values, (std::vector<double>{60, 40}));
+  EXPECT_EQ(slices.sliceLabels, (QStringList{"Arriendo\n60%", "Luz\n40%"}));
+  EXPECT_EQ(amounts.back().CategoryName, "Publicidad") << "the caller's list is still sorted, largest first";
+
+  auto many = Amounts({{"A", "50"}, {"B", "20"}, {"C", "10"}, {"D", "10"}, {"E", "6"}, {"F", "4"}, {"G", "-30"}});
+  EXPECT_EQ(CategoryPieSlices(many).legend, (QStringList{"A", "B", "C", "D", "Otros (10.0%)"}))
+      << "the rest holds no negative amount";
+}
+
+TEST(DashboardChartsTest, ThePieShowsTheFiguresItCanWhenAnAmountIsNegative) {
+  auto mixed = Amounts({{"Arriendo", "60"}, {"Publicidad", "-15"}});
+  std::unique_ptr<QWidget> chart(RenderCategoryPieChart(mixed));
+  ASSERT_NE(qobject_cast<ChartImage*>(chart.get()), nullptr) << LabelText(chart.get()).toStdString();
+  EXPECT_EQ(chart->accessibleDescription(), QStringLiteral("Arriendo"));
+
+  auto negative = Amounts({{"Publicidad", "-15"}});
+  std::unique_ptr<QWidget> none(RenderCategoryPieChart(negative));
+  EXPECT_EQ(LabelText(none.get()), QStringLiteral("Sin datos de gastos"));
+}
+
 TEST(CategoryPieSlicesTest, SliceLabelsShowTheShareWithAtMostTwoDecimals) {
   auto amounts = Amounts({{"A", "70"}, {"B", "60"}, {"C", "50"}, {"D", "40"}, {"E", "30"}, {"F", "20"}, {"G", "10"}});
   EXPECT_EQ(CategoryPieSlices(amounts).sliceLabels,

@@ -20,6 +20,7 @@ WHERE (name ILIKE $1 OR type ILIKE $1))sql";
 constexpr std::string_view kCountSelectableCategories = R"sql(-- name: CountSelectableCategories :one
 SELECT count(*) FROM categories
 WHERE (name ILIKE $1 OR type ILIKE $1)
+  AND ($2::text IS NULL OR type = $2::text)
   AND name NOT LIKE '%Anular Transacción%'
   AND name NOT LIKE '%Ajuste por Reconciliación%')sql";
 
@@ -64,10 +65,11 @@ constexpr std::string_view kSearchSelectableCategories = R"sql(-- name: SearchSe
 SELECT id, name, type, monthly_budget, created_at, updated_at
 FROM categories
 WHERE (name ILIKE $1 OR type ILIKE $1)
+  AND ($2::text IS NULL OR type = $2::text)
   AND name NOT LIKE '%Anular Transacción%'
   AND name NOT LIKE '%Ajuste por Reconciliación%'
 ORDER BY name ASC, id ASC
-LIMIT $2 OFFSET $3)sql";
+LIMIT $3 OFFSET $4)sql";
 
 constexpr std::string_view kUpdateCategory = R"sql(-- name: UpdateCategory :execresult
 UPDATE categories
@@ -103,9 +105,9 @@ base::Result<std::int64_t> CategoriesQueries::CountCategories(const base::Contex
   return One(ctx, kCountCategories, {pattern}, ScanCount);
 }
 
-base::Result<std::int64_t> CategoriesQueries::CountSelectableCategories(const base::Context& ctx,
-                                                                        const std::string& pattern) const {
-  return One(ctx, kCountSelectableCategories, {pattern}, ScanCount);
+base::Result<std::int64_t> CategoriesQueries::CountSelectableCategories(
+    const base::Context& ctx, const CountSelectableCategoriesParams& arg) const {
+  return One(ctx, kCountSelectableCategories, {arg.Name, arg.Type}, ScanCount);
 }
 
 base::Result<CreateCategoryRow> CategoriesQueries::CreateCategory(const base::Context& ctx,
@@ -144,7 +146,7 @@ base::Result<std::vector<SearchCategoriesRow>> CategoriesQueries::SearchCategori
 
 base::Result<std::vector<SearchSelectableCategoriesRow>> CategoriesQueries::SearchSelectableCategories(
     const base::Context& ctx, const SearchSelectableCategoriesParams& arg) const {
-  return Many(ctx, kSearchSelectableCategories, {arg.Name, arg.Limit, arg.Offset}, ScanCategory);
+  return Many(ctx, kSearchSelectableCategories, {arg.Name, arg.Type, arg.Limit, arg.Offset}, ScanCategory);
 }
 
 base::Result<CommandTag> CategoriesQueries::UpdateCategory(const base::Context& ctx,

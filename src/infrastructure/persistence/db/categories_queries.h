@@ -57,7 +57,18 @@ struct SearchCategoriesParams {
   std::int64_t Limit = 0;
   std::int64_t Offset = 0;
 };
-using SearchSelectableCategoriesParams = SearchCategoriesParams;
+
+struct CountSelectableCategoriesParams {
+  std::string Name;                 // an ILIKE pattern
+  std::optional<std::string> Type;  // none: either type
+};
+
+struct SearchSelectableCategoriesParams {
+  std::string Name;                 // an ILIKE pattern
+  std::optional<std::string> Type;  // none: either type
+  std::int64_t Limit = 0;
+  std::int64_t Offset = 0;
+};
 
 struct UpdateCategoryParams {
   std::string Name;
@@ -74,7 +85,8 @@ class CategoriesQueries : public QueryFamily {
   base::Result<bool> CategoryExists(const base::Context& ctx, const CategoryExistsParams& arg) const;
   base::Result<std::int64_t> CountCategoryTransactions(const base::Context& ctx, std::int64_t category_id) const;
   base::Result<std::int64_t> CountCategories(const base::Context& ctx, const std::string& pattern) const;
-  base::Result<std::int64_t> CountSelectableCategories(const base::Context& ctx, const std::string& pattern) const;
+  base::Result<std::int64_t> CountSelectableCategories(const base::Context& ctx,
+                                                       const CountSelectableCategoriesParams& arg) const;
   base::Result<CreateCategoryRow> CreateCategory(const base::Context& ctx, const CreateCategoryParams& arg) const;
   base::Result<CommandTag> DeleteCategory(const base::Context& ctx, std::int64_t id) const;
   base::Result<FindCategoryByNameAndTypeRow> FindCategoryByNameAndType(

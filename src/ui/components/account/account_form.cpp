@@ -83,7 +83,7 @@ UIValidator TypeChecks() {
 UIValidator AmountChecks() {
   UIValidator checks;
   checks.Required();
-  checks.IsFloat();
+  checks.IsAmount();
   return checks;
 }
 

@@ -82,7 +82,7 @@ UIValidator TypeChecks() {
 
 FieldCheck BudgetCheck() {
   UIValidator number;
-  number.IsFloat();
+  number.IsAmount();
   return [number = CheckWith(number)](const QString& text) -> std::optional<QString> {
     if (text.isEmpty()) return std::nullopt;
     return number(text);

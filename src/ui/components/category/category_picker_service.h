@@ -12,14 +12,14 @@
 namespace sorlen::ui::components::category {
 
 // What the category picker asks of the category service: the categories a person may
-// choose, system categories left out.
+// choose, system categories left out, of one type when `type` is given.
 class CategoryPickerService {
  public:
   virtual ~CategoryPickerService() = default;
 
   virtual base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
-      const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) = 0;
+      const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
+      const std::optional<std::string>& type) = 0;
 };
 
 }  // namespace sorlen::ui::components::category

@@ -90,16 +90,17 @@ void CategorySearchDialog::FilterCategories(const QString& text) {
 void CategorySearchDialog::LoadCategories(std::int64_t page, std::int64_t page_size) {
   const std::uint64_t ticket = tickets_.Issue();
   Apply(ticket, service_->GetSelectablePaginatedCategories(base::Context::Background().WithTimeout(kLoadTimeout),
-                                                           page, page_size, search_term_.toStdString()));
+                                                           page, page_size, search_term_.toStdString(),
+                                                           filter_type_));
 }
 
 void CategorySearchDialog::StartLoad(std::int64_t page) {
   const std::uint64_t ticket = tickets_.Issue();
   QPointer<QObject> receiver = dialog_.data();
   RunInWorker([weak = weak_from_this(), service = service_, receiver, ticket, page, page_size = PageSize(),
-               term = search_term_.toStdString()] {
+               term = search_term_.toStdString(), type = filter_type_] {
     auto loaded = service->GetSelectablePaginatedCategories(base::Context::Background().WithTimeout(kLoadTimeout),
-                                                            page, page_size, term);
+                                                            page, page_size, term, type);
     RunOnUiThread(receiver, [weak, ticket, loaded = std::move(loaded)]() mutable {
       if (auto self = weak.lock()) self->Apply(ticket, std::move(loaded));
     });
@@ -114,17 +115,8 @@ void CategorySearchDialog::Apply(std::uint64_t ticket, base::Result<domain::Pagi
                            QString::fromStdString(loaded.error().Message()));
     return;
   }
-  if (filter_type_) {
-    // Filters the fetched page only: the page bar then counts the rows kept.
-    categories_.clear();
-    for (auto& category : loaded->Data) {
-      if (category.Type == *filter_type_) categories_.push_back(std::move(category));
-    }
-    total_count_ = static_cast<std::int64_t>(categories_.size());
-  } else {
-    categories_ = std::move(loaded->Data);
-    total_count_ = loaded->TotalCount;
-  }
+  categories_ = std::move(loaded->Data);
+  total_count_ = loaded->TotalCount;
   dialog_->SetRows(RowTexts(categories_));
 }
 

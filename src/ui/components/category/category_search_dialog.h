@@ -33,7 +33,7 @@ class CategorySearchDialog : public std::enable_shared_from_this<CategorySearchD
   CategorySearchDialog(QWidget* window, std::shared_ptr<logging::Logger> logger,
                        std::shared_ptr<CategoryPickerService> service, OnSelected on_selected);
 
-  // Only rows of exactly this type are shown; set before Show.
+  // Only categories of exactly this type are listed and counted; set before Show.
   void SetFilterType(std::string type) { filter_type_ = std::move(type); }
   // The add button is offered only with an opener.
   void SetAddCategoryOpener(AddCategoryOpener opener) { add_category_ = std::move(opener); }

@@ -27,6 +27,8 @@ void AddTaxPayerDialog::Show() {
   QPushButton* save = buttons->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
   SetImportance(save, Importance::kHigh);
   save->setDefault(true);
+  save->setEnabled(form.FormWidget->IsValid());
+  QObject::connect(form.FormWidget, &ValidatedForm::validityChanged, save, &QPushButton::setEnabled);
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(dialog);

@@ -53,6 +53,8 @@ QWidget* EditTaxPayerDialog::Content(const domain::TaxPayer& tax_payer, QDialog*
   auto* save = new QPushButton(QStringLiteral("Guardar Cambios Generales"), content);
   save->setObjectName(QStringLiteral("saveGeneral"));
   SetImportance(save, Importance::kHigh);
+  save->setEnabled(form.FormWidget->IsValid());
+  QObject::connect(form.FormWidget, &ValidatedForm::validityChanged, save, &QPushButton::setEnabled);
   const int margin = content->style()->pixelMetric(QStyle::PM_LayoutTopMargin);
   auto* save_row = new QVBoxLayout();
   save_row->setContentsMargins(margin, margin, margin, margin);

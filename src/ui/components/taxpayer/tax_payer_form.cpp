@@ -18,12 +18,19 @@ QLineEdit* NewEntry(QWidget* parent, const char* object_name, const QString& pla
   return entry;
 }
 
-UIValidator IdentificationChecks() {
-  UIValidator checks;
-  checks.Required();
-  checks.IsInt();
-  checks.MinLength(10);
-  return checks;
+FieldCheck IdentificationCheck() {
+  UIValidator number;
+  number.Required();
+  number.IsInt();
+  number.MinLength(10);
+  return [checks = CheckWith(number)](const QString& text) -> std::optional<QString> {
+    if (auto failure = checks(text)) return failure;
+    // A whole number may carry a sign; a cédula or a RUC never does.
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
+      return QStringLiteral("la identificación solo admite dígitos");
+    }
+    return std::nullopt;
+  };
 }
 
 UIValidator NameChecks() {
@@ -42,13 +49,15 @@ UIValidator EmailChecks() {
 }  // namespace
 
 void TaxPayerForm::LoadData(const domain::TaxPayer& tax_payer) {
+  // Disabled first, so that the form never counts the stored identification (a passport may
+  // hold letters) against the other fields.
+  IdEntry->setEnabled(false);
   NameEntry->setText(QString::fromStdString(tax_payer.Name));
   TradeNameEntry->setText(QString::fromStdString(tax_payer.TradeName));
   IdEntry->setText(QString::fromStdString(tax_payer.Identification));
   EmailEntry->setText(QString::fromStdString(tax_payer.Email));
   AddrEntry->setText(QString::fromStdString(tax_payer.GetDefaultAddress()));
   PhoneEntry->setText(QString::fromStdString(tax_payer.Phone));
-  IdEntry->setEnabled(false);
 }
 
 TaxPayerInput TaxPayerForm::Input() const {
@@ -72,7 +81,7 @@ TaxPayerForm NewTaxPayerForm(QWidget* parent) {
   form.EmailEntry = NewEntry(owner, "customerEmail", QStringLiteral("cliente@ejemplo.com"));
   form.AddrEntry = NewEntry(owner, "customerAddress", QStringLiteral("Dirección Matriz"));
   form.PhoneEntry = NewEntry(owner, "customerPhone", QStringLiteral("Teléfono (Opcional)"));
-  form.FormWidget->AddRow(QStringLiteral("Identificación"), form.IdEntry, CheckWith(IdentificationChecks()));
+  form.FormWidget->AddRow(QStringLiteral("Identificación"), form.IdEntry, IdentificationCheck());
   form.FormWidget->AddRow(QStringLiteral("Razón Social"), form.NameEntry, CheckWith(NameChecks()));
   form.FormWidget->AddRow(QStringLiteral("Nombre Comercial"), form.TradeNameEntry);
   form.FormWidget->AddRow(QStringLiteral("Email"), form.EmailEntry, CheckWith(EmailChecks()));

@@ -126,6 +126,10 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
     ShowError(main_window_, QString::fromUtf8(failure));
     return;
   }
+  if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
+    ShowError(main_window_, QString::fromStdString(*tip));
+    return;
+  }
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Espere..."));
   QPointer<QObject> receiver = main_window_.data();

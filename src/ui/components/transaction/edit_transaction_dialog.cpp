@@ -201,6 +201,10 @@ void EditTransactionDialog::Submit(SaleEntry entry) {
     ShowError(main_window_, QString::fromUtf8(failure));
     return;
   }
+  if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
+    ShowError(main_window_, QString::fromStdString(*tip));
+    return;
+  }
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Guardando..."));
   QPointer<QObject> receiver = main_window_.data();

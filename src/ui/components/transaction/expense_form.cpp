@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "base/decimal.h"
+#include "application/uivalidators/number_text.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/hoverable_label.h"
@@ -133,8 +133,8 @@ ExpenseEntry ExpenseFields::Read() const {
 }
 
 base::Result<double> CheckExpense(const ExpenseEntry& entry, base::Date today, const ExpenseChecks& checks) {
-  const auto amount = base::Decimal::Parse(entry.amount.toStdString());
-  if (!amount || amount->Sign() <= 0) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
+  const auto amount = application::uivalidators::ParsePositiveAmountText(entry.amount.toStdString());
+  if (!amount) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
   if (!entry.date) return base::Fail("fecha inválida", base::ErrorKind::InvalidInput);
   if (*entry.date > today) return base::Fail(checks.future_date, base::ErrorKind::InvalidInput);
   if (!entry.category) return base::Fail("seleccione una categoría", base::ErrorKind::InvalidInput);

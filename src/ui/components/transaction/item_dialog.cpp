@@ -16,8 +16,9 @@ namespace {
 base::Status Invalid(std::string message) { return base::Fail(std::move(message), base::ErrorKind::InvalidInput); }
 
 // A number field: the float check's message behind the field's name.
-base::Result<base::Decimal> NumberField(std::string_view name, const std::string& text) {
-  if (auto value = ParseAmount(text)) return *value;
+base::Result<base::Decimal> NumberField(std::string_view name, const std::string& text,
+                                        domain::NumericColumn column = domain::kMoneyColumn) {
+  if (auto value = ParseAmount(text, column)) return *value;
   return std::unexpected(base::Error(std::string(name) + ": " + std::string(application::uivalidators::kFloatMessage),
                                      base::ErrorKind::InvalidInput));
 }
@@ -30,9 +31,9 @@ base::Result<domain::TransactionItem> BuildLine(const LineInput& input) {
   if (auto checked = required.Validate(input.description); !checked) {
     return std::unexpected(base::Error("descripción: " + checked.error().Message(), base::ErrorKind::InvalidInput));
   }
-  auto quantity = NumberField("cantidad", input.quantity);
+  auto quantity = NumberField("cantidad", input.quantity, domain::kLineColumn);
   if (!quantity) return std::unexpected(quantity.error());
-  auto price = NumberField("precio", input.unit_price);
+  auto price = NumberField("precio", input.unit_price, domain::kLineColumn);
   if (!price) return std::unexpected(price.error());
   auto discount = NumberField("descuento", input.discount);
   if (!discount) return std::unexpected(discount.error());
@@ -46,6 +47,9 @@ base::Result<domain::TransactionItem> BuildLine(const LineInput& input) {
   if (d.Sign() < 0) return std::unexpected(Invalid("descuento no puede ser negativo").error());
   const base::Decimal subtotal = (q * p - d).Round(2);
   if (subtotal.Sign() < 0) return std::unexpected(Invalid("el descuento no puede ser mayor al total").error());
+  if (!domain::FitsColumn(subtotal)) {
+    return std::unexpected(Invalid("el total de la línea es demasiado grande; revise cantidad y precio").error());
+  }
 
   domain::TransactionItem line;
   line.ProductCode = input.product_code.empty() ? "GEN" : input.product_code;

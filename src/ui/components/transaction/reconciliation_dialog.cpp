@@ -68,7 +68,7 @@ ReconciliationDialog::ReconciliationDialog(QWidget* main_window, std::shared_ptr
   setAttribute(Qt::WA_DeleteOnClose);
   account_check_.Required();
   date_check_.IsDate();
-  balance_check_.IsFloat();
+  balance_check_.IsAmount();
 
   statement_ = makeStatementCard();
   statement_->hide();

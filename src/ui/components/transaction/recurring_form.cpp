@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "base/decimal.h"
+#include "application/uivalidators/number_text.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/hoverable_label.h"
@@ -134,7 +134,8 @@ void RecurringForm::loadOptions() {
 
 void RecurringForm::onSave(bool confirmed) {
   if (!confirmed) return;
-  const auto amount = base::Decimal::Parse(amount_entry_->text().toStdString());
+  // The rule posts this amount as an expense: it must be one.
+  const auto amount = application::uivalidators::ParsePositiveAmountText(amount_entry_->text().toStdString());
   if (!amount) {
     ShowError(window_, QStringLiteral("monto inválido"));
     return;

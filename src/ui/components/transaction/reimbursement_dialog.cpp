@@ -38,6 +38,11 @@ base::Result<domain::Reimbursement> BuildReimbursement(const ReimbursementInput&
   if (!input.issue_date) {
     return std::unexpected(base::Error("fecha de emisión inválida", base::ErrorKind::InvalidInput));
   }
+  for (const auto& [field, text] : {std::pair{"base 0%", input.base0}, std::pair{"base 15%", input.base15}}) {
+    if (auto unstorable = UnstorableAmountMessage(field, text)) {
+      return std::unexpected(base::Error(*unstorable, base::ErrorKind::InvalidInput));
+    }
+  }
   const base::Decimal tax = (base15 * StandardVatRate()).Round(2);
   domain::Reimbursement document;
   document.ProviderIDType = IdTypeCode(input.id_type);

@@ -1,6 +1,7 @@
 #include "ui/components/transaction/sale_amounts.h"
 
 #include "application/uivalidators/number_text.h"
+#include "application/uivalidators/ui_validator.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -23,13 +24,16 @@ std::optional<int> VatOptionIndex(std::int64_t code) {
   return std::nullopt;
 }
 
-std::optional<base::Decimal> ParseAmount(std::string_view text) {
-  if (!application::uivalidators::IsFloatText(text)) return std::nullopt;
-  // The validator also reads the hexadecimal form, which is no way to type money.
-  return base::Decimal::Parse(text);
+std::optional<base::Decimal> ParseAmount(std::string_view text, domain::NumericColumn column) {
+  return application::uivalidators::ParseAmountText(text, column);
 }
 
 base::Decimal AmountOrZero(std::string_view text) { return ParseAmount(text).value_or(base::Decimal()); }
+
+std::optional<std::string> UnstorableAmountMessage(std::string_view field, std::string_view text) {
+  if (!application::uivalidators::IsUnstorableNumber(text)) return std::nullopt;
+  return std::string(field) + ": " + std::string(application::uivalidators::kFloatMessage);
+}
 
 base::Decimal ExactAmount(double value) { return base::Decimal::FromDouble(value).value_or(base::Decimal()); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "domain/amount_columns.h"
 #include "domain/reimbursement.h"
 #include "domain/transaction.h"
 #include "domain/transaction_item.h"
@@ -43,10 +44,13 @@ std::int64_t VatCodeOf(const QString& text);
 std::optional<int> VatOptionIndex(std::int64_t code);
 
 // A number as typed: an optional sign, digits with "." as the point, an optional exponent.
-// No blanks, no decimal comma ("12,50"), no NaN or infinity, nothing beyond a double's range.
-std::optional<base::Decimal> ParseAmount(std::string_view text);
+// No blanks, no decimal comma ("12,50"), no NaN or infinity, nothing its column cannot store.
+std::optional<base::Decimal> ParseAmount(std::string_view text, domain::NumericColumn column = domain::kMoneyColumn);
 // A text that is not a number counts as 0.
 base::Decimal AmountOrZero(std::string_view text);
+// The message for an amount field whose text is a number that its column cannot store, which
+// must not count as 0 ("propina: el campo debe ser un número decimal válido").
+std::optional<std::string> UnstorableAmountMessage(std::string_view field, std::string_view text);
 // A stored double as the decimal it stands for.
 base::Decimal ExactAmount(double value);
 

@@ -95,6 +95,12 @@ TEST_F(AccountDialogsTest, TheCreateFormOpensWithAhorrosAndGuardarDisabled) {
       {"Caja", "12345", "Ahorros", "inf", false},
       {"Caja", "12345", "Ahorros", "-Infinity", false},
       {"Caja", "12345", "Ahorros", "1e400", false},
+      // Beyond what the balance column holds.
+      {"Caja", "12345", "Ahorros", "1e309", false},
+      {"Caja", "12345", "Ahorros", "1e13", false},
+      {"Caja", "12345", "Ahorros", "0x10", false},
+      {"Caja", "12345", "Ahorros", "9999999999999.99", true},
+      {"Caja", "12345", "Ahorros", "0", true},
       {"Caja", "12345", "Ahorros", "", false},
       {"Caja", "12-34", "Ahorros", "0.5", false},
       {"Caja", "", "Ahorros", "0.5", false},
@@ -147,6 +153,16 @@ TEST_F(AccountDialogsTest, CreateStoresTheAccountAndSaysSo) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM accounts"), "1");
   testing::Settle(200);
   EXPECT_EQ(reloads_, 1) << "no reload after a failure";
+}
+
+TEST_F(AccountDialogsTest, AnAccountOpensAtZero) {
+  FormDialog* form = OpenAddForm();
+  ASSERT_NE(form, nullptr);
+  Fill(form, QStringLiteral("Caja"), QStringLiteral("12345"), QStringLiteral("Ahorros"), QStringLiteral("0"));
+  form->ConfirmButton()->click();
+  ASSERT_TRUE(WaitForMessages());
+  EXPECT_EQ(LastMessage(), QStringLiteral("Cuenta Creada|Cuenta: Caja - 12345\nTipo: Ahorros\nSaldo inicial: 0.00\nCreada!"));
+  EXPECT_EQ(Scalar("SELECT initial_balance FROM accounts"), "0.00");
 }
 
 TEST_F(AccountDialogsTest, EditShowsTheBalanceReadOnlyAndKeepsIt) {

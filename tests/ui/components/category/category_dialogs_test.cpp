@@ -115,7 +115,8 @@ TEST_F(CategoryDialogsTest, TheBudgetShowsOnlyForEgresoWhileItsLabelStays) {
   const struct {
     const char* budget;
     bool enabled;
-  } budgets[] = {{"", true}, {"250", true}, {"12,5", false}, {"NaN", false}, {"inf", false}, {"1e3", true}};
+  } budgets[] = {{"", true},     {"250", true},   {"12,5", false}, {"NaN", false},
+                 {"inf", false},  {"1e3", true},   {"1e309", false}, {"1e13", false}};
   for (const auto& b : budgets) {
     Type(form, "categoryBudget", QString::fromUtf8(b.budget));
     EXPECT_EQ(form->ConfirmButton()->isEnabled(), b.enabled) << b.budget;

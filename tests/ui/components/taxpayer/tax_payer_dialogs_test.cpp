@@ -67,6 +67,8 @@ TEST_F(TaxPayerDialogsTest, TheFormChecksEachIdentificationAtItsEntry) {
   } cases[] = {
       {"", "el campo no puede estar vacío"},
       {"17-1234567", "el campo debe ser un número entero válido"},
+      {"17l0034065", "el campo debe ser un número entero válido"},
+      {"+171003406", "la identificación solo admite dígitos"},
       {"12345678", "el campo debe tener al menos 10 caracteres"},
       {"1712345678", ""},
       {"17123456789", ""},
@@ -101,13 +103,9 @@ TEST_F(TaxPayerDialogsTest, TheAddDialogSavesOrSaysWhy) {
        "05|Beto|Tienda|beto@example.com|022345678"},
       {"17123456789", "Carla", "c@example.com", "Éxito|Cliente creado correctamente",
        "06|Carla|Tienda|c@example.com|022345678"},
-      {"171234567890", "   ", "d@example.com", "Éxito|Cliente creado correctamente",
-       "06|   |Tienda|d@example.com|022345678"},
-      {"12345678", "Eva", "e@example.com", "Error|La identificación debe tener al menos 10 dígitos", ""},
-      {"", "Fabio", "f@example.com", "Error|Identificación, nombre y email son obligatorios", ""},
-      {"1799999999", "", "g@example.com", "Error|Identificación, nombre y email son obligatorios", ""},
-      {"1788888888", "Gina", "", "Error|Identificación, nombre y email son obligatorios", ""},
-      {"0999999999", "Otra", "o@example.com", "Error|Failed to create tax payer: ", "05|Ya Existe|NULL|cliente@example.com|NULL"},
+      {"0999999999", "Otra", "o@example.com",
+       "Error|Ya existe un cliente con la identificación 0999999999; búsquelo en la lista de clientes",
+       "05|Ya Existe|NULL|cliente@example.com|NULL"},
   };
   for (const Case& c : cases) {
     presenter_->seen.clear();
@@ -118,7 +116,7 @@ TEST_F(TaxPayerDialogsTest, TheAddDialogSavesOrSaysWhy) {
     EXPECT_EQ(dialog->size(), QSize(500, 450));
     QPushButton* save = Button(dialog, QStringLiteral("Guardar"));
     ASSERT_NE(save, nullptr);
-    EXPECT_TRUE(save->isEnabled()) << "never waits for the form's checks";
+    EXPECT_FALSE(save->isEnabled()) << "a new form opens with its required fields empty";
     Type(dialog, "customerIdentification", QString::fromUtf8(c.identification));
     Type(dialog, "customerName", QString::fromUtf8(c.name));
     Type(dialog, "customerTradeName", QStringLiteral("Tienda"));
@@ -152,6 +150,45 @@ TEST_F(TaxPayerDialogsTest, TheAddDialogSavesOrSaysWhy) {
   Button(dialog, QStringLiteral("Cancelar"))->click();
   testing::Settle();
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TaxPayerDialogsTest, TheAddDialogKeepsGuardarDisabledWhileAFieldCheckFails) {
+  struct Case {
+    const char* identification;
+    const char* name;
+    const char* email;
+  };
+  const Case cases[] = {
+      {"17l0034065", "Lu", "lu@example.com"},  // a letter l, a name of two letters
+      {"17l0034065", "Lucía", "lu@example.com"},
+      {"+171003406", "Lucía", "lu@example.com"},
+      {"12345678", "Eva", "e@example.com"},
+      {"", "Fabio", "f@example.com"},
+      {"171234567890", "   ", "d@example.com"},
+      {"1799999999", "", "g@example.com"},
+      {"1788888888", "Gina", ""},
+  };
+  for (const Case& c : cases) {
+    presenter_->seen.clear();
+    std::vector<std::string> events;
+    QDialog* dialog = OpenAdd(&events);
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* save = Button(dialog, QStringLiteral("Guardar"));
+    Type(dialog, "customerIdentification", QString::fromUtf8(c.identification));
+    Type(dialog, "customerName", QString::fromUtf8(c.name));
+    Type(dialog, "customerEmail", QString::fromUtf8(c.email));
+    EXPECT_FALSE(save->isEnabled()) << c.identification << "/" << c.name;
+    save->click();
+    QTest::keyClick(Field<QLineEdit>(dialog, "customerEmail"), Qt::Key_Return);
+    testing::Settle();
+    EXPECT_TRUE(dialog->isVisible()) << c.identification << "/" << c.name;
+    EXPECT_TRUE(presenter_->seen.empty()) << LastMessage().toStdString();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM tax_payers WHERE identification = '" + std::string(c.identification) + "'"),
+              "0");
+    Button(dialog, QStringLiteral("Cancelar"))->click();
+    testing::Settle();
+  }
 }
 
 TEST_F(TaxPayerDialogsTest, DetailsShowTheCustomerAsReadAgain) {
@@ -258,12 +295,16 @@ TEST_F(TaxPayerDialogsTest, EditSavesTheGeneralDataOnly) {
   const domain::TaxPayer plain = StoreCustomer("0912345679", "Sin Principal", {"Zeta", "Alfa"});
   Scalar("UPDATE tax_payers SET identification_type = '08' WHERE id = " + std::to_string(customer.ID) +
          " RETURNING id");
+  domain::TaxPayer passport = StoreCustomer("0912345670", "Con Pasaporte", {});
+  passport.Identification = "AB12345678";
+  Scalar("UPDATE tax_payers SET identification = 'AB12345678', identification_type = '06' WHERE id = " +
+         std::to_string(passport.ID) + " RETURNING id");
 
   struct Shown {
     const domain::TaxPayer* customer;
     const char* address;
   };
-  const Shown shown_cases[] = {{&customer, "Av. Casa"}, {&bare, "S/N"}, {&plain, "Av. Alfa"}};
+  const Shown shown_cases[] = {{&customer, "Av. Casa"}, {&bare, "S/N"}, {&plain, "Av. Alfa"}, {&passport, "S/N"}};
   for (const Shown& s : shown_cases) {
     NewEditTaxPayerDialog(&window_, Service(), *s.customer, {})->Show();
     QDialog* dialog = WaitForDialog("editTaxPayerDialog");
@@ -272,6 +313,7 @@ TEST_F(TaxPayerDialogsTest, EditSavesTheGeneralDataOnly) {
     EXPECT_EQ(Text(dialog, "customerAddress"), QString::fromUtf8(s.address)) << s.customer->Name;
     EXPECT_FALSE(Field<QLineEdit>(dialog, "customerAddress")->isEnabled());
     EXPECT_FALSE(Field<QLineEdit>(dialog, "customerIdentification")->isEnabled());
+    EXPECT_TRUE(Field<QPushButton>(dialog, "saveGeneral")->isEnabled()) << "the stored values pass";
     Button(dialog, QStringLiteral("Cerrar"))->click();
     testing::Settle();
   }
@@ -294,12 +336,17 @@ TEST_F(TaxPayerDialogsTest, EditSavesTheGeneralDataOnly) {
   EXPECT_EQ(Text(dialog, "customerName"), QStringLiteral("Ana Pérez"));
   Screen(dialog, QStringLiteral("customer_edit_general"));
 
-  // The dialog's own check keeps it open with what was typed.
-  Type(dialog, "customerName", QString());
-  Field<QPushButton>(dialog, "saveGeneral")->click();
-  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Nombre y email son obligatorios")});
-  EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(Text(dialog, "customerName"), QString());
+  // A failing field check holds the save back and keeps what was typed; the stored
+  // identification, which nobody can change here, never does.
+  EXPECT_TRUE(Field<QPushButton>(dialog, "saveGeneral")->isEnabled());
+  for (const char* name : {"", "Lu", "   "}) {
+    Type(dialog, "customerName", QString::fromUtf8(name));
+    EXPECT_FALSE(Field<QPushButton>(dialog, "saveGeneral")->isEnabled()) << name;
+    Field<QPushButton>(dialog, "saveGeneral")->click();
+    EXPECT_TRUE(presenter_->seen.empty()) << name;
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Text(dialog, "customerName"), QString::fromUtf8(name));
+  }
 
   presenter_->seen.clear();
   Type(dialog, "customerName", QStringLiteral("Ana María Pérez"));
