@@ -174,10 +174,16 @@ NumberedBalances XlsxBalances(const std::filesystem::path& xlsx) {
   return rows;
 }
 
+// The PDF's table has no number column: its rows, below the header, are the listing's in order.
 NumberedBalances PdfBalances(const std::filesystem::path& pdf, const std::vector<std::string>& numbers) {
   const auto lines = LayoutLines(pdf);
+  auto row = std::ranges::find_if(lines, [](const Line& line) { return std::ranges::find(line, "Saldo") != line.end(); });
   NumberedBalances rows;
-  for (const auto& number : numbers) rows.emplace_back(number, LastWordOnLineOf(lines, number));
+  for (const auto& number : numbers) {
+    while (row != lines.end() && (++row == lines.end() || row->empty() || !row->back().starts_with("$"))) {
+    }
+    rows.emplace_back(number, row == lines.end() ? "" : row->back());
+  }
   return rows;
 }
 
@@ -210,8 +216,8 @@ TEST_F(ReconciliationStatementTest, TransactionReportBalancesAreTheAccountsInEve
       numbers.push_back(row.TransactionNumber);
     }
     const domain::User admin = UserWithRole("Admin");
-    for (const auto& [format, file] : {std::pair{"CSV", "transacciones.csv"}, std::pair{"EXCEL", "transacciones.xlsx"},
-                                       std::pair{"PDF", "transacciones.pdf"}}) {
+    for (const auto& [format, file] : {std::pair{"CSV", "saldos.csv"}, std::pair{"EXCEL", "saldos.xlsx"},
+                                       std::pair{"PDF", "saldos.pdf"}}) {
       const auto path = OutputFile(file);
       const auto written = service_->GenerateReportFile(ctx_, format, records, path, admin);
       ASSERT_TRUE(written) << c.what << ", " << format << ": " << written.error().Message();
