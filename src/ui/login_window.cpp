@@ -9,6 +9,7 @@
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/importance.h"
+#include "ui/components/keyboard_order.h"
 #include "ui/components/user/registration_dialog.h"
 #include "ui/ui.h"
 
@@ -99,7 +100,8 @@ QWidget* UI::makeLoginUI(QWidget* window) {
     if (guard) login(guard, username->text(), password->text());
   };
   connect(submit, &QPushButton::clicked, content, submit_login);
-  connect(password, &QLineEdit::returnPressed, content, submit_login);
+  components::SubmitOnEnter(content, submit);
+  username->setFocus(Qt::OtherFocusReason);
   connect(forgot, &QPushButton::clicked, content, [this, guard] {
     if (guard) askResetProof(guard);
   });

@@ -61,9 +61,12 @@ TransactionRow TransactionRowOf(const domain::TransactionSummary& s, const domai
   if (s.IsVoided) row.background = kVoidedTint;
 
   const bool adjustment = s.CategoryName.find("Ajuste") != std::string::npos;
+  // A voiding row ("ANU-...") carries the system's "Anular" category; the service refuses
+  // any edit of it.
+  const bool voiding = s.CategoryName.find("Anular") != std::string::npos;
   // An expense (any type but income) is edited only by a role that may enter expenses.
   const bool editable_kind = income || viewer.CanEnterExpenses();
-  row.can_edit = !s.IsVoided && !adjustment && ReceiptIsOpen(s.SRIStatus) && editable_kind;
+  row.can_edit = !s.IsVoided && !adjustment && !voiding && ReceiptIsOpen(s.SRIStatus) && editable_kind;
   row.can_void = !s.IsVoided && !adjustment && viewer.CanVoidTransactions();
   return row;
 }

@@ -17,6 +17,8 @@
 #include "ui/components/importance.h"
 #include "ui/components/pagination.h"
 #include "ui/components/search_bar.h"
+#include "ui/components/ui_thread.h"
+#include "ui/equal_columns.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/ui.h"
 
@@ -157,8 +159,8 @@ QWidget* UI::makeTransactionUI() {
   table->setMouseTracking(true);
   table->verticalHeader()->hide();
   table->verticalHeader()->setDefaultSectionSize(34);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table->horizontalHeader()->setMinimumSectionSize(90);
+  new EqualColumns(table);
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->setShowGrid(false);
   table->setAlternatingRowColors(true);

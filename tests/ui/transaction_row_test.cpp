@@ -61,6 +61,13 @@ TEST(TransactionRowTest, RowRules) {
   old_adjustment.CategoryName = "Ajuste por Reconciliación";
   old_adjustment.CategoryType = "Ajuste";
   auto lower_status = Sale(9, "autorizado");
+  // The counter-rows of a void: the service refuses any edit of them.
+  auto voiding_expense = Sale(20);
+  voiding_expense.TransactionNumber = "ANU-202501-0001";
+  voiding_expense.CategoryName = "Anular Transacción I";
+  auto voiding_sale = Expense(20);
+  voiding_sale.TransactionNumber = "ANU-202501-0002";
+  voiding_sale.CategoryName = "Anular Transacción E";
   const Case kCases[] = {
       {"income, no receipt", Sale(1234.5), "Admin", "+ $1234.50", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey, false,
        true, true},
@@ -86,6 +93,9 @@ TEST(TransactionRowTest, RowRules) {
        true},
       {"cashier, sale", Sale(30), "Cajero", "+ $30.00", kGreen, "***", "PENDIENTE EMISIÓN", kGrey, false, true, false},
       {"cashier, expense", Expense(30), "Cajero", "- $30.00", kRed, "***", "", {}, false, false, false},
+      {"voiding an expense", voiding_expense, "Admin", "+ $20.00", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey,
+       false, false, true},
+      {"voiding a sale", voiding_sale, "Admin", "- $20.00", kRed, "$1500.50", "", {}, false, false, true},
       {"unknown role", Sale(30), "admin", "+ $30.00", kGreen, "***", "PENDIENTE EMISIÓN", kGrey, false, true, false},
   };
   for (const Case& c : kCases) {

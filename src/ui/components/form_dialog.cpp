@@ -11,9 +11,8 @@ namespace sorlen::ui::components {
 
 FormDialog::FormDialog(const QString& title, const QString& confirm_text, const QString& cancel_text,
                        QWidget* parent)
-    : QDialog(parent), form_(new ValidatedForm(this)) {
+    : EntryDialog(parent), form_(new ValidatedForm(this)) {
   setWindowTitle(title);
-  setAttribute(Qt::WA_DeleteOnClose);
   auto* buttons = new QDialogButtonBox(this);
   cancel_ = buttons->addButton(cancel_text, QDialogButtonBox::RejectRole);
   confirm_ = buttons->addButton(confirm_text, QDialogButtonBox::AcceptRole);
@@ -30,13 +29,6 @@ FormDialog::FormDialog(const QString& title, const QString& confirm_text, const 
   layout->addWidget(form_);
   layout->addStretch(1);
   layout->addWidget(buttons);
-}
-
-void FormDialog::Present(std::function<void(bool confirmed)> closed) {
-  connect(this, &QDialog::finished, this, [closed = std::move(closed)](int result) {
-    if (closed) closed(result == QDialog::Accepted);
-  });
-  Presenter().Open(this);
 }
 
 }  // namespace sorlen::ui::components

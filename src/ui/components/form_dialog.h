@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
-#include <functional>
 
+#include "ui/components/entry_dialog.h"
 #include "ui/components/validated_form.h"
 
 class QPushButton;
@@ -11,9 +10,9 @@ class QPushButton;
 namespace sorlen::ui::components {
 
 // A form in a dialog with a confirm and a cancel button. Confirm stays disabled while a
-// field fails its check. Either button closes the dialog at once; `closed(confirmed)` then
-// runs, and the caller reads the fields and starts the checks and the save from there.
-class FormDialog : public QDialog {
+// field fails its check. Either button closes the dialog at once; the caller then reads the
+// fields and starts the checks and the save, and a refusal brings the form back (FormReturn).
+class FormDialog : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -22,9 +21,6 @@ class FormDialog : public QDialog {
   ValidatedForm* Form() const { return form_; }
   QPushButton* ConfirmButton() const { return confirm_; }
   QPushButton* CancelButton() const { return cancel_; }
-
-  // Opens the dialog through the presenter; `closed` runs once, after either button.
-  void Present(std::function<void(bool confirmed)> closed);
 
  private:
   ValidatedForm* form_;

@@ -6,6 +6,7 @@
 
 #include "ui/components/busy_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/entry_dialog.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components {
@@ -24,7 +25,12 @@ void RunMasterDataChange(QWidget* parent, const QString& busy_title,
       },
       [window, report = std::move(report), reload = std::move(reload)](base::Status outcome) {
         if (!outcome) {
-          ShowError(window, report.failure_text(outcome.error()));
+          const QString text = report.failure_text(outcome.error());
+          if (report.form) {
+            report.form->Refuse(text);
+          } else {
+            ShowError(window, text);
+          }
           return;
         }
         if (!report.success_title.isEmpty()) ShowInformation(window, report.success_title, report.success_text);

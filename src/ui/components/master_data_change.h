@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "base/context.h"
 #include "base/error.h"
@@ -10,6 +11,8 @@
 class QWidget;
 
 namespace sorlen::ui::components {
+
+class FormReturn;
 
 // Every service call of the account, category and user dialogs gets this long.
 inline constexpr std::chrono::seconds kMasterDataTimeout{15};
@@ -23,6 +26,9 @@ struct ChangeReport {
   // The information dialog after a success; none when the title is empty.
   QString success_title;
   QString success_text;
+  // The confirmed form of a create or an edit: a failure brings it back after the error
+  // dialog; none for a delete.
+  std::shared_ptr<FormReturn> form = nullptr;
 };
 
 // A create, update or delete of a master-data dialog, started once its form has closed:

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +12,7 @@
 
 #include "ui/components/bundled_icons.h"
 #include "ui/components/importance.h"
+#include "ui/components/keyboard_order.h"
 #include "ui/components/plain_tool_tip.h"
 
 namespace sorlen::ui::components {
@@ -53,15 +55,16 @@ PickerDialog::PickerDialog(const QString& title, QSize size, const QString& plac
   rows_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   rows_->verticalHeader()->hide();
   rows_->verticalHeader()->setDefaultSectionSize(38);
-  rows_->setSelectionMode(QAbstractItemView::NoSelection);
+  rows_->setSelectionMode(QAbstractItemView::SingleSelection);
+  rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
   rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  rows_->setFocusPolicy(Qt::NoFocus);
+  rows_->setFocusPolicy(Qt::StrongFocus);
   rows_->setShowGrid(false);
   rows_->setAlternatingRowColors(true);
   rows_->setWordWrap(false);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
+  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
@@ -72,6 +75,7 @@ PickerDialog::PickerDialog(const QString& title, QSize size, const QString& plac
   layout->addWidget(rows_, 1);
   layout->addWidget(buttons);
 
+  connect(rows_, &QTableWidget::cellDoubleClicked, this, [this](int row) { emit rowChosen(row); });
   // Connected after the text was set: reopening with the last text searches nothing by itself.
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& changed) {
     QTimer::singleShot(kSearchDelayMs, this, [this, changed] {
@@ -85,6 +89,9 @@ void PickerDialog::AddSearchAction(QWidget* action) { search_row_->addWidget(act
 void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows) {
   rows_->clearContents();
   rows_->setRowCount(static_cast<int>(rows.size()));
+  // New rows: nothing is highlighted until the person moves into them.
+  rows_->clearSelection();
+  rows_->setCurrentCell(-1, -1);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const auto& [first, second] = rows[static_cast<std::size_t>(row)];
     rows_->setItem(row, 0, ReadOnlyItem(first));
@@ -92,6 +99,7 @@ void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows)
     auto* select = new QPushButton(BundledIcon(QStringLiteral("confirm")), QStringLiteral("Seleccionar"));
     select->setObjectName(QStringLiteral("selectButton"));
     SetImportance(select, Importance::kHigh);
+    select->setAutoDefault(false);
     connect(select, &QPushButton::clicked, this, [this, row] { emit rowChosen(row); });
     rows_->setCellWidget(row, 2, select);
   }
@@ -99,6 +107,32 @@ void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows)
   rows_->resizeColumnToContents(0);
   rows_->setColumnWidth(0, rows_->columnWidth(0) + 28);
   pager_->Refresh();
+}
+
+void PickerDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FollowVisualOrder(this);
+  search_->setFocus(Qt::OtherFocusReason);
+}
+
+void PickerDialog::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Also from the search entry and the rows, which pass Enter on: no default button here.
+    ChooseHighlighted();
+    return;
+  }
+  if ((key == Qt::Key_Down || key == Qt::Key_Up) && search_->hasFocus() && rows_->rowCount() > 0) {
+    rows_->setFocus(Qt::TabFocusReason);
+    rows_->setCurrentCell(key == Qt::Key_Down ? 0 : rows_->rowCount() - 1, 0);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void PickerDialog::ChooseHighlighted() {
+  const int row = rows_->currentRow();
+  if (row >= 0 && rows_->selectionModel()->isRowSelected(row)) emit rowChosen(row);
 }
 
 }  // namespace sorlen::ui::components

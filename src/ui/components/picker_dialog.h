@@ -20,6 +20,9 @@ namespace sorlen::ui::components {
 // The window of the category and customer pickers: a search entry, a page bar and rows of
 // two texts, each with its "Seleccionar" button. It calls no service: the picker that owns
 // it loads on `searchSettled` and on the page bar's requests, and answers `rowChosen`.
+// From the keyboard: the arrows go from the search entry into the rows, and Enter chooses
+// the highlighted row; with none highlighted Enter does nothing, so it never closes the
+// picker without a choice.
 class PickerDialog : public QDialog {
   Q_OBJECT
 
@@ -47,7 +50,13 @@ class PickerDialog : public QDialog {
   void searchSettled(const QString& text);
   void rowChosen(int row);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void ChooseHighlighted();
+
   QLineEdit* search_;
   QHBoxLayout* search_row_;
   Pagination* pager_;

@@ -29,6 +29,10 @@ ValidatedForm::ValidatedForm(QWidget* parent) : QWidget(parent), layout_(new QFo
 }
 
 void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck check, const QString& hint) {
+  QLineEdit* text = qobject_cast<QLineEdit*>(field);
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) text = combo->lineEdit();
+  if (auto* date = qobject_cast<LatinDateEntry*>(field)) text = date->Entry();
+
   auto* cell = new QWidget(this);
   auto* box = new QVBoxLayout(cell);
   box->setContentsMargins(0, 0, 0, 0);
@@ -36,14 +40,15 @@ void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck chec
   box->addWidget(field);
   auto* message = new QLabel(hint, cell);
   message->setWordWrap(true);
-  message->setVisible(!hint.isEmpty());
+  // The line of a field that may get a message is there from the start, so the rows below
+  // never move under the pointer while the person types.
+  const bool reserved = (text != nullptr && check) || !hint.isEmpty();
+  message->setVisible(reserved);
+  if (reserved) message->setMinimumHeight(message->fontMetrics().lineSpacing());
   StyleAsHint(message);
   box->addWidget(message);
   layout_->addRow(label, cell);
 
-  QLineEdit* text = qobject_cast<QLineEdit*>(field);
-  if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) text = combo->lineEdit();
-  if (auto* date = qobject_cast<LatinDateEntry*>(field)) text = date->Entry();
   rows_.push_back(Row{field, text, std::move(check), hint, message});
   const int index = static_cast<int>(rows_.size()) - 1;
   if (text != nullptr && rows_.back().check) {
@@ -105,11 +110,9 @@ void ValidatedForm::ShowMessage(Row& row, bool force) {
   if (auto failure = Failure(row)) {
     row.message->setText(*failure);
     StyleAsError(row.message);
-    row.message->setVisible(true);
   } else {
     row.message->setText(row.hint);
     StyleAsHint(row.message);
-    row.message->setVisible(!row.hint.isEmpty());
   }
 }
 

@@ -73,12 +73,17 @@ class DialogTest : public DesktopTest {
     return dialog->findChild<T*>(QString::fromUtf8(name));
   }
 
-  // Types into an entry or an editable select, as a person would leave it.
+  // Types into an entry or a select, as a person would leave it.
   static void Type(QWidget* dialog, const char* name, const QString& text) {
     QWidget* field = Field(dialog, name);
     ASSERT_NE(field, nullptr) << name;
     if (auto* combo = qobject_cast<QComboBox*>(field)) {
-      combo->setEditText(text);
+      // A select of fixed choices only takes one of them; any other text leaves it as it is.
+      if (combo->isEditable()) {
+        combo->setEditText(text);
+      } else {
+        combo->setCurrentText(text);
+      }
     } else if (auto* entry = qobject_cast<QLineEdit*>(field)) {
       entry->setText(text);
     } else {

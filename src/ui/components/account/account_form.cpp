@@ -89,8 +89,6 @@ UIValidator AmountChecks() {
 
 QComboBox* NewTypeSelect(QWidget* parent) {
   auto* select = new QComboBox(parent);
-  select->setEditable(true);
-  select->setInsertPolicy(QComboBox::NoInsert);
   select->setSizePolicy(QSizePolicy::Expanding, select->sizePolicy().verticalPolicy());
   select->addItems({QString::fromLatin1(kSavings), QString::fromLatin1(kChecking)});
   return select;

@@ -37,7 +37,7 @@ domain::Account NewAccount(const AccountInput& input);
 // The change of a stored account: name, type and number; the initial balance is no part of it.
 domain::Account ChangedAccount(std::int64_t id, const AccountInput& input);
 
-// "Cuenta: <name> - <number>\nTipo: <type as typed>\nSaldo inicial: <amount, 2 decimals>\nCreada!"
+// "Cuenta: <name> - <number>\nTipo: <type as chosen>\nSaldo inicial: <amount, 2 decimals>\nCreada!"
 QString CreatedText(const AccountInput& input);
 QString CreateFailureText(const base::Error& error);
 QString LoadFailureText(const base::Error& error);
@@ -51,7 +51,7 @@ application::uivalidators::UIValidator NumberChecks();
 application::uivalidators::UIValidator TypeChecks();
 application::uivalidators::UIValidator AmountChecks();
 
-// The type field: "Ahorros" and "Corriente" to choose, any text to type.
+// The type field: "Ahorros" or "Corriente", nothing else (a typed type would be stored as "Ahorros").
 QComboBox* NewTypeSelect(QWidget* parent);
 
 // Adds the rows "Nombre", "Número", "Tipo" and "Monto Inicial", each text field with its

@@ -18,11 +18,11 @@ AddAccountDialog::AddAccountDialog(QWidget* main_win, std::shared_ptr<logging::L
 void AddAccountDialog::Show() {
   FormDialog* form = NewAccountFormDialog(main_win_, QStringLiteral("Crear Cuenta"), new QLineEdit(), fields_);
   fields_.type->setCurrentText(QString::fromLatin1(kSavings));
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void AddAccountDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void AddAccountDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   const AccountInput input = fields_.Input();
   RunMasterDataChange(
       main_win_, QStringLiteral("Espere"),
@@ -36,6 +36,7 @@ void AddAccountDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Cuenta Creada"),
           .success_text = CreatedText(input),
+          .form = std::move(back),
       },
       callback_action_);
 }

@@ -9,6 +9,9 @@
 #include "ui/components/account/account_form.h"
 #include "ui/components/account/account_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
 
 namespace sorlen::ui::components::account {
 
@@ -23,7 +26,8 @@ class AddAccountDialog : public std::enable_shared_from_this<AddAccountDialog> {
   void Show();
 
  private:
-  void HandleSubmit(bool confirmed);
+  // Runs once the form was confirmed; a failure brings the form back through `back`.
+  void HandleSubmit(std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

@@ -41,11 +41,11 @@ void EditAccountDialog::ShowEditForm(const domain::Account& account) {
   fields_.name->setText(QString::fromStdString(account.Name));
   fields_.type->setCurrentText(QString::fromStdString(account.Type));
   fields_.number->setText(QString::fromStdString(account.Number));
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void EditAccountDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void EditAccountDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   const std::int64_t id = account_id_;
   RunMasterDataChange(
       main_win_, QStringLiteral("Guardando Cambios..."),
@@ -59,6 +59,7 @@ void EditAccountDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Éxito"),
           .success_text = QStringLiteral("Los cambios han sido guardados."),
+          .form = std::move(back),
       },
       callback_action_);
 }

@@ -10,6 +10,9 @@
 #include "ui/components/account/account_form.h"
 #include "ui/components/account/account_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
 
 namespace sorlen::ui::components::account {
 
@@ -26,7 +29,8 @@ class EditAccountDialog : public std::enable_shared_from_this<EditAccountDialog>
 
  private:
   void ShowEditForm(const domain::Account& account);
-  void HandleSubmit(bool confirmed);
+  // Runs once the form was confirmed; a failure brings the form back through `back`.
+  void HandleSubmit(std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

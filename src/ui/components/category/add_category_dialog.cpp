@@ -14,11 +14,11 @@ AddCategoryDialog::AddCategoryDialog(QWidget* main_win, std::shared_ptr<logging:
 
 void AddCategoryDialog::Show() {
   FormDialog* form = NewCategoryFormDialog(main_win_, QStringLiteral("Crear Categoria"), fields_);
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void AddCategoryDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void AddCategoryDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   const CategoryInput input = fields_.Input();
   RunMasterDataChange(
       main_win_, QStringLiteral("Espere"),
@@ -32,6 +32,7 @@ void AddCategoryDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Categoria Creada"),
           .success_text = CreatedText(input),
+          .form = std::move(back),
       },
       callback_action_);
 }

@@ -10,6 +10,10 @@
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/category/category_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::category {
 
 // Creates a category: the form, then the save behind a busy dialog, the result, and the
@@ -23,7 +27,8 @@ class AddCategoryDialog : public std::enable_shared_from_this<AddCategoryDialog>
   void Show();
 
  private:
-  void HandleSubmit(bool confirmed);
+  // Runs once the form was confirmed; a failure brings the form back through `back`.
+  void HandleSubmit(std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

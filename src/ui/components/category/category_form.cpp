@@ -91,8 +91,6 @@ FieldCheck BudgetCheck() {
 
 QComboBox* NewTypeSelect(QWidget* parent) {
   auto* select = new QComboBox(parent);
-  select->setEditable(true);
-  select->setInsertPolicy(QComboBox::NoInsert);
   select->setSizePolicy(QSizePolicy::Expanding, select->sizePolicy().verticalPolicy());
   select->addItems({QString::fromLatin1(kIncome), QString::fromLatin1(kExpense)});
   return select;
@@ -116,7 +114,7 @@ FormDialog* NewCategoryFormDialog(QWidget* parent, const QString& title, Categor
   form->AddRow(QStringLiteral("Tipo"), fields.type, CheckWith(TypeChecks()));
   form->AddRow(QStringLiteral("Presupuesto Mensual (Opcional)"), fields.budget, BudgetCheck());
   FollowType(fields.type->currentText(), fields.budget);
-  QObject::connect(fields.type, &QComboBox::editTextChanged, fields.budget,
+  QObject::connect(fields.type, &QComboBox::currentTextChanged, fields.budget,
                    [budget = fields.budget](const QString& text) { FollowType(text, budget); });
   return dialog;
 }

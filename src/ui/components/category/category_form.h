@@ -44,7 +44,7 @@ domain::Category NewCategory(const CategoryInput& input);
 // The whole stored category as the form leaves it: an empty budget removes a stored one.
 domain::Category ChangedCategory(std::int64_t id, const CategoryInput& input);
 
-// "Categoria: <name> \nTipo: <type as typed>\nCreada!"
+// "Categoria: <name> \nTipo: <type as chosen>\nCreada!"
 QString CreatedText(const CategoryInput& input);
 QString CreateFailureText(const base::Error& error);
 QString LoadFailureText(const base::Error& error);
@@ -55,7 +55,7 @@ application::uivalidators::UIValidator TypeChecks();
 // The empty text passes; any other must be a decimal number.
 FieldCheck BudgetCheck();
 
-// The type field: "Ingreso" and "Egreso" to choose, any text to type.
+// The type field: "Ingreso" or "Egreso", nothing else.
 QComboBox* NewTypeSelect(QWidget* parent);
 
 // The fields of an open category form.

@@ -40,11 +40,11 @@ void EditCategoryDialog::ShowEditForm(const domain::Category& category) {
   // The type first: it decides whether the budget shows at all.
   fields_.type->setCurrentText(QString::fromStdString(category.Type));
   if (ShowsBudget(fields_.type->currentText())) fields_.budget->setText(BudgetText(category.MonthlyBudget));
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void EditCategoryDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void EditCategoryDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   const std::int64_t id = cat_id_;
   RunMasterDataChange(
       main_win_, QStringLiteral("Guardando Cambios..."),
@@ -58,6 +58,7 @@ void EditCategoryDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Éxito"),
           .success_text = QStringLiteral("Los cambios han sido guardados."),
+          .form = std::move(back),
       },
       callback_action_);
 }

@@ -10,6 +10,10 @@
 #include "ui/components/category/category_form.h"
 #include "ui/components/category/category_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::category {
 
 // Changes a stored category: name, type and monthly budget.
@@ -25,7 +29,8 @@ class EditCategoryDialog : public std::enable_shared_from_this<EditCategoryDialo
 
  private:
   void ShowEditForm(const domain::Category& category);
-  void HandleSubmit(bool confirmed);
+  // Runs once the form was confirmed; a failure brings the form back through `back`.
+  void HandleSubmit(std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

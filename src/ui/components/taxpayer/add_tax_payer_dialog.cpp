@@ -1,11 +1,12 @@
 #include "ui/components/taxpayer/add_tax_payer_dialog.h"
 
-#include <QDialog>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/entry_dialog.h"
 #include "ui/components/importance.h"
 #include "ui/components/validated_form.h"
 
@@ -16,10 +17,9 @@ AddTaxPayerDialog::AddTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerSe
     : window_(window), service_(std::move(service)), on_saved_(std::move(on_saved)) {}
 
 void AddTaxPayerDialog::Show() {
-  auto* dialog = new QDialog(window_);
+  auto* dialog = new EntryDialog(window_);
   dialog->setObjectName(QStringLiteral("addTaxPayerDialog"));
   dialog->setWindowTitle(QStringLiteral("Nuevo Cliente"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->resize(500, 450);
   const TaxPayerForm form = NewTaxPayerForm(dialog);
   auto* buttons = new QDialogButtonBox(dialog);
@@ -38,21 +38,26 @@ void AddTaxPayerDialog::Show() {
   layout->addStretch(1);
   layout->addWidget(buttons);
 
-  // The entries are read as the dialog closes, before it goes.
-  QObject::connect(dialog, &QDialog::accepted, dialog,
-                   [self = shared_from_this(), form] { self->Save(form.GetTaxPayer()); });
-  Presenter().Open(dialog);
+  dialog->PresentForm(
+      [self = shared_from_this(), form](std::shared_ptr<FormReturn> back) { self->Save(form, std::move(back)); });
 }
 
-void AddTaxPayerDialog::Save(const domain::TaxPayer& tax_payer) {
+void AddTaxPayerDialog::Save(const TaxPayerForm& form, std::shared_ptr<FormReturn> back) {
+  const domain::TaxPayer tax_payer = form.GetTaxPayer();
   if (auto failure = AddFailure(tax_payer)) {
-    ShowError(window_, *failure);
+    QLineEdit* missing = form.EmailEntry;
+    if (tax_payer.Identification.empty()) {
+      missing = form.IdEntry;
+    } else if (tax_payer.Name.empty()) {
+      missing = form.NameEntry;
+    }
+    back->Refuse(*failure, missing);
     return;
   }
   domain::TaxPayer created = tax_payer;
   const auto stored = service_->Create(base::Context::Background().WithTimeout(kTaxPayerTimeout), created);
   if (!stored) {
-    ShowError(window_, stored.error());
+    back->Refuse(stored.error());
     return;
   }
   if (on_saved_) on_saved_();

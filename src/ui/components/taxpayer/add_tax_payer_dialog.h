@@ -8,10 +8,15 @@
 #include "ui/components/taxpayer/tax_payer_form.h"
 #include "ui/components/taxpayer/tax_payer_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::taxpayer {
 
 // Creates a customer with its main address. "Guardar" never waits for the form's checks:
-// the dialog closes and applies only its own check before the service's.
+// the dialog closes and applies only its own check before the service's; a refusal brings
+// the form back as it was typed.
 class AddTaxPayerDialog : public std::enable_shared_from_this<AddTaxPayerDialog> {
  public:
   AddTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerService> service, std::function<void()> on_saved);
@@ -20,7 +25,7 @@ class AddTaxPayerDialog : public std::enable_shared_from_this<AddTaxPayerDialog>
   void Show();
 
  private:
-  void Save(const domain::TaxPayer& tax_payer);
+  void Save(const TaxPayerForm& form, std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> window_;
   std::shared_ptr<TaxPayerService> service_;

@@ -152,18 +152,20 @@ void CustomerSearchDialog::ShowCreateDialog() {
   form->Form()->AddRow(QStringLiteral("Email"), email);
   form->Form()->AddRow(QStringLiteral("Dirección"), address);
   create_form_ = form;
-  form->Present([weak = weak_from_this(), identification, name, email, address](bool confirmed) {
-    auto self = weak.lock();
-    if (!confirmed || !self) return;
-    self->QuickCreate(QuickCustomer(identification->text().toStdString(), name->text().toStdString(),
-                                    email->text().toStdString(), address->text().toStdString()));
-  });
+  form->PresentForm(
+      [weak = weak_from_this(), identification, name, email, address](std::shared_ptr<FormReturn> back) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->QuickCreate(QuickCustomer(identification->text().toStdString(), name->text().toStdString(),
+                                        email->text().toStdString(), address->text().toStdString()),
+                          std::move(back));
+      });
 }
 
-void CustomerSearchDialog::QuickCreate(domain::TaxPayer customer) {
+void CustomerSearchDialog::QuickCreate(domain::TaxPayer customer, std::shared_ptr<FormReturn> back) {
   const auto ctx = base::Context::Background().WithTimeout(kCreateTimeout);
   if (auto created = service_->Create(ctx, customer); !created) {
-    ShowError(window_, created.error());
+    back->Refuse(created.error());
     return;
   }
   const QString identification = QString::fromStdString(customer.Identification);

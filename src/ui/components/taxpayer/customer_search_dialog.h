@@ -44,7 +44,8 @@ class CustomerSearchDialog : public std::enable_shared_from_this<CustomerSearchD
   void Apply(std::uint64_t ticket, base::Result<domain::PaginatedResult<domain::TaxPayer>> loaded);
   void Choose(int row);
   void ShowCreateDialog();
-  void QuickCreate(domain::TaxPayer customer);
+  // A refusal brings the form back through `back`, as it was typed.
+  void QuickCreate(domain::TaxPayer customer, std::shared_ptr<FormReturn> back);
   std::int64_t PageSize() const;
 
   QPointer<QWidget> window_;

@@ -72,12 +72,11 @@ void AddTransactionDialog::Show() {
   form->ConnectCustomerPicker(logger_, services_.tax_payers);
   QObject::connect(form->ReimbursementButton(), &QPushButton::clicked, form, [this] { OpenReimbursementDialog(); });
   // The widgets' callbacks above hold `this`; the form keeps the dialog alive while it is open.
-  form->Present([self = shared_from_this(), form](bool confirmed) {
-    if (!confirmed) return;
+  form->PresentForm([self = shared_from_this(), form](std::shared_ptr<FormReturn> back) {
     SaleEntry entry = form->Read();
     entry.reimbursements = self->reimbursements_;
     if (self->selected_category_) entry.category_id = self->selected_category_->ID;
-    self->Submit(std::move(entry));
+    self->Submit(std::move(entry), std::move(back));
   });
   UpdateTotals();
 }
@@ -94,6 +93,7 @@ void AddTransactionDialog::OpenCategorySearch() {
                                                     auto self = weak.lock();
                                                     if (!self || !self->form_) return;
                                                     self->selected_category_ = chosen;
+                                                    self->form_->MarkEdited();
                                                     self->form_->CategoryLabel()->setText(
                                                         QString::fromStdString(chosen.Name));
                                                   });
@@ -113,17 +113,21 @@ void AddTransactionDialog::OpenReimbursementDialog() {
   })->Show();
 }
 
-void AddTransactionDialog::Submit(SaleEntry entry) {
+void AddTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> back) {
   const char* failure = nullptr;
+  QWidget* field = nullptr;
   if (entry.items.empty()) {
+    field = form_->Items();
     failure = "debe agregar al menos un ítem";
   } else if (!entry.date) {
+    field = form_->DateEntry()->Entry();
     failure = "formato de fecha inválido";
   } else if (!selected_category_) {
+    field = form_->CategoryButton();
     failure = "por favor, seleccione una categoría";
   }
   if (failure != nullptr) {
-    ShowError(main_window_, QString::fromUtf8(failure));
+    back->Refuse(QString::fromUtf8(failure), field);
     return;
   }
   if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
@@ -133,7 +137,7 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Espere..."));
   QPointer<QObject> receiver = main_window_.data();
-  RunInWorker([self = shared_from_this(), entry = std::move(entry), progress, receiver] {
+  RunInWorker([self = shared_from_this(), entry = std::move(entry), back = std::move(back), progress, receiver] {
     domain::Transaction sale = BuildSale(entry, self->account_id_);
     if (!sale.TaxPayerID) {
       // The final consumer when nobody was chosen; without it the sale has no customer.
@@ -144,11 +148,11 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
     }
     auto created = self->services_.transactions->CreateTransaction(
         base::Context::Background().WithTimeout(kSaveTimeout), sale, self->current_user_);
-    RunOnUiThread(receiver, [self, progress, created = std::move(created), sale = std::move(sale)] {
+    RunOnUiThread(receiver, [self, back, progress, created = std::move(created), sale = std::move(sale)] {
       if (progress) progress->Finish();
       if (!created) {
-        ShowError(self->main_window_, QStringLiteral("error al crear la Transacción: ") +
-                                          QString::fromStdString(created.error().Message()));
+        back->Refuse(QStringLiteral("error al crear la Transacción: ") +
+                     QString::fromStdString(created.error().Message()));
         return;
       }
       self->Saved(sale);

@@ -56,7 +56,8 @@ class AddTransactionDialog : public std::enable_shared_from_this<AddTransactionD
   void UpdateTotals();
   void OpenCategorySearch();
   void OpenReimbursementDialog();
-  void Submit(SaleEntry entry);
+  // A refused sale brings the form back through `back`, as the person left it.
+  void Submit(SaleEntry entry, std::shared_ptr<FormReturn> back);
   void Saved(const domain::Transaction& sale);
 
   QPointer<QWidget> main_window_;

@@ -118,13 +118,12 @@ void EditTransactionDialog::Open(Loaded loaded) {
   QObject::connect(form->CategoryButton(), &QToolButton::clicked, form, [this] { category_search_->Show(); });
   form->ConnectCustomerPicker(logger_, services_.tax_payers);
   Fill(loaded);
-  form->Present([self = shared_from_this(), form](bool confirmed) {
-    if (!confirmed) return;
+  form->PresentForm([self = shared_from_this(), form](std::shared_ptr<FormReturn> back) {
     SaleEntry entry = form->Read();
     entry.reimbursements = self->reimbursements_;
     entry.category_id = self->selected_category_id_;
     entry.all_at_zero = self->CountsAsExpense();
-    self->Submit(std::move(entry));
+    self->Submit(std::move(entry), std::move(back));
   });
 }
 
@@ -190,15 +189,18 @@ void EditTransactionDialog::UpdateTotals() {
                                   AmountOrZero(form_->TipEntry()->text().toStdString()), CountsAsExpense()));
 }
 
-void EditTransactionDialog::Submit(SaleEntry entry) {
+void EditTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> back) {
   const char* failure = nullptr;
+  QWidget* field = nullptr;
   if (entry.items.empty()) {
+    field = form_->Items();
     failure = "agregue al menos un ítem";
   } else if (!entry.date) {
+    field = form_->DateEntry()->Entry();
     failure = "fecha inválida";
   }
   if (failure != nullptr) {
-    ShowError(main_window_, QString::fromUtf8(failure));
+    back->Refuse(QString::fromUtf8(failure), field);
     return;
   }
   if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
@@ -208,7 +210,7 @@ void EditTransactionDialog::Submit(SaleEntry entry) {
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Guardando..."));
   QPointer<QObject> receiver = main_window_.data();
-  RunInWorker([self = shared_from_this(), entry = std::move(entry), progress, receiver] {
+  RunInWorker([self = shared_from_this(), entry = std::move(entry), back = std::move(back), progress, receiver] {
     const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
     domain::Transaction sale = BuildSale(entry, self->account_id_);
     sale.ID = self->transaction_id_;
@@ -217,10 +219,10 @@ void EditTransactionDialog::Submit(SaleEntry entry) {
     auto stored = self->services_.transactions->GetTransactionByID(ctx, sale.ID, {});
     base::Status saved = stored ? CheckReceiptOpen(*stored) : base::Status(std::unexpected(stored.error()));
     if (saved) saved = self->services_.transactions->UpdateTransaction(ctx, sale, self->current_user_);
-    RunOnUiThread(receiver, [self, progress, saved = std::move(saved)] {
+    RunOnUiThread(receiver, [self, back, progress, saved = std::move(saved)] {
       if (progress) progress->Finish();
       if (!saved) {
-        ShowError(self->main_window_, saved.error());
+        back->Refuse(saved.error());
         return;
       }
       ShowInformation(self->main_window_, QStringLiteral("Éxito"), QStringLiteral("Transacción actualizada"));

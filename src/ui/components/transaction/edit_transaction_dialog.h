@@ -57,7 +57,8 @@ class EditTransactionDialog : public std::enable_shared_from_this<EditTransactio
   void RefreshCustomer(std::int64_t customer_id);
   void UpdateTotals();
   bool CountsAsExpense() const;
-  void Submit(SaleEntry entry);
+  // A refused sale brings the form back through `back`, as the person left it.
+  void Submit(SaleEntry entry, std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_window_;
   std::shared_ptr<logging::Logger> logger_;

@@ -47,22 +47,25 @@ void AddExpenseDialog::Show() {
                      "Tomando como base la fecha de hoy."));
   fields->ConnectRecurring();
   dialog->resize(500, 500);
-  dialog->Present([self = shared_from_this(), fields = QPointer<ExpenseFields>(fields)](bool confirmed) {
-    if (confirmed && fields) self->Submit(fields->Read());
-  });
+  dialog->AskBeforeDiscarding();
+  dialog->PresentForm(
+      [self = shared_from_this(), fields = QPointer<ExpenseFields>(fields)](std::shared_ptr<FormReturn> back) {
+        if (fields) self->Submit(*fields, std::move(back));
+      });
 }
 
-void AddExpenseDialog::Submit(const ExpenseEntry& entry) {
+void AddExpenseDialog::Submit(const ExpenseFields& fields, std::shared_ptr<FormReturn> back) {
+  const ExpenseEntry entry = fields.Read();
   const auto amount = CheckExpense(entry, base::Date::Today(),
                                    {.future_date = "no puede registrar gastos en el futuro", .description_required = true});
   if (!amount) {
-    ShowError(main_win_, amount.error());
+    back->Refuse(amount.error(), fields.Widget(amount.error().field));
     return;
   }
   const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
   auto expense = ExpenseTransaction(entry, *amount, account_id_);
   if (auto created = tx_service_->CreateTransaction(ctx, expense, current_user_); !created) {
-    ShowError(main_win_, base::Error::Wrap(created.error(), "error guardando gasto"));
+    back->Refuse(base::Error::Wrap(created.error(), "error guardando gasto"));
     return;
   }
   const QString saved = QString::fromUtf8(kExpenseSaved);

@@ -14,11 +14,12 @@ class QWidget;
 
 namespace sorlen::ui::components {
 class FormDialog;
+class FormReturn;
 }
 
 namespace sorlen::ui::components::transaction {
 
-struct ExpenseEntry;
+class ExpenseFields;
 
 inline constexpr const char* kExpenseSaved = "Gasto registrado correctamente";
 
@@ -36,7 +37,7 @@ class AddExpenseDialog : public std::enable_shared_from_this<AddExpenseDialog> {
   void Show();
 
  private:
-  void Submit(const ExpenseEntry& entry);
+  void Submit(const ExpenseFields& fields, std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

@@ -109,23 +109,26 @@ void EditExpenseDialog::ShowForm(const Loaded& loaded) {
       QStringLiteral("Crea una nueva regla de automatización a partir de esta transacción."));
   fields->ConnectRecurring();
   dialog->resize(500, 500);
-  dialog->Present([self = shared_from_this(), fields = QPointer<ExpenseFields>(fields)](bool confirmed) {
-    if (confirmed && fields) self->Submit(fields->Read());
-  });
+  dialog->AskBeforeDiscarding();
+  dialog->PresentForm(
+      [self = shared_from_this(), fields = QPointer<ExpenseFields>(fields)](std::shared_ptr<FormReturn> back) {
+        if (fields) self->Submit(*fields, std::move(back));
+      });
 }
 
-void EditExpenseDialog::Submit(const ExpenseEntry& entry) {
+void EditExpenseDialog::Submit(const ExpenseFields& fields, std::shared_ptr<FormReturn> back) {
+  const ExpenseEntry entry = fields.Read();
   const auto amount = CheckExpense(entry, base::Date::Today(),
                                    {.future_date = "fecha no puede ser futura", .description_required = false});
   if (!amount) {
-    ShowError(main_win_, amount.error());
+    back->Refuse(amount.error(), fields.Widget(amount.error().field));
     return;
   }
   const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
   auto expense = ExpenseTransaction(entry, *amount, account_id_);
   expense.ID = tx_id_;
   if (auto updated = tx_service_->UpdateTransaction(ctx, expense, current_user_); !updated) {
-    ShowError(main_win_, base::Error::Wrap(updated.error(), "error al actualizar gasto"));
+    back->Refuse(base::Error::Wrap(updated.error(), "error al actualizar gasto"));
     return;
   }
   const QString saved = QString::fromUtf8(kExpenseUpdated);

@@ -17,9 +17,13 @@
 
 class QWidget;
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::transaction {
 
-struct ExpenseEntry;
+class ExpenseFields;
 
 inline constexpr const char* kExpenseUpdated = "Gasto actualizado correctamente";
 
@@ -51,7 +55,7 @@ class EditExpenseDialog : public std::enable_shared_from_this<EditExpenseDialog>
   };
 
   void ShowForm(const Loaded& loaded);
-  void Submit(const ExpenseEntry& entry);
+  void Submit(const ExpenseFields& fields, std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

@@ -91,7 +91,9 @@ ExpenseFields::ExpenseFields(FormDialog* dialog, QWidget* main_win, CategoryPick
   connect(category_button, &QToolButton::clicked, this, [this] {
     QPointer<ExpenseFields> self = this;
     pick_category_(main_win_, std::string("Egreso"), [self](const domain::Category& chosen) {
-      if (self) self->SetCategory(chosen);
+      if (!self) return;
+      self->SetCategory(chosen);
+      self->dialog_->MarkEdited();
     });
   });
   connect(file_button, &QToolButton::clicked, this, [this] {
@@ -99,6 +101,7 @@ ExpenseFields::ExpenseFields(FormDialog* dialog, QWidget* main_win, CategoryPick
     Files().Open(main_win_, [self](const std::optional<QString>& path) {
       if (!self || !path) return;
       self->SetAttachment(path->toStdString(), QFileInfo(*path).fileName());
+      self->dialog_->MarkEdited();
     });
   });
 }
@@ -120,6 +123,20 @@ void ExpenseFields::SetAttachment(const std::string& path, const QString& label)
   attachment_label->setText(label);
 }
 
+QWidget* ExpenseFields::Widget(ExpenseField field) const {
+  switch (field) {
+    case ExpenseField::kDate:
+      return date->Entry();
+    case ExpenseField::kCategory:
+      return category_button;
+    case ExpenseField::kAmount:
+      return amount;
+    case ExpenseField::kDescription:
+      return description;
+  }
+  return nullptr;
+}
+
 ExpenseEntry ExpenseFields::Read() const {
   return ExpenseEntry{
       .amount = amount->text(),
@@ -132,14 +149,17 @@ ExpenseEntry ExpenseFields::Read() const {
   };
 }
 
-base::Result<double> CheckExpense(const ExpenseEntry& entry, base::Date today, const ExpenseChecks& checks) {
+Checked<double, ExpenseField> CheckExpense(const ExpenseEntry& entry, base::Date today, const ExpenseChecks& checks) {
+  const auto refuse = [](const char* message, ExpenseField field) {
+    return std::unexpected(FieldRefusal<ExpenseField>(base::Error(message, base::ErrorKind::InvalidInput), field));
+  };
   const auto amount = application::uivalidators::ParsePositiveAmountText(entry.amount.toStdString());
-  if (!amount) return base::Fail("monto inválido", base::ErrorKind::InvalidInput);
-  if (!entry.date) return base::Fail("fecha inválida", base::ErrorKind::InvalidInput);
-  if (*entry.date > today) return base::Fail(checks.future_date, base::ErrorKind::InvalidInput);
-  if (!entry.category) return base::Fail("seleccione una categoría", base::ErrorKind::InvalidInput);
+  if (!amount) return refuse("monto inválido", ExpenseField::kAmount);
+  if (!entry.date) return refuse("fecha inválida", ExpenseField::kDate);
+  if (*entry.date > today) return refuse(checks.future_date, ExpenseField::kDate);
+  if (!entry.category) return refuse("seleccione una categoría", ExpenseField::kCategory);
   if (checks.description_required && entry.description.empty()) {
-    return base::Fail("ingrese una descripción", base::ErrorKind::InvalidInput);
+    return refuse("ingrese una descripción", ExpenseField::kDescription);
   }
   return amount->ToDouble();
 }

@@ -13,6 +13,7 @@
 #include "domain/recurring_transaction.h"
 #include "domain/transaction.h"
 #include "logging/logger.h"
+#include "ui/components/field_refusal.h"
 #include "ui/components/transaction/category_picker.h"
 #include "ui/components/transaction/services.h"
 
@@ -42,6 +43,9 @@ struct ExpenseEntry {
   QString frequency;  // "Mensual" or "Semanal"
 };
 
+// The fields that the expense checks point at.
+enum class ExpenseField { kDate, kCategory, kAmount, kDescription };
+
 // The fields that the expense entry and edit forms share, laid into a form dialog whose
 // child this object is. Categories are picked among expense categories only; a role that may
 // not enter expenses never sees the recurring choice.
@@ -57,6 +61,8 @@ class ExpenseFields : public QObject {
   void SetCategory(const domain::Category& category);
   void SetAttachment(const std::string& path, const QString& label);
   ExpenseEntry Read() const;
+  // The widget of a field, to take the person back to it.
+  QWidget* Widget(ExpenseField field) const;
 
   LatinDateEntry* date = nullptr;
   QLineEdit* amount = nullptr;
@@ -86,7 +92,7 @@ struct ExpenseChecks {
   const char* future_date;
   bool description_required;
 };
-base::Result<double> CheckExpense(const ExpenseEntry& entry, base::Date today, const ExpenseChecks& checks);
+Checked<double, ExpenseField> CheckExpense(const ExpenseEntry& entry, base::Date today, const ExpenseChecks& checks);
 
 // The expense as one untaxed line of the whole amount.
 domain::Transaction ExpenseTransaction(const ExpenseEntry& entry, double amount, std::int64_t account_id);

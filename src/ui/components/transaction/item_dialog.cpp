@@ -5,7 +5,6 @@
 #include <QLineEdit>
 
 #include "application/uivalidators/ui_validator.h"
-#include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/transaction/sale_amounts.h"
 
@@ -13,42 +12,45 @@ namespace sorlen::ui::components::transaction {
 
 namespace {
 
-base::Status Invalid(std::string message) { return base::Fail(std::move(message), base::ErrorKind::InvalidInput); }
+using LineRefusal = FieldRefusal<LineField>;
+
+std::unexpected<LineRefusal> Refuse(std::string message, LineField field) {
+  return std::unexpected(LineRefusal(base::Error(std::move(message), base::ErrorKind::InvalidInput), field));
+}
 
 // A number field: the float check's message behind the field's name.
-base::Result<base::Decimal> NumberField(std::string_view name, const std::string& text,
-                                        domain::NumericColumn column = domain::kMoneyColumn) {
+Checked<base::Decimal, LineField> NumberField(std::string_view name, const std::string& text, LineField field,
+                                              domain::NumericColumn column = domain::kMoneyColumn) {
   if (auto value = ParseAmount(text, column)) return *value;
-  return std::unexpected(base::Error(std::string(name) + ": " + std::string(application::uivalidators::kFloatMessage),
-                                     base::ErrorKind::InvalidInput));
+  return Refuse(std::string(name) + ": " + std::string(application::uivalidators::kFloatMessage), field);
 }
 
 }  // namespace
 
-base::Result<domain::TransactionItem> BuildLine(const LineInput& input) {
+Checked<domain::TransactionItem, LineField> BuildLine(const LineInput& input) {
   application::uivalidators::UIValidator required;
   required.Required();
   if (auto checked = required.Validate(input.description); !checked) {
-    return std::unexpected(base::Error("descripción: " + checked.error().Message(), base::ErrorKind::InvalidInput));
+    return Refuse("descripción: " + checked.error().Message(), LineField::kDescription);
   }
-  auto quantity = NumberField("cantidad", input.quantity, domain::kLineColumn);
+  auto quantity = NumberField("cantidad", input.quantity, LineField::kQuantity, domain::kLineColumn);
   if (!quantity) return std::unexpected(quantity.error());
-  auto price = NumberField("precio", input.unit_price, domain::kLineColumn);
+  auto price = NumberField("precio", input.unit_price, LineField::kPrice, domain::kLineColumn);
   if (!price) return std::unexpected(price.error());
-  auto discount = NumberField("descuento", input.discount);
+  auto discount = NumberField("descuento", input.discount, LineField::kDiscount);
   if (!discount) return std::unexpected(discount.error());
 
   // Kept as the database keeps them, so the line shown is the line stored.
   const base::Decimal q = quantity->Round(6);
   const base::Decimal p = price->Round(6);
   const base::Decimal d = discount->Round(2);
-  if (q.Sign() <= 0) return std::unexpected(Invalid("cantidad debe ser mayor a 0").error());
-  if (p.Sign() < 0) return std::unexpected(Invalid("precio no puede ser negativo").error());
-  if (d.Sign() < 0) return std::unexpected(Invalid("descuento no puede ser negativo").error());
+  if (q.Sign() <= 0) return Refuse("cantidad debe ser mayor a 0", LineField::kQuantity);
+  if (p.Sign() < 0) return Refuse("precio no puede ser negativo", LineField::kPrice);
+  if (d.Sign() < 0) return Refuse("descuento no puede ser negativo", LineField::kDiscount);
   const base::Decimal subtotal = (q * p - d).Round(2);
-  if (subtotal.Sign() < 0) return std::unexpected(Invalid("el descuento no puede ser mayor al total").error());
+  if (subtotal.Sign() < 0) return Refuse("el descuento no puede ser mayor al total", LineField::kDiscount);
   if (!domain::FitsColumn(subtotal)) {
-    return std::unexpected(Invalid("el total de la línea es demasiado grande; revise cantidad y precio").error());
+    return Refuse("el total de la línea es demasiado grande; revise cantidad y precio", LineField::kQuantity);
   }
 
   domain::TransactionItem line;
@@ -89,9 +91,7 @@ void ItemDialog::Show() {
   tax_->setObjectName(QStringLiteral("itemTax"));
   ConfigureWidgets();
   BuildForm();
-  form->Present([self = shared_from_this()](bool confirmed) {
-    if (confirmed) self->Submit();
-  });
+  form->PresentForm([self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->Submit(std::move(back)); });
 }
 
 void ItemDialog::ConfigureWidgets() {
@@ -132,7 +132,7 @@ void ItemDialog::BuildForm() {
   });
 }
 
-void ItemDialog::Submit() {
+void ItemDialog::Submit(std::shared_ptr<FormReturn> back) {
   auto line = BuildLine({
       .product_code = code_->text().toStdString(),
       .aux_code = aux_code_->text().toStdString(),
@@ -143,10 +143,24 @@ void ItemDialog::Submit() {
       .vat_option = tax_->currentText(),
   });
   if (!line) {
-    ShowError(parent_, line.error());
+    back->Refuse(line.error(), Widget(line.error().field));
     return;
   }
   if (on_save_) on_save_(*line);
+}
+
+QWidget* ItemDialog::Widget(LineField field) const {
+  switch (field) {
+    case LineField::kDescription:
+      return description_;
+    case LineField::kQuantity:
+      return quantity_;
+    case LineField::kPrice:
+      return price_;
+    case LineField::kDiscount:
+      return discount_;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<ItemDialog> NewItemDialog(QWidget* parent, ItemDialog::OnSave on_save, std::int64_t default_tax_rate) {

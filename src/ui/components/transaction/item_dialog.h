@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "domain/transaction_item.h"
+#include "ui/components/field_refusal.h"
 #include "ui/components/form_dialog.h"
 
 class QCheckBox;
@@ -29,13 +30,16 @@ struct LineInput {
   QString vat_option;
 };
 
+// The fields of the line form that a check points at.
+enum class LineField { kDescription, kQuantity, kPrice, kDiscount };
+
 // The checks of a new line in their order, then the line: quantity and unit price to six
 // decimals, discount and subtotal to the cent. The first failure is the error.
-base::Result<domain::TransactionItem> BuildLine(const LineInput& input);
+Checked<domain::TransactionItem, LineField> BuildLine(const LineInput& input);
 
 // The form of one new invoice line, its VAT code preset (and locked) from the issuer's
 // default. It closes on either button; a line that passes the checks goes to `on_save`, a
-// failure shows one error dialog over the parent.
+// failure shows one error dialog over the parent and then the form again, as it was typed.
 class ItemDialog : public std::enable_shared_from_this<ItemDialog> {
  public:
   using OnSave = std::function<void(const domain::TransactionItem&)>;
@@ -60,7 +64,8 @@ class ItemDialog : public std::enable_shared_from_this<ItemDialog> {
   void ConfigureWidgets();
   void ApplyDefaultTax();
   void BuildForm();
-  void Submit();
+  void Submit(std::shared_ptr<FormReturn> back);
+  QWidget* Widget(LineField field) const;
 
   QPointer<QWidget> parent_;
   OnSave on_save_;

@@ -126,9 +126,9 @@ const SaleFormTexts& EditFormTexts() {
 
 SaleFormDialog::SaleFormDialog(const SaleFormTexts& texts, const std::string& business_type,
                                std::int64_t default_tax_rate, ItemsListManager::OnUpdate on_items, QWidget* parent)
-    : QDialog(parent) {
+    : EntryDialog(parent) {
   setWindowTitle(texts.title);
-  setAttribute(Qt::WA_DeleteOnClose);
+  AskBeforeDiscarding();
   resize(texts.size);
 
   number_ = new QLabel(this);
@@ -147,7 +147,13 @@ SaleFormDialog::SaleFormDialog(const SaleFormTexts& texts, const std::string& bu
   attachment_->setObjectName(QStringLiteral("saleAttachment"));
   attachment_->setTextFormat(Qt::PlainText);
   attachment_button_ = IconButton("upload", "saleAttachmentButton", QStringLiteral("Adjuntar archivo"), this);
-  items_ = new ItemsListManager(this, default_tax_rate, std::move(on_items), this);
+  items_ = new ItemsListManager(
+      this, default_tax_rate,
+      [this, on_items = std::move(on_items)](const std::vector<domain::TransactionItem>& items) {
+        MarkEdited();
+        if (on_items) on_items(items);
+      },
+      this);
   reimbursement_button_ =
       new QPushButton(BundledIcon(QStringLiteral("add")), QStringLiteral("Agregar Factura a Reembolsar"), this);
   reimbursement_button_->setObjectName(QStringLiteral("addReimbursementButton"));
@@ -292,13 +298,6 @@ QWidget* SaleFormDialog::TotalsBlock(const SaleFormTexts& texts) {
   return block;
 }
 
-void SaleFormDialog::Present(std::function<void(bool confirmed)> closed) {
-  connect(this, &QDialog::finished, this, [closed = std::move(closed)](int result) {
-    if (closed) closed(result == QDialog::Accepted);
-  });
-  Presenter().Open(this);
-}
-
 void SaleFormDialog::ShowTotals(const SaleTotals& totals) {
   const base::Decimal* values[] = {&totals.subtotal15, &totals.subtotal0, &totals.discount,
                                    &totals.net,        &totals.tax,       &totals.total};
@@ -319,7 +318,9 @@ void SaleFormDialog::ConnectCustomerPicker(std::shared_ptr<logging::Logger> logg
   connect(customer_button_, &QToolButton::clicked, this, [this, logger, service] {
     QPointer<SaleFormDialog> form = this;
     taxpayer::NewCustomerSearchDialog(this, logger, service, [form](const domain::TaxPayer& chosen) {
-      if (form) form->SetCustomer(chosen);
+      if (!form) return;
+      form->SetCustomer(chosen);
+      form->MarkEdited();
     })->Show();
   });
 }
@@ -332,7 +333,9 @@ void SaleFormDialog::SetCustomer(const domain::TaxPayer& customer) {
 void SaleFormDialog::OpenAttachmentDialog() {
   QPointer<SaleFormDialog> self = this;
   Files().Open(this, [self](const std::optional<QString>& path) {
-    if (self && path) self->SetAttachment(*path);
+    if (!self || !path) return;
+    self->SetAttachment(*path);
+    self->MarkEdited();
   });
 }
 

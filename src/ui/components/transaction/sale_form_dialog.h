@@ -12,6 +12,7 @@
 #include <string>
 
 #include "domain/tax_payer.h"
+#include "ui/components/entry_dialog.h"
 #include "logging/logger.h"
 #include "ui/components/taxpayer/customer_picker_service.h"
 #include "ui/components/transaction/items_list_manager.h"
@@ -53,15 +54,12 @@ const SaleFormTexts& EditFormTexts();
 // The form of a sale: the "General", "Detalle" and "Facturación" tabs, the totals under
 // them, and "Guardar" / "Cancelar", either of which closes it. The business type decides the
 // extra billing rows. The owner wires the pickers and the totals; the form only holds widgets.
-class SaleFormDialog : public QDialog {
+class SaleFormDialog : public EntryDialog {
   Q_OBJECT
 
  public:
   SaleFormDialog(const SaleFormTexts& texts, const std::string& business_type, std::int64_t default_tax_rate,
                  ItemsListManager::OnUpdate on_items, QWidget* parent);
-
-  // Opens the form through the presenter; `closed` runs once, after either button.
-  void Present(std::function<void(bool confirmed)> closed);
 
   void ShowTotals(const SaleTotals& totals);
   // Chooses a payment method by position; cash empties and locks the term.

@@ -16,11 +16,11 @@ AddUserDialog::AddUserDialog(QWidget* main_win, std::shared_ptr<logging::Logger>
 
 void AddUserDialog::Show() {
   FormDialog* form = NewUserFormDialog(main_win_, QStringLiteral("Crear Usuario"), fields_);
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void AddUserDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void AddUserDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   RunMasterDataChange(
       main_win_, QStringLiteral("Por favor espere..."),
       [service = user_service_, input = fields_.Input(), acting = current_user_](const base::Context& ctx) {
@@ -35,6 +35,7 @@ void AddUserDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Éxito"),
           .success_text = QStringLiteral("Usuario creado correctamente."),
+          .form = std::move(back),
       },
       callback_action_);
 }

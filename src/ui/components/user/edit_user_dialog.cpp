@@ -24,11 +24,11 @@ void EditUserDialog::Show() {
   fields_.first_name->setText(QString::fromStdString(user_to_edit_.FirstName));
   fields_.last_name->setText(QString::fromStdString(user_to_edit_.LastName));
   fields_.role->setCurrentText(QString::fromStdString(user_to_edit_.Role));
-  form->Present([self = shared_from_this()](bool confirmed) { self->HandleSubmit(confirmed); });
+  form->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });
 }
 
-void EditUserDialog::HandleSubmit(bool confirmed) {
-  if (!confirmed) return;
+void EditUserDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
   RunMasterDataChange(
       main_win_, QStringLiteral("Por favor espere..."),
       [service = user_service_, id = user_to_edit_.ID, input = fields_.Input(),
@@ -44,6 +44,7 @@ void EditUserDialog::HandleSubmit(bool confirmed) {
           },
           .success_title = QStringLiteral("Éxito"),
           .success_text = QStringLiteral("Usuario actualizado correctamente."),
+          .form = std::move(back),
       },
       callback_action_);
 }

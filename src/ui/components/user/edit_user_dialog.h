@@ -10,6 +10,10 @@
 #include "ui/components/user/user_form.h"
 #include "ui/components/user/user_service.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::user {
 
 // Changes a user on behalf of the acting user; every change sets a new password.
@@ -23,7 +27,8 @@ class EditUserDialog : public std::enable_shared_from_this<EditUserDialog> {
   void Show();
 
  private:
-  void HandleSubmit(bool confirmed);
+  // Runs once the form was confirmed; a failure brings the form back through `back`.
+  void HandleSubmit(std::shared_ptr<FormReturn> back);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;

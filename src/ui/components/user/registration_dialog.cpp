@@ -3,11 +3,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <chrono>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/keyboard_order.h"
 #include "ui/components/user/user_form.h"
 #include "ui/components/validated_form.h"
 
@@ -80,11 +82,18 @@ void RegistrationDialog::Show() {
   create_->setDefault(true);
   box->addWidget(create_);
   QObject::connect(create_, &QPushButton::clicked, content, [self = shared_from_this()] { self->Submit(); });
+  SubmitOnEnter(content, create_);
+  FollowVisualOrder(window_);
+  username_->setFocus(Qt::OtherFocusReason);
 }
 
 void RegistrationDialog::Submit() {
-  if (!username_check_.Validate(Utf8(username_)) || !password_check_.Validate(Utf8(password_))) {
-    ShowError(window_, QString::fromUtf8(kFixFormErrors));
+  const bool username_ok = username_check_.Validate(Utf8(username_)).has_value();
+  if (!username_ok || !password_check_.Validate(Utf8(password_))) {
+    QPointer<QLineEdit> wrong = username_ok ? password_ : username_;
+    ShowError(window_, QString::fromUtf8(kFixFormErrors), [wrong] {
+      if (wrong) wrong->setFocus(Qt::OtherFocusReason);
+    });
     return;
   }
   // Nobody is stored yet: an acting "Admin" that was never stored creates the first user.

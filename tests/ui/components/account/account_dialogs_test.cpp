@@ -104,7 +104,7 @@ TEST_F(AccountDialogsTest, TheCreateFormOpensWithAhorrosAndGuardarDisabled) {
       {"Caja", "12345", "Ahorros", "", false},
       {"Caja", "12-34", "Ahorros", "0.5", false},
       {"Caja", "", "Ahorros", "0.5", false},
-      {"Caja", "12345", "", "0.5", false},
+      {"Caja", "12345", "", "0.5", true},  // a fixed choice: the type cannot be emptied
       {"Caja", "12345", "Cualquiera", "1e3", true},
       {"   ", "12345", "Ahorros", "0.5", false},
   };
@@ -151,6 +151,11 @@ TEST_F(AccountDialogsTest, CreateStoresTheAccountAndSaysSo) {
             std::vector<QString>{QStringLiteral(
                 "Error al crear la cuenta\n\nya existe una cuenta con el mismo nombre o número ingresado")});
   EXPECT_EQ(Scalar("SELECT count(*) FROM accounts"), "1");
+  FormDialog* back = presenter_->OpenDialog<FormDialog>();
+  ASSERT_NE(back, nullptr) << "the refused form comes back";
+  EXPECT_EQ(back, form) << "the same form";
+  EXPECT_EQ(Text(back, "accountName") + "|" + Text(back, "accountNumber") + "|" + Text(back, "accountAmount"),
+            QStringLiteral("Caja|999|3"));
   testing::Settle(200);
   EXPECT_EQ(reloads_, 1) << "no reload after a failure";
 }
@@ -215,7 +220,15 @@ TEST_F(AccountDialogsTest, EditFailuresAreShownAndNothingElseHappens) {
     ASSERT_TRUE(WaitForMessages()) << c.what;
     ASSERT_EQ(presenter_->Errors().size(), 1u) << c.what;
     EXPECT_TRUE(presenter_->Errors()[0].startsWith(QString::fromUtf8(c.want))) << presenter_->Errors()[0].toStdString();
-    EXPECT_EQ(presenter_->OpenDialog<FormDialog>(), nullptr) << c.what;
+    // A refused save brings the form back as it was typed; a failed load opens none.
+    FormDialog* back = presenter_->OpenDialog<FormDialog>();
+    if (*c.name == '\0') {
+      EXPECT_EQ(back, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(back, nullptr) << c.what;
+    EXPECT_EQ(Text(back, "accountName"), QString::fromUtf8(c.name)) << c.what;
+    back->CancelButton()->click();
   }
   EXPECT_EQ(Scalar("SELECT string_agg(name, ',' ORDER BY name) FROM accounts"), "Banco,Caja");
   testing::Settle(200);

@@ -149,7 +149,8 @@ TEST_F(CategoryDialogsTest, CreateSavesWhatTheFormShowsOrTheServicesRefusal) {
   const Case cases[] = {
       {"Arriendo", "Egreso", "250.5", "Categoria Creada|Categoria: Arriendo \nTipo: Egreso\nCreada!", "Egreso|250.50"},
       {"Agua", "Egreso", "", "Categoria Creada|Categoria: Agua \nTipo: Egreso\nCreada!", "Egreso|none"},
-      {"Ventas", "egreso", "", "Categoria Creada|Categoria: Ventas \nTipo: egreso\nCreada!", "Ingreso|none"},
+      // The type is a fixed choice: a text that is none of them leaves "Ingreso".
+      {"Ventas", "egreso", "", "Categoria Creada|Categoria: Ventas \nTipo: Ingreso\nCreada!", "Ingreso|none"},
       {"Arriendo", "Ingreso", "",
        "Error|Error al crear la categoria\n\nya existe una categoria con el mismo nombre ingresado", "Egreso|250.50"},
   };

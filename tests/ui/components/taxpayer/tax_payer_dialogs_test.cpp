@@ -126,11 +126,15 @@ TEST_F(TaxPayerDialogsTest, TheAddDialogSavesOrSaysWhy) {
     QPointer<QDialog> shown = dialog;
     save->click();
     testing::Settle();
-    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "either button closes it";
     ASSERT_EQ(presenter_->seen.size(), 1u) << c.identification;
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8(c.message))) << LastMessage().toStdString();
     EXPECT_EQ(StoredCustomer(c.identification), c.stored) << c.identification;
     const bool saved = LastMessage().startsWith(QStringLiteral("Éxito"));
+    EXPECT_EQ(!shown.isNull() && shown->isVisible(), !saved) << "only a refusal brings the form back";
+    if (!saved && shown) {
+      EXPECT_EQ(Text(shown, "customerEmail"), QString::fromUtf8(c.email)) << "as it was typed";
+      shown->reject();
+    }
     EXPECT_EQ(events, saved ? std::vector<std::string>{"saved after 0 messages"} : std::vector<std::string>{})
         << c.identification;
     if (saved) {

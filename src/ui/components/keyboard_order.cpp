@@ -1,0 +1,161 @@
+#include "ui/components/keyboard_order.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
+#include <utility>
+
+namespace sorlen::ui::components {
+
+namespace {
+
+bool TakesTabFocus(const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; }
+
+void CollectWidget(QWidget* widget, QList<QWidget*>& order);
+
+// A grid's items sorted by row, then column: the order in which they are seen.
+QList<QLayoutItem*> GridItems(QGridLayout* grid) {
+  QList<std::pair<std::pair<int, int>, QLayoutItem*>> cells;
+  for (int i = 0; i < grid->count(); ++i) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(i, &row, &column, &rows, &columns);
+    cells.push_back({{row, column}, grid->itemAt(i)});
+  }
+  std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<QLayoutItem*> items;
+  for (const auto& cell : cells) items.push_back(cell.second);
+  return items;
+}
+
+QList<QLayoutItem*> FormItems(QFormLayout* form) {
+  QList<QLayoutItem*> items;
+  for (int row = 0; row < form->rowCount(); ++row) {
+    for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole}) {
+      if (QLayoutItem* item = form->itemAt(row, role)) items.push_back(item);
+    }
+  }
+  return items;
+}
+
+void CollectLayout(QLayout* layout, QList<QWidget*>& order) {
+  QList<QLayoutItem*> items;
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    items = GridItems(grid);
+  } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+    items = FormItems(form);
+  } else {
+    for (int i = 0; i < layout->count(); ++i) items.push_back(layout->itemAt(i));
+  }
+  for (QLayoutItem* item : items) {
+    if (QWidget* widget = item->widget()) {
+      CollectWidget(widget, order);
+    } else if (QLayout* inner = item->layout()) {
+      CollectLayout(inner, order);
+    }
+  }
+}
+
+void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
+  if (widget->isWindow()) return;
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    order.push_back(tabs->tabBar());
+    for (int page = 0; page < tabs->count(); ++page) CollectWidget(tabs->widget(page), order);
+    return;
+  }
+  if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
+    if (scroll->widget() != nullptr) CollectWidget(scroll->widget(), order);
+    return;
+  }
+  if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
+    for (int page = 0; page < stack->count(); ++page) CollectWidget(stack->widget(page), order);
+    return;
+  }
+  // A widget that takes the focus itself (an entry, a list) keeps its inner parts to itself.
+  if (TakesTabFocus(widget)) {
+    order.push_back(widget);
+    return;
+  }
+  if (widget->layout() != nullptr) {
+    CollectLayout(widget->layout(), order);
+    return;
+  }
+  for (QObject* child : widget->children()) {
+    if (auto* inner = qobject_cast<QWidget*>(child)) CollectWidget(inner, order);
+  }
+}
+
+QList<QWidget*> VisualOrder(QWidget* root) {
+  QList<QWidget*> order;
+  if (root->layout() != nullptr) {
+    CollectLayout(root->layout(), order);
+  } else {
+    for (QObject* child : root->children()) {
+      if (auto* inner = qobject_cast<QWidget*>(child)) CollectWidget(inner, order);
+    }
+  }
+  return order;
+}
+
+bool TakesInput(const QWidget* widget) {
+  if (auto* entry = qobject_cast<const QLineEdit*>(widget)) return !entry->isReadOnly();
+  if (auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return !text->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+  if (qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QAbstractSpinBox*>(widget) != nullptr) {
+    return true;
+  }
+  auto* button = qobject_cast<const QAbstractButton*>(widget);
+  return button != nullptr && button->isCheckable();
+}
+
+}  // namespace
+
+void FollowVisualOrder(QWidget* root) {
+  const QList<QWidget*> order = VisualOrder(root);
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QWidget* FirstField(QWidget* root) {
+  for (QWidget* widget : VisualOrder(root)) {
+    if (TakesInput(widget) && widget->isEnabled() && widget->isVisibleTo(root)) return widget;
+  }
+  return nullptr;
+}
+
+QWidget* FocusableIn(QWidget* field) {
+  if (TakesTabFocus(field)) return field;
+  QList<QWidget*> order;
+  CollectWidget(field, order);
+  for (QWidget* widget : order) {
+    if (widget->isEnabled()) return widget;
+  }
+  return nullptr;
+}
+
+void RevealInTabs(QWidget* widget) {
+  for (QWidget* page = widget; page != nullptr; page = page->parentWidget()) {
+    QWidget* stack = page->parentWidget();
+    auto* tabs = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs != nullptr && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+  }
+}
+
+void SubmitOnEnter(QWidget* root, QPushButton* confirm) {
+  for (QLineEdit* entry : root->findChildren<QLineEdit*>()) {
+    QObject::connect(entry, &QLineEdit::returnPressed, confirm, [confirm] {
+      if (confirm->isEnabled() && confirm->isVisible()) confirm->click();
+    });
+  }
+}
+
+}  // namespace sorlen::ui::components

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "support/screenshots.h"
+#include "ui/components/account/add_account_dialog.h"
+#include "ui/components/category/add_category_dialog.h"
+#include "ui/components/form_dialog.h"
+#include "ui/components/latin_date_entry.h"
+#include "ui/components/picker_dialog.h"
+#include "ui/components/taxpayer/add_tax_payer_dialog.h"
+#include "ui/components/transaction/add_transaction_dialog.h"
+#include "ui/components/transaction/items_list_manager.h"
+#include "ui/desktop_fixture.h"
+#include "ui/ledger_dialogs.h"
+
+// A cashier's forms filled from the keyboard alone: keys go to whatever has the focus of the
+// active window, as they do for a person.
+namespace sorlen::ui {
+namespace {
+
+using components::FormDialog;
+using components::PickerDialog;
+using testing::WaitUntil;
+
+class KeyboardFormsTest : public testing::DesktopTest {
+ protected:
+  void SetUp() override { testing::UseProgramTheme(); }
+
+  // The window a person just opened, made the active one so that keys reach its focus.
+  template <typename T>
+  T* Activate(T* window) {
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    return window;
+  }
+
+  static QWidget* Focus() { return QApplication::focusWidget(); }
+  static QString FocusName() { return Focus() != nullptr ? Focus()->objectName() : QStringLiteral("<none>"); }
+
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_NE(Focus(), nullptr);
+    QTest::keyClick(Focus(), key, modifiers);
+  }
+  static void Write(const QString& text) {
+    ASSERT_NE(Focus(), nullptr);
+    QTest::keyClicks(Focus(), text);
+  }
+  // Replaces what the focused entry holds, as Ctrl+A and typing do.
+  static void Retype(const QString& text) {
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Write(text);
+  }
+  // Tab, then the text into the next field.
+  static void Next(const QString& text) {
+    Press(Qt::Key_Tab);
+    Write(text);
+  }
+  // Tabs until `target` has the focus; false when a whole round of the window never got there.
+  static bool TabTo(QWidget* target) {
+    for (int step = 0; step < 40 && Focus() != nullptr && Focus() != target; ++step) {
+      QTest::keyClick(Focus(), Qt::Key_Tab);
+    }
+    return Focus() == target;
+  }
+
+  template <typename T = QDialog>
+  T* OpenDialog(const char* name) {
+    T* dialog = nullptr;
+    WaitUntil([&] { return (dialog = presenter_->OpenDialog<T>(QString::fromUtf8(name))) != nullptr; });
+    return Activate(dialog);
+  }
+
+  // In an open picker: types the search, waits for `row_text` among the rows, walks down to it
+  // with the arrows and chooses it with Enter. Enter before any row is highlighted chooses
+  // nothing and leaves the picker open.
+  void PickWithKeys(const char* picker_name, const QString& search, const QString& row_text) {
+    auto* picker = OpenDialog<PickerDialog>(picker_name);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(Focus(), picker->SearchEntry()) << "the picker opens in its search entry";
+    Write(search);
+    // Once the search has settled: every row then matches it.
+    int row = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+      row = -1;
+      for (int r = 0; r < picker->Rows()->rowCount(); ++r) {
+        if (!picker->Rows()->item(r, 0)->text().contains(search, Qt::CaseInsensitive)) return false;
+        if (picker->Rows()->item(r, 0)->text() == row_text) row = r;
+      }
+      return row >= 0;
+    })) << row_text.toStdString();
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(picker->isVisible()) << "Enter without a highlighted row closes nothing";
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Focus(), picker->Rows()) << "the arrows go from the search into the rows";
+    for (int r = 0; r < row; ++r) Press(Qt::Key_Down);
+    QPointer<PickerDialog> open = picker;
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(open.isNull() || !open->isVisible()) << "Enter chooses the highlighted row";
+  }
+
+  // The form of the sale dialogs, as the "Venta" button opens it.
+  components::transaction::SaleFormDialog* OpenSaleEntry(std::int64_t account) {
+    components::transaction::NewAddTransactionDialog(
+        ui_.mainWindow, loggers_.error,
+        {.transactions = ui_.services.TxService,
+         .recurring = ui_.services.RecurService,
+         .categories = ui_.services.CatService,
+         .tax_payers = ui_.services.TaxService,
+         .issuers = ui_.services.IssuerService,
+         .sri = ui_.services.SriService},
+        [] {}, account, *ui_.currentUser, [](std::int64_t) {})
+        ->Show();
+    return OpenDialog<components::transaction::SaleFormDialog>("addTransactionDialog");
+  }
+
+  // "Registrar Gasto" as the "Gasto" button opens it, over the account's transactions.
+  FormDialog* OpenExpense() {
+    auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
+    EXPECT_EQ(items.size(), 1);
+    if (items.size() != 1) return nullptr;
+    ui_.navList->setCurrentItem(items[0]);
+    EXPECT_TRUE(WaitUntil([&] { return ui_.transactions.has_value(); }));
+    ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("expenseButton"))->click();
+    return OpenDialog<FormDialog>("expenseDialog");
+  }
+
+  static void Screen(QWidget* window, const char* name) {
+    EXPECT_TRUE(testing::SaveScreen(window, QString::fromUtf8(name))) << name;
+  }
+
+  testing::ScopedFilePrompts files_;
+};
+
+TEST_F(KeyboardFormsTest, TheFirstRunAndTheLoginAreFilledAndSentWithKeys) {
+  ui_.openLoginWindow();
+  QWidget* first_run = Activate(ui_.mainWindow.data());
+  ASSERT_EQ(first_run->windowTitle(), QStringLiteral("Bienvenido - Crear Administrador"));
+  EXPECT_EQ(FocusName(), QStringLiteral("firstRunUsername"));
+  Write(QStringLiteral("gerente"));
+  Next(QStringLiteral("secreto12"));
+  Next(QStringLiteral("Ana"));
+  Next(QStringLiteral("Perez"));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', username, first_name, last_name, role) FROM users"),
+            "gerente|Ana|Perez|Admin");
+
+  ASSERT_TRUE(WaitUntil([&] {
+    return ui_.mainWindow && ui_.mainWindow->windowTitle() == QStringLiteral("Login - Sorlen");
+  }));
+  Activate(ui_.mainWindow.data());
+  EXPECT_EQ(FocusName(), QStringLiteral("loginUsername"));
+  Write(QStringLiteral("gerente"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("loginPassword"));
+  Write(QStringLiteral("secreto12"));
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(ui_.currentUser.has_value());
+  EXPECT_EQ(ui_.currentUser->Username, "gerente");
+  EXPECT_EQ(ui_.currentUser->Role, "Admin");
+}
+
+TEST_F(KeyboardFormsTest, MasterDataFormsAreFilledInTheirVisualOrderAndSentWithEnter) {
+  LoginAs("dueno", "Admin");
+
+  components::account::NewAddAccountDialog(ui_.mainWindow, loggers_.error, ui_.services.AccService, [] {})->Show();
+  auto* account = OpenDialog<FormDialog>("");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(FocusName(), QStringLiteral("accountName")) << "never a button: a space would press it";
+  Write(QStringLiteral("Caja General"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("accountNumber"));
+  Write(QStringLiteral("12345"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("accountType"));
+  Press(Qt::Key_Down);  // "Ahorros" to "Corriente"
+  Write(QStringLiteral("xyz"));  // a fixed choice takes no free text
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("accountAmount"));
+  Write(QStringLiteral("150.25"));
+  Screen(account, "keyboard_account_create");
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', name, number, type, initial_balance) FROM accounts"),
+            "Caja General|12345|Corriente|150.25");
+
+  presenter_->seen.clear();
+  components::category::NewAddCategoryDialog(ui_.mainWindow, loggers_.error, ui_.services.CatService, [] {})->Show();
+  auto* category = OpenDialog<FormDialog>("");
+  ASSERT_NE(category, nullptr);
+  EXPECT_EQ(category->windowTitle(), QStringLiteral("Crear Categoria"));
+  EXPECT_EQ(FocusName(), QStringLiteral("categoryName"));
+  Write(QStringLiteral("Arriendo Local"));
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Down);  // "Ingreso" to "Egreso": the budget row shows
+  Next(QStringLiteral("450"));
+  EXPECT_EQ(FocusName(), QStringLiteral("categoryBudget"));
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', type, monthly_budget) FROM categories WHERE name = 'Arriendo Local'"),
+            "Egreso|450.00");
+
+  presenter_->seen.clear();
+  components::taxpayer::NewAddTaxPayerDialog(ui_.mainWindow, ui_.services.TaxService, {})->Show();
+  auto* customer = OpenDialog("addTaxPayerDialog");
+  ASSERT_NE(customer, nullptr);
+  EXPECT_EQ(FocusName(), QStringLiteral("customerIdentification"));
+  Write(QStringLiteral("1712345678"));
+  Next(QStringLiteral("Ana Perez"));
+  Next(QStringLiteral("Tienda Ana"));
+  Next(QStringLiteral("ana@example.com"));
+  Next(QStringLiteral("Av. Amazonas 100"));
+  Next(QStringLiteral("022345678"));
+  EXPECT_EQ(FocusName(), QStringLiteral("customerPhone"));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', name, trade_name, email, phone) FROM tax_payers "
+                   "WHERE identification = '1712345678'"),
+            "Ana Perez|Tienda Ana|ana@example.com|022345678");
+}
+
+TEST_F(KeyboardFormsTest, ASaleWithOneLineIsEnteredWithKeys) {
+  const std::int64_t account = InsertAccount("Caja Principal");
+  InsertCategory("Ventas Mostrador", "Ingreso");
+  LoginAs("cajera", "Cajero");
+  presenter_->answers = {false};  // no invoice now
+
+  auto* sale = OpenSaleEntry(account);
+  ASSERT_NE(sale, nullptr);
+  EXPECT_EQ(Focus(), sale->DateEntry()->Entry()) << "the first field that takes typing";
+  ASSERT_TRUE(TabTo(sale->CategoryButton()));
+  Press(Qt::Key_Space);
+  PickWithKeys("categorySearchDialog", QStringLiteral("Ventas"), QStringLiteral("Ventas Mostrador"));
+  Activate(sale);
+  EXPECT_EQ(sale->CategoryLabel()->text(), QStringLiteral("Ventas Mostrador"));
+
+  Press(Qt::Key_Tab, Qt::ControlModifier);  // to "Detalle"
+  ASSERT_TRUE(TabTo(sale->Items()->AddButton()));
+  Press(Qt::Key_Space);
+  auto* line = OpenDialog<FormDialog>("itemDialog");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(FocusName(), QStringLiteral("itemCode"));
+  Press(Qt::Key_Tab);
+  Next(QStringLiteral("Almuerzo ejecutivo"));
+  Press(Qt::Key_Tab);
+  Retype(QStringLiteral("2"));
+  Next(QStringLiteral("4.50"));
+  Screen(line, "keyboard_item_line");
+  Press(Qt::Key_Return);
+  ASSERT_EQ(sale->Items()->Items().size(), 1u);
+
+  Activate(sale);
+  ASSERT_TRUE(TabTo(sale->SaveButton()));
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }, 20000));
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', t.amount, c.name, i.description, i.quantity::float8, i.unit_price::float8) "
+                   "FROM transactions t JOIN categories c ON c.id = t.category_id "
+                   "JOIN transaction_items i ON i.transaction_id = t.id"),
+            "10.35|Ventas Mostrador|Almuerzo ejecutivo|2|4.5");
+}
+
+TEST_F(KeyboardFormsTest, AnExpenseIsEnteredWithKeys) {
+  const std::int64_t account = InsertAccount("Banco Pichincha");
+  InsertCategory("Servicios Básicos", "Egreso");
+  LoginAs("dueno", "Admin");
+
+  FormDialog* expense = OpenExpense();
+  ASSERT_NE(expense, nullptr);
+  EXPECT_EQ(Focus(), testing::Child<components::LatinDateEntry>(expense, "expenseDate")->Entry());
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("expenseCategoryButton")) << "the category comes before the amount";
+  Press(Qt::Key_Space);
+  PickWithKeys("categorySearchDialog", QStringLiteral("Serv"), QStringLiteral("Servicios Básicos"));
+  Activate(expense);
+  Next(QStringLiteral("35.00"));
+  EXPECT_EQ(FocusName(), QStringLiteral("expenseAmount"));
+  Next(QStringLiteral("Luz de enero"));
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Gasto registrado correctamente"));
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', t.amount, t.description, c.name, t.account_id) FROM transactions t "
+                   "JOIN categories c ON c.id = t.category_id"),
+            "35.00|Luz de enero|Servicios Básicos|" + S(account));
+}
+
+TEST_F(KeyboardFormsTest, ARefusalBringsTheFormBackWithWhatWasTyped) {
+  InsertAccount("Banco Pichincha");
+  InsertCategory("Servicios Básicos", "Egreso");
+  LoginAs("dueno", "Admin");
+  const auto invoice = dir_.Path() / "factura-luz.pdf";
+  testing::WriteText(invoice, "%PDF-1.4 factura");
+  files_->open_answer = QString::fromStdString(invoice.string());
+
+  FormDialog* expense = OpenExpense();
+  ASSERT_NE(expense, nullptr);
+  QPointer<FormDialog> form = expense;
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Space);
+  PickWithKeys("categorySearchDialog", QStringLiteral("Serv"), QStringLiteral("Servicios Básicos"));
+  Activate(expense);
+  Next(QStringLiteral("35,00"));
+  Next(QStringLiteral("Luz de enero"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), QStringLiteral("expenseFileButton"));
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  Press(Qt::Key_Return);
+
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Monto inválido")});
+  ASSERT_FALSE(form.isNull());
+  EXPECT_TRUE(form->isVisible()) << "the same form, back after the error";
+  Activate(expense);
+  EXPECT_EQ(FocusName(), QStringLiteral("expenseAmount")) << "at the field to correct";
+  EXPECT_EQ(testing::Child<QLineEdit>(expense, "expenseAmount")->text(), QStringLiteral("35,00"));
+  EXPECT_EQ(testing::Child<QPlainTextEdit>(expense, "expenseDescription")->toPlainText(),
+            QStringLiteral("Luz de enero"));
+  EXPECT_EQ(testing::Child<QLabel>(expense, "expenseCategory")->text(), QStringLiteral("Servicios Básicos"));
+  EXPECT_EQ(testing::Child<QLabel>(expense, "expenseAttachment")->text(), QStringLiteral("factura-luz.pdf"));
+  Screen(expense, "keyboard_expense_refused");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
+
+  Retype(QStringLiteral("35.00"));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Gasto registrado correctamente"));
+  const std::string id = Scalar("SELECT id FROM transactions");
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', amount, description, attachment_path) FROM transactions"),
+            "35.00|Luz de enero|tx-" + id + "-factura-luz.pdf");
+}
+
+TEST_F(KeyboardFormsTest, EscapeAsksBeforeDiscardingATypedExpense) {
+  InsertAccount("Banco Pichincha");
+  LoginAs("dueno", "Admin");
+
+  FormDialog* untouched = OpenExpense();
+  ASSERT_NE(untouched, nullptr);
+  QPointer<FormDialog> first = untouched;
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(presenter_->choice_buttons.empty()) << "nothing typed, nothing to ask";
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+
+  FormDialog* typed = OpenExpense();
+  ASSERT_NE(typed, nullptr);
+  QPointer<FormDialog> second = typed;
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  Next(QStringLiteral("12.00"));
+  presenter_->answers = {false, true};
+  Press(Qt::Key_Escape);
+  ASSERT_EQ(presenter_->choice_buttons.size(), 1u);
+  EXPECT_EQ(presenter_->seen.back().title, QStringLiteral("Descartar Datos"));
+  ASSERT_FALSE(second.isNull());
+  EXPECT_TRUE(second->isVisible()) << "kept editing";
+  EXPECT_EQ(testing::Child<QLineEdit>(typed, "expenseAmount")->text(), QStringLiteral("12.00"));
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(second.isNull() || !second->isVisible()) << "discarded on the second answer";
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
+}
+
+}  // namespace
+}  // namespace sorlen::ui
