@@ -18,6 +18,7 @@
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
+#include "ui/components/dialog_presenter.h"
 #include "ui/components/importance.h"
 #include "ui/components/pagination.h"
 #include "ui/components/ui_thread.h"
@@ -73,12 +74,8 @@ void UI::openMainWindow() {
   auto* menus = new QMenuBar(window);
   QMenu* session = menus->addMenu(QStringLiteral("Sesión"));
   session->setObjectName(QStringLiteral("sessionMenu"));
-  connect(session->addAction(QStringLiteral("Manual de Usuario")), &QAction::triggered, window, [this] {
-    const QUrl manual = UserManualUrl();
-    if (!(openUrl ? openUrl(manual) : QDesktopServices::openUrl(manual))) {
-      errorLogger->Printf("Could not open the user manual: %s", manual.toString().toStdString());
-    }
-  });
+  connect(session->addAction(QStringLiteral("Manual de Usuario")), &QAction::triggered, window,
+          [this, window] { openUserManual(window); });
   session->addSeparator();
   connect(session->addAction(QStringLiteral("Cerrar Sesión")), &QAction::triggered, window, [this] { logout(); });
   layout->setMenuBar(menus);
@@ -88,6 +85,17 @@ void UI::openMainWindow() {
   CenterOnScreen(window);
   window->show();
   startBackgroundTasks();
+}
+
+void UI::openUserManual(QWidget* window) {
+  const QUrl manual = UserManualUrl();
+  if (openUrl ? openUrl(manual) : QDesktopServices::openUrl(manual)) return;
+  errorLogger->Printf("Could not open the user manual: %s", manual.toString().toStdString());
+  // Without a browser the person can still open the file by hand.
+  components::ShowInformation(window, QStringLiteral("Manual de Usuario"),
+                              QStringLiteral("No se pudo abrir un navegador. El manual de usuario está en:\n%1\n"
+                                             "Ábralo con un navegador web.")
+                                  .arg(QDir::toNativeSeparators(manual.toLocalFile())));
 }
 
 void UI::logout() {

@@ -9,6 +9,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/ui_thread.h"
+#include "ui/components/user/user_refusals.h"
 #include "ui/ui.h"
 
 namespace sorlen::ui {
@@ -101,7 +102,7 @@ void UI::resetPassword(QWidget* window, const std::string& username, const QStri
   auto reset = services.UserService->ResetPassword(base::Context::Background().WithTimeout(kResetTimeout), username,
                                                    password.toStdString(), proof);
   if (!reset) {
-    components::ShowError(window, QStringLiteral("error al actualizar: %1").arg(QString::fromStdString(reset.error().Message())));
+    components::ShowError(window, QStringLiteral("error al actualizar: %1").arg(components::user::UserErrorText(reset.error())));
     return;
   }
   components::ShowInformation(window, QStringLiteral("Éxito"),

@@ -1,12 +1,15 @@
 #include "ui/ui.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
 #include "ui/components/bundled_icons.h"
+#include "ui/components/screen_fit.h"
 #include "ui/notifications.h"
+#include "ui/toolkit_translations.h"
 
 namespace sorlen::ui {
 
@@ -17,6 +20,11 @@ UI::UI(Services services, std::shared_ptr<logging::Logger> info_logger, std::sha
 
 void UI::Init(QApplication* application) {
   app = application;
+  if (!LoadToolkitTranslations(app)) {
+    errorLogger->Printf("Could not load the toolkit's Spanish translations from %s",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString());
+  }
+  components::FitWindowsToScreen(app);
   ApplyTheme(*app, NewAppTheme(kDarkVariant));
   InitNotifier(app);
 }

@@ -91,7 +91,8 @@ class UI : public QObject {
  public:
   UI(Services services, std::shared_ptr<logging::Logger> info_logger, std::shared_ptr<logging::Logger> error_logger);
 
-  // Keeps the application and puts the dark theme on it. Called once, before Run.
+  // Keeps the application, puts the toolkit's texts in Spanish, fits every window to the
+  // screen and puts the dark theme on it. Called once, before Run.
   void Init(QApplication* app);
   // Opens the login or first-run window, then runs the event loop until the application quits.
   int Run();
@@ -103,6 +104,8 @@ class UI : public QObject {
 
   // Main window and navigation.
   void openMainWindow();
+  // The user manual in the browser; without one, the person is told where its file is.
+  void openUserManual(QWidget* window);
   QWidget* makeSidebarLayout();
   void logout();
   void selectNavItem(int row);

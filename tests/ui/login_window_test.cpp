@@ -97,7 +97,7 @@ TEST_F(LoginWindowTest, FirstRunIsRefusedOnceAUserExists) {
   form->PasswordEntry()->setText(QStringLiteral("secreto12"));
   form->CreateButton()->click();
   ASSERT_EQ(presenter_->Errors().size(), 1u);
-  EXPECT_TRUE(presenter_->Errors()[0].contains(QStringLiteral("no user exists"))) << presenter_->Errors()[0].toStdString();
+  EXPECT_TRUE(presenter_->Errors()[0].contains(QStringLiteral("Ya existe un usuario"))) << presenter_->Errors()[0].toStdString();
   EXPECT_EQ(Scalar("SELECT count(*) FROM users"), "1");
 }
 
@@ -135,7 +135,7 @@ TEST_F(LoginWindowTest, ResetNeedsTheDatabasePasswordFirst) {
 
   StartReset("no-es-la-clave");
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
-  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Invalid database password")});
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Contraseña de la base de datos incorrecta")});
   EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("resetPasswordDialog")), nullptr) << "nobody is listed";
 
   presenter_->seen.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -110,6 +111,18 @@ TEST_F(MainWindowTest, ViewsAreKeptWithinALoginAndRebuiltForTheNext) {
   LoginAs("caja1", "Cajero");
   EXPECT_EQ(CurrentTitle(), QStringLiteral("Transacciones"));
   EXPECT_EQ(ToolbarButtons(), (QStringList{"saleButton", "filtersButton", "toolsButton"}));
+}
+
+TEST_F(MainWindowTest, WithoutABrowserTheManualMenuSaysWhereTheManualIs) {
+  ui_.openUrl = [](const QUrl&) { return false; };
+  LoginAs("dueno", "Admin");
+  presenter_->seen.clear();
+  ui_.mainWindow->findChild<QMenu*>(QStringLiteral("sessionMenu"))->actions()[0]->trigger();
+  ASSERT_EQ(presenter_->seen.size(), 1u);
+  EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Manual de Usuario"));
+  const QString path = QDir::toNativeSeparators(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html")));
+  EXPECT_TRUE(presenter_->seen[0].text.contains(path)) << presenter_->seen[0].text.toStdString();
 }
 
 TEST_F(MainWindowTest, MenuThemeAndSidebar) {

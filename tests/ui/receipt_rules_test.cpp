@@ -143,5 +143,37 @@ TEST(QueueStatusIconTest, EachPendingStatusHasItsIcon) {
   EXPECT_EQ(QueueStatusIcon("PENDIENTE"), "help");
 }
 
+TEST(ReceiptRulesTest, AnUnreachableAuthorityIsToldInSpanishWithTheTechnicalTextKeptForTheLog) {
+  const base::Error unreachable = base::Error::Wrap(
+      base::Error("Could not resolve host: celcer.sri.gob.ec", base::ErrorKind::Network), "error de conexión SRI");
+  struct Case {
+    const char* what;
+    bool credit_note;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"an invoice", false,
+       "no se pudo conectar con el SRI (sin internet o servicio no disponible). La venta quedó guardada y la factura "
+       "se enviará de nuevo automáticamente."},
+      {"a credit note", true,
+       "no se pudo conectar con el SRI (sin internet o servicio no disponible). La anulación quedó guardada y la nota "
+       "de crédito se enviará de nuevo automáticamente."},
+  };
+  for (const Case& c : kCases) {
+    const base::Error shown = UnreachableAuthorityAsSpanish(unreachable, c.credit_note);
+    EXPECT_EQ(shown.Message(), c.shown) << c.what;
+    ASSERT_NE(shown.Cause(), nullptr) << c.what;
+    EXPECT_EQ(shown.Cause()->Message(), unreachable.Message()) << c.what;
+  }
+  EXPECT_EQ(ReceiptFailureText(unreachable), "no se pudo conectar con el SRI (sin internet o servicio no disponible)");
+
+  // The authority's own answers and local failures keep their text.
+  for (const base::Error& other : {base::Error("SRI SOAP FAULT: Servicio no disponible"),
+                                   base::Error("error técnico al firmar: contraseña incorrecta")}) {
+    EXPECT_EQ(UnreachableAuthorityAsSpanish(other, false).Message(), other.Message());
+    EXPECT_EQ(ReceiptFailureText(other), other.Message());
+  }
+}
+
 }  // namespace
 }  // namespace sorlen::ui::components::transaction

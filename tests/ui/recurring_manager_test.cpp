@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QTableWidget>
 
 #include "support/screenshots.h"
+#include "ui/app_theme.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/recurring_manager_dialog.h"
@@ -143,13 +145,25 @@ TEST_F(RecurringManagerTest, RulesAreCreatedAndTheirDueOccurrenceGeneratedOnce) 
   Fill(form, {.description = "Falla", .amount = "5", .next_run = Latin(today_)});
   EXPECT_EQ(Save(form), QStringLiteral("Éxito: Regla guardada correctamente"));
 
+  // The interval as the form shows it, and the rule's account and category by name.
+  const QString where = QStringLiteral(" | Banco Pichincha | Servicios | ");
   EXPECT_EQ(Table(), (std::vector<QString>{
-                         "Internet | 30.00 | MONTHLY | " + Latin(today_.AddMonths(1)) + " | Activo",
-                         "Agua | 12.50 | WEEKLY | " + Latin(today_.AddDays(1)) + " | Activo",
-                         "Seguro | 12.50 | WEEKLY | " + Latin(today_.AddDays(7)) + " | Activo",
-                         "Falla | 5.00 | MONTHLY | " + Latin(today_) + " | Activo",
+                         "Internet | 30.00" + where + "MENSUAL | " + Latin(today_.AddMonths(1)) + " | Activo",
+                         "Agua | 12.50" + where + "SEMANAL | " + Latin(today_.AddDays(1)) + " | Activo",
+                         "Seguro | 12.50" + where + "SEMANAL | " + Latin(today_.AddDays(7)) + " | Activo",
+                         "Falla | 5.00" + where + "MENSUAL | " + Latin(today_) + " | Activo",
                      }));
+  QStringList headers;
+  for (int column = 0; column < manager_->Table()->columnCount(); ++column) {
+    headers << manager_->Table()->horizontalHeaderItem(column)->text();
+  }
+  EXPECT_TRUE(manager_->Table()->horizontalHeader()->isVisible());
+  EXPECT_EQ(headers, (QStringList{"Descripción", "Monto", "Cuenta", "Categoría", "Frecuencia", "Próxima Ejecución",
+                                  "Estado"}));
   testing::SaveScreen(manager_, QStringLiteral("recurring_manager"));
+  ApplyTheme(*qApp, NewAppTheme(kLightVariant));
+  testing::SaveScreen(manager_, QStringLiteral("recurring_manager_light"));
+  testing::UseProgramTheme();
 }
 
 TEST_F(RecurringManagerTest, TheFormChecksInOrder) {
@@ -225,11 +239,12 @@ TEST_F(RecurringManagerTest, EditPauseResumeAndDelete) {
   presenter_->seen.clear();
   Press("ruleToggle");
   EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Estado actualizado correctamente"));
-  EXPECT_EQ(Table().front(), "Arriendo | 320.00 | MONTHLY | " + Latin(today_.AddMonths(1)) + " | Pausado");
+  const QString arriendo = QStringLiteral("Arriendo | 320.00 | Banco Pichincha | Servicios | MENSUAL | ");
+  EXPECT_EQ(Table().front(), arriendo + Latin(today_.AddMonths(1)) + " | Pausado");
   EXPECT_EQ(manager_->SelectedRow(), -1);
   Select(0);
   Press("ruleToggle");
-  EXPECT_EQ(Table().front(), "Arriendo | 320.00 | MONTHLY | " + Latin(today_.AddMonths(1)) + " | Activo");
+  EXPECT_EQ(Table().front(), arriendo + Latin(today_.AddMonths(1)) + " | Activo");
   EXPECT_EQ(Generated("Arriendo"), today_.ToIso()) << "activating starts no run";
 
   // Answering no keeps the rule; yes deletes it and keeps what it generated.

@@ -1,8 +1,12 @@
 // Pictures of the voucher, the emission prompt, the verdicts and the void form.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QScreen>
+
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
+#include "ui/components/custom_dialog.h"
 #include "ui/components/transaction/emission_handler.h"
 #include "ui/invoicing_fixture.h"
 
@@ -50,6 +54,14 @@ TEST_F(VoucherScreensTest, VouchersOfAnAuthorizedAPendingAndARejectedSale) {
     ApplyTheme(*qApp, NewAppTheme(variant));
     for (const Shot& shot : {Shot{authorized, "authorized"}, Shot{pending, "pending"}, Shot{rejected, "rejected"}}) {
       QDialog* voucher = OpenVoucher(shot.id);
+      ASSERT_NE(voucher, nullptr);
+      // Asked for at 900 x 800, it stays within the laptop screen, "Cerrar" included.
+      QPushButton* close = components::DismissButton(voucher);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(voucher));
+      EXPECT_EQ(close->text(), QStringLiteral("Cerrar"));
+      const QRect available = voucher->screen()->availableGeometry();
+      EXPECT_TRUE(available.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size()))) << shot.name;
+      EXPECT_TRUE(available.contains(voucher->frameGeometry())) << shot.name;
       Save(voucher, QStringLiteral("voucher_%1_%2")
                         .arg(QString::fromUtf8(shot.name), variant == kLightVariant ? "light" : "dark"));
       Dismiss(voucher);

@@ -13,9 +13,9 @@ namespace sorlen::application::service {
 
 // Refusals of a proof; all of kind base::ErrorKind::PermissionDenied.
 inline constexpr std::string_view kResetDisabled =
-    "password recovery is disabled: no database password is configured";
-inline constexpr std::string_view kResetProofInvalid = "invalid database password";
-inline constexpr std::string_view kResetLockedOut = "too many failed attempts: try again in a few minutes";
+    "la recuperación de contraseñas está desactivada: la configuración no tiene contraseña de base de datos";
+inline constexpr std::string_view kResetProofInvalid = "contraseña de la base de datos incorrecta";
+inline constexpr std::string_view kResetLockedOut = "demasiados intentos fallidos: intente de nuevo en unos minutos";
 
 // Guards what the login window offers before anyone has logged in (listing the administrators,
 // resetting a password): the person proves the right with the password of the database

@@ -156,6 +156,8 @@ base::Status SriService::SendAndFollow(domain::ElectronicReceipt& receipt, Docum
 
   auto reception = client->EnviarComprobante(receipt.XMLContent, environment);
   if (!reception) {
+    error_logger_->Printf("No se pudo enviar el comprobante %s al SRI: %s", receipt.AccessKey,
+                          reception.error().Message());
     RecordStatus(receipt, std::string(domain::kStatusErrorRed), reception.error().Message(), std::nullopt);
     return base::Fail(std::move(reception.error()));
   }

@@ -41,7 +41,11 @@ base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& rece
   if (wait) std::this_thread::sleep_for(AuthWaitTime());
   info_logger_->Printf("[SYNC] Consultando Autorización SRI para Clave: %s...", receipt.AccessKey);
   auto answer = SriClient()->AutorizarComprobante(receipt.AccessKey, static_cast<int>(receipt.Environment));
-  if (!answer) return base::Fail(std::move(answer.error()));
+  if (!answer) {
+    error_logger_->Printf("[SYNC] No se pudo consultar la autorización de %s: %s", receipt.AccessKey,
+                          answer.error().Message());
+    return base::Fail(std::move(answer.error()));
+  }
   info_logger_->Printf("[SYNC] Resultados de Autorización encontrados: %d", answer->TotalComprobantes());
 
   if (answer->TotalComprobantes() > 0 && !answer->Autorizaciones.empty()) {
@@ -70,6 +74,8 @@ base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& recei
   // The authorization date stays as stored: sending again decides no verdict.
   const auto date = receipt.AuthorizationDate;
   if (!answer) {
+    error_logger_->Printf("[SYNC] No se pudo enviar el comprobante %s al SRI: %s", receipt.AccessKey,
+                          answer.error().Message());
     RecordStatus(receipt, std::string(domain::kStatusErrorRed), answer.error().Message(), date);
     return base::Fail(std::move(answer.error()));
   }

@@ -18,8 +18,8 @@ inline constexpr std::string_view kCannotUpdateDefaultAdmin = "cannot update the
 inline constexpr std::string_view kCannotDeleteSelf = "cannot delete currently logged in user";
 inline constexpr std::string_view kCannotDeleteDefaultAdmin = "cannot delete the default admin user";
 inline constexpr std::string_view kFirstAdminNeedsEmptyDatabase =
-    "the first administrator can only be created while no user exists";
-inline constexpr std::string_view kFirstUserMustBeAdmin = "the first user must have the role Admin";
+    "ya existe un usuario: el primer administrador solo se crea en una base de datos sin usuarios; inicie sesión";
+inline constexpr std::string_view kFirstUserMustBeAdmin = "el primer usuario debe tener el rol Admin";
 // No user with that ID or name, also when it vanished between the read and the write; the
 // cause is "no rows" (base::IsNoRows).
 inline constexpr std::string_view kUserNotFound = "user not found";

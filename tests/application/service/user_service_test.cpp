@@ -401,9 +401,9 @@ TEST_F(UserServiceTest, RecoveryRefusesAWrongProofAndNeverLogsOne) {
   EXPECT_EQ(HashOf("jefa"), hash);
 
   const auto log = LogText();
-  EXPECT_NE(log.find("Password recovery proof refused (list administrators): invalid database password"),
-            std::string::npos);
-  EXPECT_NE(log.find("Password recovery proof refused (reset password for user nadie): invalid database password"),
+  const std::string refused(kResetProofInvalid);
+  EXPECT_NE(log.find("Password recovery proof refused (list administrators): " + refused), std::string::npos);
+  EXPECT_NE(log.find("Password recovery proof refused (reset password for user nadie): " + refused),
             std::string::npos);
   for (const char* secret : {"db-secre", "DB-SECRET", "clave-nueva-1"}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;

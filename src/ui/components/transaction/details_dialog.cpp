@@ -236,9 +236,9 @@ void DetailsDialog::RetryEmission() {
   if (!tx_.ElectronicReceipt) return;
   auto reloaded = std::make_shared<domain::Transaction>();
   auto operation = [tx_service = tx_service_, sri = sri_service_, receipt = *tx_.ElectronicReceipt, id = tx_.ID,
-                    reloaded](const base::Context& token) mutable -> base::Status {
+                    credit_note = EmitsCreditNote(tx_), reloaded](const base::Context& token) mutable -> base::Status {
     if (auto synced = sri->SyncReceipt(token, receipt, false); !synced) {
-      return base::Wrap(synced.error(), "error de sincronización");
+      return base::Wrap(UnreachableAuthorityAsSpanish(synced.error(), credit_note), "error de sincronización");
     }
     auto loaded = tx_service->GetTransactionByID(token, id, {});
     if (!loaded) return base::Wrap(loaded.error(), "sincronizado, pero error al recargar");

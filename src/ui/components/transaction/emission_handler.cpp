@@ -81,7 +81,9 @@ void EmissionHandler::EmitDocument(const domain::Transaction& tx, const std::str
     }
     auto loaded = tx_service->GetTransactionByID(token, tx.ID, {});
     // The authority returning the document is its verdict, not a failure of the emission.
-    if (!emitted && !(loaded && IsFreshRefusal(tx, *loaded))) return emitted;
+    if (!emitted && !(loaded && IsFreshRefusal(tx, *loaded))) {
+      return base::Fail(UnreachableAuthorityAsSpanish(emitted.error(), credit_note));
+    }
     if (!loaded) return base::Wrap(loaded.error(), "documento enviado, pero error al recargar estado");
     *reloaded = std::move(*loaded);
     return {};

@@ -85,4 +85,17 @@ std::string ClosedReceiptMessage(std::string_view status) {
          "\"; solo se editan ventas sin comprobante o con el comprobante devuelto, rechazado o no autorizado";
 }
 
+std::string ReceiptFailureText(const base::Error& failure) {
+  if (!failure.Is(base::ErrorKind::Network)) return failure.Message();
+  return "no se pudo conectar con el SRI (sin internet o servicio no disponible)";
+}
+
+base::Error UnreachableAuthorityAsSpanish(base::Error failure, bool credit_note) {
+  if (!failure.Is(base::ErrorKind::Network)) return failure;
+  const char* kept = credit_note ? ". La anulación quedó guardada y la nota de crédito"
+                                 : ". La venta quedó guardada y la factura";
+  std::string message = ReceiptFailureText(failure) + kept + " se enviará de nuevo automáticamente.";
+  return base::Error::WrapAs(std::move(failure), std::move(message), base::ErrorKind::Network);
+}
+
 }  // namespace sorlen::ui::components::transaction

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/error.h"
 #include "domain/electronic_receipt.h"
 #include "domain/transaction.h"
 
@@ -55,5 +56,14 @@ bool ReceiptIsOpen(std::string_view status);
 
 // The refusal of an edit of a sale whose receipt went to the authority.
 std::string ClosedReceiptMessage(std::string_view status);
+
+// A receipt operation's failure in a person's words: "no se pudo conectar con el SRI ..." when
+// the authority could not be reached (no network, unknown host, no answer), else its own text.
+std::string ReceiptFailureText(const base::Error& failure);
+
+// A receipt operation that could not reach the authority (no network, unknown host, no answer)
+// as the person reads it: the document is kept and the synchronisation sends it again. The
+// technical text stays in the chain, for the log. Any other failure comes back as it was.
+base::Error UnreachableAuthorityAsSpanish(base::Error failure, bool credit_note);
 
 }  // namespace sorlen::ui::components::transaction

@@ -31,6 +31,10 @@ bool RuleAdvanced(RecurringTransactionService& service, std::int64_t id, base::D
 
 }  // namespace
 
+QString RuleIntervalText(const std::string& interval) {
+  return QString::fromUtf8(interval == "WEEKLY" ? kWeeklyOption : kMonthlyOption);
+}
+
 std::vector<domain::Category> RuleCategories(const std::vector<domain::Category>& all) {
   std::vector<domain::Category> offered;
   for (const domain::Category& category : all) {
@@ -83,7 +87,7 @@ void RecurringForm::Show() {
   if (item_) {
     desc_entry_->setText(Text(item_->Description));
     amount_entry_->setText(QString::asprintf("%.2f", item_->Amount));
-    interval_entry_->setCurrentText(QString::fromUtf8(item_->Interval == "WEEKLY" ? kWeeklyOption : kMonthlyOption));
+    interval_entry_->setCurrentText(RuleIntervalText(item_->Interval));
     start_date_->SetDate(item_->NextRunDate);
     active_check_->setChecked(item_->IsActive);
     const auto account = std::ranges::find(accounts_, item_->AccountID, &domain::Account::ID);

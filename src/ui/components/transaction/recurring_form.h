@@ -29,6 +29,9 @@ namespace sorlen::ui::components::transaction {
 inline constexpr const char* kRuleSaved = "Regla guardada correctamente";
 inline constexpr const char* kGeneratedToday = ". Se ha generado una transacción para hoy.";
 
+// How the form and the rule table show a rule's interval: "SEMANAL" for "WEEKLY", else "MENSUAL".
+QString RuleIntervalText(const std::string& interval);
+
 // The categories a rule may use: expense categories that are not the system's own ("Ajuste",
 // "Anular" in the name), in the given order.
 std::vector<domain::Category> RuleCategories(const std::vector<domain::Category>& all);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/transaction/ledger_icons.h"
@@ -15,7 +16,24 @@ namespace sorlen::ui::components::transaction {
 
 namespace {
 
-constexpr int kColumnWidths[] = {250, 100, 100, 100, 80};
+// In the form's order, so a rule reads as it was typed.
+struct Column {
+  const char* header;
+  int width;
+};
+constexpr Column kColumns[] = {{"Descripción", 200}, {"Monto", 80},      {"Cuenta", 140},
+                               {"Categoría", 140},   {"Frecuencia", 90}, {"Próxima Ejecución", 120},
+                               {"Estado", 70}};
+constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+
+// The name of the record with that ID, empty when none has it.
+template <typename Record>
+QString NameOf(const std::vector<Record>& records, std::int64_t id) {
+  for (const Record& record : records) {
+    if (record.ID == id) return QString::fromStdString(record.Name);
+  }
+  return {};
+}
 
 QPushButton* ToolButton(const QIcon& icon, const QString& text, const QString& name, QWidget* parent) {
   auto* button = new QPushButton(icon, text, parent);
@@ -59,12 +77,14 @@ RecurringManagerDialog::RecurringManagerDialog(QWidget* window, std::shared_ptr<
   connect(remove, &QPushButton::clicked, this, &RecurringManagerDialog::onDelete);
   connect(refresh, &QPushButton::clicked, this, &RecurringManagerDialog::refreshData);
 
-  table_ = new QTableWidget(0, 5, this);
+  table_ = new QTableWidget(0, kColumnCount, this);
   table_->setObjectName(QStringLiteral("ruleTable"));
-  table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
-  for (int column = 0; column < 5; ++column) table_->setColumnWidth(column, kColumnWidths[column]);
+  for (int column = 0; column < kColumnCount; ++column) {
+    table_->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kColumns[column].header)));
+    table_->setColumnWidth(column, kColumns[column].width);
+  }
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,6 +119,11 @@ void RecurringManagerDialog::refreshData() {
     return;
   }
   data_ = std::move(*rules);
+  // Names only label the rows: a list that cannot be read leaves those cells empty.
+  auto accounts = account_service_->GetAllAccounts(base::Context::Background());
+  accounts_ = accounts ? std::move(*accounts) : std::vector<domain::Account>{};
+  auto categories = category_service_->GetAllCategories(base::Context::Background());
+  categories_ = categories ? std::move(*categories) : std::vector<domain::Category>{};
   redraw();
 }
 
@@ -107,10 +132,16 @@ void RecurringManagerDialog::redraw() {
   table_->setRowCount(static_cast<int>(data_.size()));
   int row = 0;
   for (const domain::RecurringTransaction& rule : data_) {
-    const QString cells[] = {QString::fromStdString(rule.Description), QString::asprintf("%.2f", rule.Amount),
-                             QString::fromStdString(rule.Interval), QString::fromStdString(rule.NextRunDate.ToLatin()),
+    const QString cells[] = {QString::fromStdString(rule.Description),
+                             QString::asprintf("%.2f", rule.Amount),
+                             NameOf(accounts_, rule.AccountID),
+                             NameOf(categories_, rule.CategoryID),
+                             RuleIntervalText(rule.Interval),
+                             QString::fromStdString(rule.NextRunDate.ToLatin()),
                              rule.IsActive ? QStringLiteral("Activo") : QStringLiteral("Pausado")};
-    for (int column = 0; column < 5; ++column) table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    for (int column = 0; column < kColumnCount; ++column) {
+      table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
     ++row;
   }
   table_->clearSelection();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "domain/account.h"
+#include "domain/category.h"
 #include "domain/recurring_transaction.h"
 #include "domain/user.h"
 #include "ui/components/transaction/category_picker.h"
@@ -49,6 +51,8 @@ class RecurringManagerDialog : public QDialog {
   std::shared_ptr<AccountService> account_service_;
   std::shared_ptr<CategoryService> category_service_;
   std::vector<domain::RecurringTransaction> data_;
+  std::vector<domain::Account> accounts_;
+  std::vector<domain::Category> categories_;
   QTableWidget* table_ = nullptr;
   int selected_row_ = -1;
   domain::User current_user_;

@@ -8,6 +8,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/long_running_operation.h"
+#include "ui/components/transaction/receipt_rules.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -137,17 +138,17 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
       logger->Printf("Fallo SRI (%s). Anulación %ld conservada: la Nota de Crédito queda pendiente de sincronización",
                      failure.Message(), *void_id);
       outcome->kind = VoidOutcome::Kind::kCreditNotePending;
-      outcome->pending = failure.Message();
+      outcome->pending = ReceiptFailureText(failure);
       return {};
     }
     logger->Printf("Fallo SRI (%s). Revirtiendo anulación local %ld...", failure.Message(), *void_id);
     auto reverted = service->RevertVoidTransaction(RevertContext(), *void_id);
     if (reverted) {
-      return base::Fail(
-          base::Error::WrapAs(failure, "error SRI: " + failure.Message() + ". La anulación ha sido cancelada"));
+      return base::Fail(base::Error::WrapAs(
+          failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada"));
     }
     logger->Printf("CRITICAL: Falló reversión de anulación %ld: %s", *void_id, reverted.error().Message());
-    return base::Fail(base::Error::WrapAs(failure, "error SRI: " + failure.Message() +
+    return base::Fail(base::Error::WrapAs(failure, "error SRI: " + ReceiptFailureText(failure) +
                                                        ". ADVERTENCIA: Falló la reversión local: " +
                                                        reverted.error().Message()));
   };

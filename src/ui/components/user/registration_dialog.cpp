@@ -11,6 +11,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/keyboard_order.h"
 #include "ui/components/user/user_form.h"
+#include "ui/components/user/user_refusals.h"
 #include "ui/components/validated_form.h"
 
 namespace sorlen::ui::components::user {
@@ -103,7 +104,7 @@ void RegistrationDialog::Submit() {
   auto created = user_service_->CreateUser(ctx, Utf8(username_), Utf8(password_), Utf8(first_name_),
                                            Utf8(last_name_), "Admin", acting);
   if (!created) {
-    ShowError(window_, created.error());
+    ShowError(window_, UserErrorText(created.error()));
     return;
   }
   ShowInformation(window_, QStringLiteral("Éxito"), QString::fromUtf8(kAdminCreated), on_success_);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ui/components/form_dialog.h"
+#include "ui/components/user/user_refusals.h"
 #include "ui/components/validated_form.h"
 
 namespace sorlen::ui::components::user {
@@ -12,8 +13,6 @@ namespace sorlen::ui::components::user {
 namespace {
 
 using application::uivalidators::UIValidator;
-
-QString ErrorText(const base::Error& error) { return QString::fromStdString(error.Message()); }
 
 }  // namespace
 
@@ -30,14 +29,14 @@ QString RoleDescription(const QString& role) {
   return QStringLiteral("Seleccione un rol para ver sus permisos.");
 }
 
-QString CreateFailureText(const base::Error& error) { return QStringLiteral("error creando usuario: ") + ErrorText(error); }
+QString CreateFailureText(const base::Error& error) { return QStringLiteral("error creando usuario: ") + UserErrorText(error); }
 
 QString UpdateFailureText(const base::Error& error) {
-  return QStringLiteral("error editando usuario: ") + ErrorText(error);
+  return QStringLiteral("error editando usuario: ") + UserErrorText(error);
 }
 
 QString DeleteFailureText(const base::Error& error) {
-  return QStringLiteral("error eliminando usuario: ") + ErrorText(error);
+  return QStringLiteral("error eliminando usuario: ") + UserErrorText(error);
 }
 
 QString DeleteQuestion(const domain::User& user) {

@@ -31,9 +31,11 @@ TEST(UserFormRulesTest, TheDescriptionFollowsTheExactRole) {
   for (const auto& c : cases) EXPECT_EQ(RoleDescription(QString::fromUtf8(c.role)), QString::fromUtf8(c.description));
 
   const base::Error error("unauthorized: insufficient permissions");
-  EXPECT_EQ(CreateFailureText(error), QStringLiteral("error creando usuario: unauthorized: insufficient permissions"));
-  EXPECT_EQ(UpdateFailureText(error), QStringLiteral("error editando usuario: unauthorized: insufficient permissions"));
-  EXPECT_EQ(DeleteFailureText(error), QStringLiteral("error eliminando usuario: unauthorized: insufficient permissions"));
+  // The service's English refusal reaches the person in Spanish.
+  const QString refusal = QStringLiteral("solo un administrador puede gestionar usuarios");
+  EXPECT_EQ(CreateFailureText(error), "error creando usuario: " + refusal);
+  EXPECT_EQ(UpdateFailureText(error), "error editando usuario: " + refusal);
+  EXPECT_EQ(DeleteFailureText(error), "error eliminando usuario: " + refusal);
   domain::User ana;
   ana.Username = "ana";
   EXPECT_EQ(DeleteQuestion(ana), QStringLiteral("¿Está seguro de que desea eliminar al usuario 'ana'?"));
@@ -131,7 +133,7 @@ TEST_F(UserDialogsTest, CreateStoresTheUserOrShowsTheRefusal) {
       {"by an Admin", admin_, "carla", "Supervisor", "Éxito|Usuario creado correctamente.", "Carla|Mena|Supervisor"},
       {"a typed role", admin_, "dario", "Contador", "Éxito|Usuario creado correctamente.", "Carla|Mena|Contador"},
       {"by a Cajero", cashier, "elena", "Cajero",
-       "Error|Error creando usuario: unauthorized: insufficient permissions", ""},
+       "Error|Error creando usuario: solo un administrador puede gestionar usuarios", ""},
       {"a taken name", admin_, "cajero1", "Cajero", "Error|Error creando usuario: failed to create user: ",
        "Beto|Ruiz|Cajero"},
   };
@@ -189,8 +191,9 @@ TEST_F(UserDialogsTest, EditNeedsANewPasswordAndKeepsTheServicesRules) {
     const char* want;
   };
   const Case cases[] = {
-      {"by a Cajero", cashier, other_admin, "Error editando usuario: unauthorized: insufficient permissions"},
-      {"the built-in admin by another", admin_, builtin, "Error editando usuario: cannot update the default admin user"},
+      {"by a Cajero", cashier, other_admin, "Error editando usuario: solo un administrador puede gestionar usuarios"},
+      {"the built-in admin by another", admin_, builtin,
+       "Error editando usuario: solo el propio usuario admin puede modificar su cuenta"},
   };
   for (const Case& c : cases) {
     presenter_->seen.clear();
@@ -225,11 +228,12 @@ TEST_F(UserDialogsTest, DeleteByAnAdminOrTheServicesRefusal) {
   };
   const Case cases[] = {
       {"declined", admin_, cashier, false, "", 0},
-      {"by a Cajero", cashier, other, true, "Error|Error eliminando usuario: unauthorized: insufficient permissions",
-       0},
-      {"oneself", admin_, admin_, true, "Error|Error eliminando usuario: cannot delete currently logged in user", 0},
+      {"by a Cajero", cashier, other, true,
+       "Error|Error eliminando usuario: solo un administrador puede gestionar usuarios", 0},
+      {"oneself", admin_, admin_, true,
+       "Error|Error eliminando usuario: no puede eliminar el usuario con el que inició sesión", 0},
       {"the built-in admin", admin_, builtin, true,
-       "Error|Error eliminando usuario: cannot delete the default admin user", 0},
+       "Error|Error eliminando usuario: el usuario admin no se puede eliminar", 0},
       {"by an Admin", admin_, cashier, true, "Usuario Eliminado|El usuario ha sido eliminado correctamente.", 1},
   };
   for (const Case& c : cases) {

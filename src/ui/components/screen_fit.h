@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QCoreApplication;
+class QWidget;
+
+namespace sorlen::ui::components {
+
+// Where a window of `frame` (its size with the decoration) goes on a screen whose free area is
+// `available`: no larger than that area, centred over `over` when given (a dialog over its
+// parent), else kept where it is, and moved inside the area either way.
+QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over);
+
+// Caps `window` at the free area of its screen (its layout lets its content scroll or shrink)
+// and centres a dialog over its parent window.
+void FitToScreen(QWidget* window);
+
+// Moves `window` inside the free area of its screen when its frame reaches past it.
+void KeepInsideScreen(QWidget* window);
+
+// Fits every window and dialog of the application as it is shown, the toolkit's own included.
+// Installing it twice has no further effect.
+void FitWindowsToScreen(QCoreApplication* app);
+
+}  // namespace sorlen::ui::components
