@@ -31,7 +31,7 @@ class SriServiceAdapter final : public ui::SriService {
   base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx) override {
     return service_->GetPendingQueue(ctx);
   }
-  base::Result<int> ProcessBackgroundSync(const base::Context& ctx) override {
+  base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx) override {
     return service_->ProcessBackgroundSync(ctx);
   }
   base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id) override {

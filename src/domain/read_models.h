@@ -39,6 +39,17 @@ struct ReceiptSummary {
   base::Timestamp CreatedAt{};  // the receipt's
 };
 
+// What one synchronisation run of the pending receipts did.
+struct ReceiptSyncSummary {
+  int Authorized = 0;   // became "AUTORIZADO"
+  int Refused = 0;      // became "DEVUELTA" or "RECHAZADO"
+  int Unreachable = 0;  // left pending: the authority could not be reached
+  int Failed = 0;       // left pending for any other reason (the error log has each cause)
+  int Changed = 0;      // changed status, whatever it became
+
+  int NotSynced() const { return Unreachable + Failed; }
+};
+
 // One row of the customer search.
 struct TaxPayerSummary {
   std::int64_t ID = 0;

@@ -7,6 +7,8 @@
 
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/transaction/receipt_status_feed.h"
+#include "ui/components/transaction/sync_report.h"
 #include "ui/components/ui_thread.h"
 #include "ui/notifications.h"
 #include "ui/ui.h"
@@ -24,6 +26,7 @@ void UI::startBackgroundTasks() {
   QTimer::singleShot(firstRunPromptDelay, window.data(), [this, window] { promptFirstRunConfiguration(window); });
   loadAccountsForSummary();
   processRecurrences();
+  lastSyncProblems.clear();  // the one logging in has not been told yet
   if (!syncTicker) {
     auto* ticker = new QTimer(this);
     ticker->setObjectName(QStringLiteral("receiptSyncTicker"));
@@ -31,6 +34,9 @@ void UI::startBackgroundTasks() {
     connect(ticker, &QTimer::timeout, this, [this] { syncReceipts(); });
     ticker->start();
     syncTicker = ticker;
+    // Whoever changed receipt statuses, the list shows them.
+    connect(&components::transaction::ReceiptStatuses(), &components::transaction::ReceiptStatusFeed::changed, this,
+            [this] { reloadCurrentPage(); });
   }
 }
 
@@ -79,7 +85,8 @@ void UI::processRecurrences() {
   });
 }
 
-// A tick while a run is still going, or with nobody logged in, does nothing.
+// A tick while a run is still going, or with nobody logged in, does nothing. Receipts left
+// pending are told once: the same problems again at the next tick are not repeated.
 void UI::syncReceipts() {
   if (!currentUser || syncRunning) return;
   syncRunning = true;
@@ -89,13 +96,19 @@ void UI::syncReceipts() {
   components::RunInWorker([this, sri, logger, receiver] {
     auto synced = sri->ProcessBackgroundSync(base::Context::Background().WithTimeout(kSyncTimeout));
     if (!synced) logger->Printf("SRI Sync Error: %s", synced.error().Message());
-    const int count = synced.value_or(0);
-    components::RunOnUiThread(receiver, [this, count] {
+    const domain::ReceiptSyncSummary summary = synced.value_or(domain::ReceiptSyncSummary{});
+    components::RunOnUiThread(receiver, [this, summary] {
       syncRunning = false;
-      if (count <= 0) return;
-      Notifier().Success(QStringLiteral("Facturación Electrónica"),
-                         QStringLiteral("%1 comprobantes han sido autorizados por el SRI.").arg(count));
-      reloadCurrentPage();
+      if (summary.Authorized > 0) {
+        Notifier().Success(QStringLiteral("Facturación Electrónica"),
+                           QStringLiteral("%1 comprobantes han sido autorizados por el SRI.").arg(summary.Authorized));
+      }
+      const QString problems = components::transaction::SyncProblems(summary);
+      if (!problems.isEmpty() && problems != lastSyncProblems) {
+        Notifier().Warning(QStringLiteral("Facturación Electrónica"), problems);
+      }
+      lastSyncProblems = problems;
+      if (summary.Changed > 0) components::transaction::ReceiptStatuses().Announce();
     });
   });
 }

@@ -94,6 +94,10 @@ void NotificationManager::Success(const QString& title, const QString& content) 
   Send(QStringLiteral("✅ ") + title, content);
 }
 
+void NotificationManager::Warning(const QString& title, const QString& content) {
+  Send(QStringLiteral("⚠️ ") + title, content);
+}
+
 std::unique_ptr<NotificationSink> NotificationManager::SetSink(std::unique_ptr<NotificationSink> sink) {
   std::swap(sink_, sink);
   return sink;

@@ -27,6 +27,8 @@ class NotificationManager {
   void Info(const QString& title, const QString& content);
   // "✅ " before the title.
   void Success(const QString& title, const QString& content);
+  // "⚠️ " before the title.
+  void Warning(const QString& title, const QString& content);
 
   // Replaces the sink (tests); returns the previous one.
   std::unique_ptr<NotificationSink> SetSink(std::unique_ptr<NotificationSink> sink);

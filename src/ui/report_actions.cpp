@@ -1,9 +1,11 @@
 // Report files from the transactions view: the report dialog's answers written through the
 // report service behind the progress dialog.
+#include <QDir>
 #include <filesystem>
 
 #include "application/service/listed_transaction.h"
 #include "ui/app_resources.h"
+#include "ui/components/dialog_presenter.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/report_dialog.h"
 #include "ui/ui.h"
@@ -55,7 +57,7 @@ void UI::generateReportFile(const QString& format, const QString& path, base::Da
         }
         return reports->GenerateReportFile(token, format, records, path, user);
       },
-      {});
+      [this, path] { showReportSaved(path); });
 }
 
 void UI::generateDailyReportFile(const QString& format, const QString& path) {
@@ -69,7 +71,12 @@ void UI::generateDailyReportFile(const QString& format, const QString& path) {
         if (!report) return base::Fail(report.error());
         return reports->GenerateDailyReportFile(token, *report, path, format, user);
       },
-      {});
+      [this, path] { showReportSaved(path); });
+}
+
+void UI::showReportSaved(const QString& path) {
+  components::ShowInformation(mainWindow, QStringLiteral("Éxito"),
+                              QStringLiteral("Reporte guardado en %1").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace sorlen::ui

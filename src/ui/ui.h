@@ -191,6 +191,8 @@ class UI : public QObject {
   void showReportDialog();
   void generateReportFile(const QString& format, const QString& path, base::Date start, base::Date end);
   void generateDailyReportFile(const QString& format, const QString& path);
+  // "Reporte guardado en <path>" once a report file is written.
+  void showReportSaved(const QString& path);
   QPointer<QComboBox> summaryDateRangeSelect;
   QPointer<components::LatinDateEntry> summaryStartDateEntry;
   QPointer<components::LatinDateEntry> summaryEndDateEntry;
@@ -254,6 +256,7 @@ class UI : public QObject {
   void processRecurrences();
   void syncReceipts();
   bool syncRunning = false;
+  QString lastSyncProblems;  // what the last synchronisation run left pending, as told
 };
 
 // Centres a top-level window on its screen.

@@ -142,6 +142,42 @@ TEST_F(BackgroundTasksTest, ATickNotifiesWithoutReloadingAListThatWasNeverOpened
   EXPECT_TRUE(counting->Loads().empty());
 }
 
+// Receipts a run could not send are told once, with why; the same again is not repeated.
+TEST_F(BackgroundTasksTest, ATickThatCannotReachTheAuthorityTellsHowManyStayedAndWhyOnce) {
+  ui_.syncPeriod = std::chrono::hours(1);
+  ConfigureIssuer();
+  LoginAs("dueno", "Admin");
+  const std::int64_t customer = NewCustomer("1712345678");
+  ReceivedSale(customer);
+  ReceivedSale(customer);
+  MakeAuthorityUnreachable();
+  TickEvery(100);
+
+  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }, 20000));
+  ASSERT_EQ(notifications_.size(), 1u);
+  EXPECT_EQ(notifications_[0].title, QStringLiteral("⚠️ Facturación Electrónica"));
+  EXPECT_EQ(notifications_[0].content,
+            QStringLiteral("2 comprobantes no se pudieron enviar: no se pudo conectar con el SRI. Revise la conexión a "
+                           "Internet; se reintentará automáticamente cada 5 minutos."));
+
+  // Later runs that find the same are silent; one that finds something else tells it.
+  const auto receipts_left = [&] {
+    const std::string log = LogText();
+    int lines = 0;
+    for (auto at = log.find("sin sincronizar"); at != std::string::npos; at = log.find("sin sincronizar", at + 1)) {
+      ++lines;
+    }
+    return lines;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return receipts_left() >= 6; }, 30000)) << "three runs";
+  EXPECT_EQ(notifications_.size(), 1u);
+  const std::int64_t third = NewSale(customer);
+  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), third, Password()));
+  ASSERT_TRUE(WaitUntil([&] { return notifications_.size() == 2u; }, 30000));
+  EXPECT_TRUE(notifications_[1].content.startsWith(QStringLiteral("3 comprobantes no se pudieron enviar")))
+      << notifications_[1].content.toStdString();
+}
+
 TEST_F(BackgroundTasksTest, TicksWithNobodyLoggedInDoNothing) {
   ui_.syncPeriod = std::chrono::milliseconds(150);
   ConfigureIssuer();

@@ -168,6 +168,21 @@ class InvoicingDesktopTest : protected InvoicingFakes, public DesktopTest {
     return sale;
   }
 
+  // Everything the desktop's loggers wrote so far.
+  std::string LogText() {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path() / "logs")) {
+      if (entry.is_regular_file()) text += testing::ReadFile(entry.path());
+    }
+    return text;
+  }
+
+  // Points the invoicing at a port nothing listens on: every request fails to connect.
+  void MakeAuthorityUnreachable() {
+    backend_.sri->SetClient(std::make_shared<sri::SoapClient>(
+        std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  }
+
   // The latest receipt's status of a transaction; "" without one.
   std::string Status(std::int64_t transaction) {
     return Scalar("SELECT sri_status FROM electronic_receipts WHERE transaction_id = " + S(transaction) +

@@ -3,6 +3,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -157,7 +160,10 @@ class ReportFilesTest : public testing::DesktopTest {
     Button(dialog, button)->click();
     EXPECT_TRUE(ProgressShown()) << "the work runs behind the progress dialog";
     EXPECT_TRUE(WaitUntil([&] { return !ProgressShown(); }, 15000));
-    testing::Settle(50);
+    // The person is told where the file is.
+    const QString saved = QStringLiteral("Reporte guardado en ") + QString::fromStdString(path.string());
+    EXPECT_TRUE(WaitUntil([&] { return !presenter_->seen.empty() && presenter_->seen.back().text == saved; }))
+        << (presenter_->seen.empty() ? std::string("nothing shown") : presenter_->seen.back().text.toStdString());
     EXPECT_TRUE(presenter_->Errors().empty()) << presenter_->Errors().front().toStdString();
     EXPECT_TRUE(fs::exists(path)) << path;
     return path;
@@ -384,6 +390,39 @@ TEST_F(ReportFilesTest, DailyReportCoversTodayOfTheChosenAccountInEveryFormat) {
     }
     for (const char* absent : {"ING-AYER-0001", "ING-OTRA-0001"}) EXPECT_EQ(text.find(absent), std::string::npos);
   }
+}
+
+// The save dialog opens first in the documents folder, then where the last report was saved.
+TEST_F(ReportFilesTest, TheSaveDialogOpensInTheFolderLastUsed) {
+  chooser_.reset();  // the toolkit's own file dialogs
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(QDir().mkpath(documents));
+  OpenTransactions();
+  ReportDialog* dialog = OpenReportDialog();
+  ASSERT_NE(dialog, nullptr);
+  const auto open_saver = [&](const char* button) {
+    Button(dialog, button)->click();
+    return presenter_->OpenDialog<QFileDialog>();
+  };
+
+  QFileDialog* saver = open_saver("dailyReportButton");
+  ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->directory().absolutePath(), QDir(documents).absolutePath());
+  const fs::path chosen = TestOutputDir() / "desktop_reports" / "elegida" / "cierre.csv";
+  fs::create_directories(chosen.parent_path());
+  fs::remove(chosen);
+  dialog->DailyFormatSelect()->setCurrentText(QStringLiteral("CSV"));
+  saver->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(chosen.string()));
+  saver->accept();
+  ASSERT_TRUE(WaitUntil([&] {
+    return !presenter_->seen.empty() &&
+           presenter_->seen.back().text == QStringLiteral("Reporte guardado en ") + QString::fromStdString(chosen.string());
+  }, 15000));
+
+  saver = open_saver("transactionReportButton");
+  ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->directory().absolutePath(), QString::fromStdString(chosen.parent_path().string()));
+  saver->reject();
 }
 
 TEST_F(ReportFilesTest, AFailedReportIsShownAndTheCashierNeverSeesTheButton) {

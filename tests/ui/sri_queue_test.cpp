@@ -9,6 +9,7 @@
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/invoicing_fixture.h"
+#include "ui/transaction_table_model.h"
 
 namespace sorlen::ui {
 namespace {
@@ -96,6 +97,46 @@ TEST_F(SriQueueTest, AnEmptyQueueShowsOnlyTheHeaderAndARunOfNothingCountsZero) {
   EXPECT_EQ(list->rowCount(), 0);
   list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
   ASSERT_TRUE(WaitForMessage(QStringLiteral("Se procesaron 0 comprobantes.")));
+}
+
+// A run that could not send is no success: the person reads how many stayed and why.
+TEST_F(SriQueueTest, AForcedRunThatCannotReachTheAuthoritySaysSo) {
+  ReceivedSale(customer_);
+  const std::int64_t unsent = ReceivedSale(customer_);
+  Run("UPDATE electronic_receipts SET sri_status = 'ERROR_RED' WHERE transaction_id = " + S(unsent));
+  QTableWidget* list = OpenQueue();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 2; }));
+  MakeAuthorityUnreachable();
+
+  list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Sincronización Incompleta")));
+  EXPECT_EQ(presenter_->seen.back().text,
+            QStringLiteral("Se procesaron 0 comprobantes.\n\n2 comprobantes no se pudieron enviar: no se pudo conectar "
+                           "con el SRI. Revise la conexión a Internet; se reintentará automáticamente cada 5 minutos."));
+  EXPECT_EQ(list->rowCount(), 2);
+}
+
+// After a forced run the transactions list shows the new statuses by itself.
+TEST_F(SriQueueTest, AForcedRunUpdatesTheTransactionsList) {
+  const std::int64_t sale = ReceivedSale(customer_);
+  auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
+  ui_.navList->setCurrentItem(items[0]);
+  ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == 1; }));
+  const auto sri_cell = [&] {
+    return ui_.transactionModel->index(0, TransactionTableModel::kSri).data(Qt::DisplayRole).toString();
+  };
+  ASSERT_EQ(sri_cell(), QStringLiteral("RECIBIDA"));
+  QTableWidget* list = OpenQueue();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 1; }));
+  sri.AnswerFor(FakeSri::Service::kAuthorization, Key(sale), Authorized());
+
+  list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Sincronización Completa")));
+  EXPECT_TRUE(WaitUntil([&] { return sri_cell() == QStringLiteral("AUTORIZADO"); })) << sri_cell().toStdString();
 }
 
 TEST_F(SriQueueTest, ChoosingARowOpensItsVoucherAndTheRowCanBeChosenAgain) {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "ui/components/form_dialog.h"
+#include "ui/components/transaction/void_dialog.h"
 #include "ui/invoicing_fixture.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/transaction_table_model.h"
@@ -20,6 +21,41 @@ using application::service::testing::Returned;
 using application::service::testing::Verdict;
 using testing::FakeSri;
 using testing::WaitUntil;
+
+// The desktop's receipt service, except that it cannot tell whether a void may be taken back.
+class UncheckableSri : public ui::SriService {
+ public:
+  explicit UncheckableSri(std::shared_ptr<ui::SriService> real) : real_(std::move(real)) {}
+
+  base::Result<bool> CanRevertVoid(const base::Context&, std::int64_t) override {
+    return base::Fail("canceling statement due to statement timeout");
+  }
+  base::Status EmitirFactura(const base::Context& ctx, std::int64_t id, const std::string& password) override {
+    return real_->EmitirFactura(ctx, id, password);
+  }
+  base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
+                                              std::int64_t original_tx_id, const std::string& motivo,
+                                              const std::string& password) override {
+    return real_->EmitirNotaCredito(ctx, void_tx_id, original_tx_id, motivo, password);
+  }
+  base::Result<std::filesystem::path> GenerateRide(const base::Context& ctx, std::int64_t id) override {
+    return real_->GenerateRide(ctx, id);
+  }
+  base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx) override {
+    return real_->GetPendingQueue(ctx);
+  }
+  base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx) override {
+    return real_->ProcessBackgroundSync(ctx);
+  }
+  base::Status ResendEmail(const base::Context& ctx, std::int64_t id) override { return real_->ResendEmail(ctx, id); }
+  base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
+                                        bool wait) override {
+    return real_->SyncReceipt(ctx, receipt, wait);
+  }
+
+ private:
+  std::shared_ptr<ui::SriService> real_;
+};
 
 class VoidDialogTest : public testing::InvoicingDesktopTest {
  protected:
@@ -44,13 +80,6 @@ class VoidDialogTest : public testing::InvoicingDesktopTest {
   std::int64_t VoidingOf(std::int64_t sale) {
     const std::string id = Scalar("SELECT id FROM transactions WHERE voids_transaction_id = " + S(sale));
     return id.empty() ? 0 : std::stoll(id);
-  }
-  std::string ErrorLog() {
-    std::string text;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path() / "logs")) {
-      if (entry.is_regular_file()) text += testing::ReadFile(entry.path());
-    }
-    return text;
   }
 
   std::int64_t customer_ = 0;
@@ -108,7 +137,7 @@ TEST_F(VoidDialogTest, ACreditNoteTheAuthorityRefusedTakesTheVoidBack) {
     EXPECT_FALSE(IsVoided(sale)) << c.name;
     EXPECT_EQ(VoidingOf(sale), 0) << c.name;
     EXPECT_EQ(Status(sale), "AUTORIZADO") << c.name;
-    EXPECT_NE(ErrorLog().find("Revirtiendo anulación local"), std::string::npos) << c.name;
+    EXPECT_NE(LogText().find("Revirtiendo anulación local"), std::string::npos) << c.name;
   }
 }
 
@@ -127,12 +156,79 @@ TEST_F(VoidDialogTest, ATransportFailureKeepsTheVoidAndItsReceiptForTheSynchroni
   const std::int64_t voiding = VoidingOf(sale);
   ASSERT_NE(voiding, 0);
   EXPECT_EQ(Status(voiding), "ERROR_RED");
-  EXPECT_EQ(ErrorLog().find("Revirtiendo anulación local"), std::string::npos);
+  EXPECT_EQ(LogText().find("Revirtiendo anulación local"), std::string::npos);
   // The kept credit note waits in the queue.
   auto queue = ui_.services.SriService->GetPendingQueue(base::Context::Background());
   ASSERT_TRUE(queue);
   ASSERT_EQ(queue->size(), 1u);
   EXPECT_EQ(queue->front().TransactionID, voiding);
+}
+
+// When the stored credit note cannot be read, the revert is still tried: it takes the void back
+// when nothing reached the authority, and otherwise the person is told plainly what is known.
+TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
+  struct Case {
+    const char* name;
+    std::string password;
+    std::vector<application::service::testing::SriAnswer> reception;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"failed before anything was stored", "no-es-la-clave", {}, false},
+      {"sent, answer lost", Password(), {Fault()}, true},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t sale = AuthorizedSale(customer_);
+    presenter_->seen.clear();
+    sri.QueueReception(c.reception);
+    components::transaction::NewVoidTransactionDialog(
+        ui_.mainWindow, ui_.errorLogger, ui_.services.TxService,
+        std::make_shared<UncheckableSri>(ui_.services.SriService), ui_.services.TaxService, nullptr, sale,
+        *ui_.currentUser)
+        ->Show();
+    ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(c.password));
+
+    ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.size() > 0; }, 20000)) << c.name;
+    const auto& shown = presenter_->seen.back();
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("se sincronizará automáticamente"))) << c.name;
+    EXPECT_EQ(IsVoided(sale), c.kept) << c.name;
+    if (c.kept) {
+      EXPECT_EQ(shown.title, QStringLiteral("Nota de Crédito sin Confirmar")) << c.name;
+      EXPECT_TRUE(shown.text.startsWith(QStringLiteral("La transacción quedó anulada, pero no se pudo comprobar el "
+                                                       "estado de su Nota de Crédito (")))
+          << shown.text.toStdString();
+      EXPECT_TRUE(shown.text.contains(QStringLiteral("Abra la anulación (ANU-...) en la lista de Transacciones")))
+          << shown.text.toStdString();
+      EXPECT_EQ(Status(VoidingOf(sale)), "ERROR_RED") << "the credit note stays for the synchronisation";
+    } else {
+      ASSERT_EQ(presenter_->Errors().size(), 1u) << c.name;
+      EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error SRI: error técnico al firmar: ")))
+          << presenter_->Errors().front().toStdString();
+      EXPECT_TRUE(presenter_->Errors().front().endsWith(QStringLiteral(". La anulación ha sido cancelada")))
+          << presenter_->Errors().front().toStdString();
+      EXPECT_EQ(VoidingOf(sale), 0) << c.name;
+    }
+    EXPECT_EQ(Status(sale), "AUTORIZADO") << c.name;
+  }
+}
+
+// An invoice emitted while the authority could not be reached waits for the synchronisation:
+// the void is refused with the service's reason and nothing changes.
+TEST_F(VoidDialogTest, AnInvoiceStillOnItsWayRefusesTheVoid) {
+  const std::int64_t sale = NewSale(customer_);
+  MakeAuthorityUnreachable();
+  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
+  ASSERT_EQ(Status(sale), "ERROR_RED");
+
+  ui_.openVoidDialog(sale);
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  EXPECT_EQ(presenter_->Errors().front(),
+            QStringLiteral("Error en la anulación local: no se puede anular: su factura electrónica está en estado "
+                           "\"ERROR_RED\" y aún puede ser autorizada por el SRI. Sincronícela primero desde su "
+                           "comprobante; si el SRI la autoriza, anúlela con Nota de Crédito"));
+  EXPECT_FALSE(IsVoided(sale));
+  EXPECT_EQ(VoidingOf(sale), 0);
 }
 
 TEST_F(VoidDialogTest, ACancelledCreditNoteIsStillTakenBackUnderItsOwnDeadline) {

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "support/screenshots.h"
 #include "support/shown_text.h"
 #include "ui/invoicing_fixture.h"
 #include "ui/transaction_table_model.h"
@@ -174,6 +175,57 @@ TEST_F(VoucherTest, RetryingAReceivedReceiptAsksForItsVerdict) {
   EXPECT_EQ(verdict->windowTitle(), QStringLiteral("✅ Factura Autorizada"));
   EXPECT_EQ(Status(sale), "AUTORIZADO");
   EXPECT_EQ(sri.Calls(FakeSri::Service::kReception).size(), 1u);  // never sent again
+}
+
+// A failed emission or retry stored a new status: the open voucher and the list show it
+// without "Recargar Datos".
+TEST_F(VoucherTest, AFailedEmissionOrRetryShowsWhatWasStored) {
+  const std::int64_t sale = NewSale(customer_);
+  ShowTransactions();
+  QPointer<QDialog> voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  MakeAuthorityUnreachable();
+
+  Button(voucher, "emitInvoiceButton")->click();
+  EnterPassword(Password());
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  ASSERT_EQ(Status(sale), "ERROR_RED");
+  ASSERT_TRUE(voucher);
+  EXPECT_TRUE(WaitUntil([&] { return VoucherStatus(voucher) == QStringLiteral("ERROR_RED"); }))
+      << VoucherStatus(voucher).toStdString();
+  EXPECT_EQ(Actions(voucher), QStringList{"syncButton"});
+  EXPECT_TRUE(WaitUntil([&] { return SriCell(0) == QStringLiteral("ERROR_RED"); })) << SriCell(0).toStdString();
+  EXPECT_TRUE(testing::SaveScreen(voucher, QStringLiteral("voucher_after_failed_emission")));
+
+  // The retry reaches the authority, which returns the invoice: stored "DEVUELTA" with an error.
+  presenter_->seen.clear();
+  backend_.sri->SetClient(std::make_shared<sri::SoapClient>(std::chrono::seconds(10), sri.ClientOptions()));
+  sri.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")});
+  Button(voucher, "syncButton")->click();
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  EXPECT_EQ(Status(sale), "DEVUELTA");
+  EXPECT_TRUE(WaitUntil([&] { return VoucherStatus(voucher) == QStringLiteral("DEVUELTA"); }))
+      << VoucherStatus(voucher).toStdString();
+  EXPECT_EQ(Actions(voucher), QStringList{"reemitButton"});
+  EXPECT_TRUE(WaitUntil([&] { return SriCell(0) == QStringLiteral("DEVUELTA"); })) << SriCell(0).toStdString();
+}
+
+// The five-minute run authorizes a receipt whose voucher is open: the voucher shows it.
+TEST_F(VoucherTest, AnOpenVoucherFollowsTheSynchronisation) {
+  const std::int64_t sale = ReceivedSale(customer_);
+  QPointer<QDialog> voucher = OpenVoucher(sale);
+  ASSERT_NE(voucher, nullptr);
+  ASSERT_EQ(VoucherStatus(voucher), QStringLiteral("RECIBIDA"));
+  sri.QueueAuthorization({Authorized()});
+  ASSERT_NE(ui_.syncTicker, nullptr);
+  ui_.syncTicker->setInterval(100);
+
+  EXPECT_TRUE(WaitUntil([&] { return voucher && VoucherStatus(voucher) == QStringLiteral("AUTORIZADO"); }, 20000))
+      << (voucher ? VoucherStatus(voucher).toStdString() : "closed");
+  EXPECT_TRUE(Actions(voucher).contains(QStringLiteral("viewRideButton"))) << Actions(voucher).join(' ').toStdString();
+  EXPECT_TRUE(voucher->isVisible());
 }
 
 TEST_F(VoucherTest, TheActionsOfAWaitingReceiptChangeAfterThirtyMinutes) {

@@ -122,10 +122,11 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // <message>", a failure to record an authorization.
   base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt, bool wait);
 
-  // Synchronises every pending receipt of the last two days and returns how many became
-  // "AUTORIZADO". Single receipts' failures are skipped; only the list's read fails it. A
-  // call while another runs returns 0 at once.
-  base::Result<int> ProcessBackgroundSync(const base::Context& ctx);
+  // Synchronises every pending receipt of the last two days and says how many became
+  // "AUTORIZADO", were refused, or stayed pending and why (each cause goes to the error log).
+  // Single receipts' failures do not stop the run; only the list's read fails it. A call
+  // while another runs returns an empty summary at once.
+  base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx);
 
   // The pending receipts of the last two days, newest first.
   base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx);

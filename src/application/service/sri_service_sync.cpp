@@ -85,25 +85,42 @@ base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& recei
   return receipt.SRIStatus;
 }
 
-base::Result<int> SriService::ProcessBackgroundSync(const base::Context& ctx) {
+base::Result<domain::ReceiptSyncSummary> SriService::ProcessBackgroundSync(const base::Context& ctx) {
   std::unique_lock running(background_sync_mutex_, std::try_to_lock);
   if (!running.owns_lock()) {
     info_logger_->Printf("[SYNC] Ya hay una sincronización en curso: se omite esta ejecución");
-    return 0;
+    return domain::ReceiptSyncSummary{};
   }
   auto pending = uow_->ElectronicReceipts().FindPendingReceipts(ctx);
   if (!pending) return base::Fail(std::move(pending.error()));
 
-  int authorized = 0;
+  domain::ReceiptSyncSummary summary;
+  const auto left_pending = [&](const std::string& key, const base::Error& error) {
+    error_logger_->Printf("[SYNC] Clave %s sin sincronizar: %s", key, error.Message());
+    ++(error.Is(base::ErrorKind::Network) ? summary.Unreachable : summary.Failed);
+  };
   for (const auto& entry : *pending) {
-    if (ctx.Done()) break;  // every further read would fail the same way
+    if (ctx.Done()) {  // every further read would fail the same way
+      left_pending(entry.AccessKey, base::Error("tiempo de sincronización agotado", base::ErrorKind::DeadlineExceeded));
+      continue;
+    }
     auto receipt = uow_->ElectronicReceipts().GetByAccessKey(ctx, entry.AccessKey, {});
-    if (!receipt) continue;
-    const bool was_authorized = receipt->SRIStatus == domain::kStatusAutorizado;
+    if (!receipt) {
+      left_pending(entry.AccessKey, receipt.error());
+      continue;
+    }
+    const std::string before = receipt->SRIStatus;
     auto status = SyncReceipt(ctx, *receipt, false);
-    if (status && *status == domain::kStatusAutorizado && !was_authorized) ++authorized;
+    if (receipt->SRIStatus != before) ++summary.Changed;
+    if (status && *status == domain::kStatusAutorizado && before != domain::kStatusAutorizado) ++summary.Authorized;
+    // A refusal is the authority's verdict, not a failure to reach it.
+    if (!status && domain::IsRefusedStatus(receipt->SRIStatus)) {
+      ++summary.Refused;
+    } else if (!status) {
+      left_pending(entry.AccessKey, status.error());
+    }
   }
-  return authorized;
+  return summary;
 }
 
 base::Result<std::vector<domain::ReceiptSummary>> SriService::GetPendingQueue(const base::Context& ctx) {

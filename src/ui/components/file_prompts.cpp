@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "ui/components/dialog_presenter.h"
 
@@ -34,14 +36,27 @@ class ToolkitFilePrompts : public FilePrompts {
     Presenter().Open(dialog);
   }
 
+  // Opens where the person saved last; the first time in their documents folder.
   void Save(QWidget* parent, const QString& proposed_name, Chosen chosen) override {
-    QFileDialog* dialog = NewFileDialog(parent, std::move(chosen));
+    QFileDialog* dialog = NewFileDialog(parent, [this, chosen = std::move(chosen)](const std::optional<QString>& path) {
+      if (path) last_folder_ = QFileInfo(*path).absolutePath();
+      chosen(path);
+    });
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDirectory(QDir::home());
+    dialog->setDirectory(SaveFolder());
     dialog->selectFile(proposed_name);
     Presenter().Open(dialog);
   }
+
+ private:
+  QString SaveFolder() const {
+    if (!last_folder_.isEmpty() && QFileInfo(last_folder_).isDir()) return last_folder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  }
+
+  QString last_folder_;
 };
 
 std::unique_ptr<FilePrompts>& Current() {

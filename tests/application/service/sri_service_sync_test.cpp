@@ -151,7 +151,7 @@ TEST_F(ReceiptSyncTest, TheBackgroundRunCountsTheReceiptsItAuthorized) {
   const auto count = service_->ProcessBackgroundSync(ctx_);
 
   ASSERT_TRUE(count) << count.error().Message();
-  EXPECT_EQ(*count, 1);
+  EXPECT_EQ(count->Authorized, 1);
   EXPECT_EQ(Receipt(authorized.TransactionID).SRIStatus, "AUTORIZADO");
   EXPECT_EQ(Receipt(unreachable.TransactionID).SRIStatus, "ERROR_RED");
   EXPECT_EQ(Receipt(waiting.TransactionID).SRIStatus, "RECIBIDA");  // sent again
@@ -162,10 +162,44 @@ TEST_F(ReceiptSyncTest, TheBackgroundRunCountsTheReceiptsItAuthorized) {
   EXPECT_EQ(mail_->Mails().front().access_key, authorized.AccessKey);
 }
 
+// What a run left pending, and why, is counted so the person can be told.
+TEST_F(ReceiptSyncTest, TheBackgroundRunCountsWhatItLeftPendingAndWhy) {
+  const auto authorized = Stored(1, "RECIBIDA");
+  const auto faulted = Stored(2, "PENDIENTE");
+  const auto returned = Stored(3, "ERROR_RED");
+  const auto refused = Stored(4, "EN PROCESO");
+  const auto waiting = Stored(5, "RECIBIDA");
+  sri_.AnswerFor(Service::kAuthorization, authorized.AccessKey, Authorized());
+  sri_.AnswerFor(Service::kReception, faulted.AccessKey, Fault());
+  sri_.AnswerFor(Service::kReception, returned.AccessKey, Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML"));
+  sri_.AnswerFor(Service::kAuthorization, refused.AccessKey, Verdict("NO AUTORIZADO"));
+
+  const auto run = service_->ProcessBackgroundSync(ctx_);
+
+  ASSERT_TRUE(run) << run.error().Message();
+  EXPECT_EQ(run->Authorized, 1);
+  EXPECT_EQ(run->Refused, 2);
+  EXPECT_EQ(run->Unreachable, 0);
+  EXPECT_EQ(run->Failed, 1);  // the authority answered with a fault
+  EXPECT_EQ(run->Changed, 4) << "all but the receipt still waiting for its verdict";
+  EXPECT_EQ(Receipt(waiting.TransactionID).SRIStatus, "RECIBIDA");
+  EXPECT_TRUE(logs_.WaitFor(true, "[SYNC] Clave " + faulted.AccessKey + " sin sinc"));
+
+  // An authority that cannot be reached leaves every pending receipt as it was, counted as such.
+  service_->SetClient(std::make_shared<sri::SoapClient>(
+      std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  const auto offline = service_->ProcessBackgroundSync(ctx_);
+  ASSERT_TRUE(offline) << offline.error().Message();
+  EXPECT_EQ(offline->Unreachable, 2) << "the faulted receipt and the one still waiting";
+  EXPECT_EQ(offline->Failed + offline->Authorized + offline->Refused, 0);
+  EXPECT_EQ(offline->Changed, 0) << "ERROR_RED stays ERROR_RED, a failed question changes nothing";
+  EXPECT_EQ(offline->NotSynced(), 2);
+}
+
 TEST_F(ReceiptSyncTest, OneBackgroundRunAtATimeAndOneSynchronisationPerReceipt) {
   domain::ElectronicReceipt receipt = Stored(1, "RECIBIDA");
   sri_.AnswerFor(Service::kAuthorization, receipt.AccessKey, Held(Authorized()));
-  base::Result<int> first = 0;
+  base::Result<domain::ReceiptSyncSummary> first = domain::ReceiptSyncSummary{};
   std::thread runner([&] { first = service_->ProcessBackgroundSync(ctx_); });
   ASSERT_TRUE(sri_.WaitForCalls(1));
 
@@ -175,12 +209,13 @@ TEST_F(ReceiptSyncTest, OneBackgroundRunAtATimeAndOneSynchronisationPerReceipt) 
   runner.join();
 
   ASSERT_TRUE(second) << second.error().Message();
-  EXPECT_EQ(*second, 0);
+  EXPECT_EQ(second->Authorized, 0);
+  EXPECT_EQ(second->Changed, 0);
   EXPECT_TRUE(logs_.WaitFor(false, "[SYNC] Ya hay una sincronización en curso: se omite esta ejecución"));
   ASSERT_TRUE(single) << single.error().Message();
   EXPECT_EQ(*single, "RECIBIDA");
   ASSERT_TRUE(first) << first.error().Message();
-  EXPECT_EQ(*first, 1);
+  EXPECT_EQ(first->Authorized, 1);
   EXPECT_EQ(sri_.Calls().size(), 1u);
   EXPECT_EQ(Receipt(receipt.TransactionID).SRIStatus, "AUTORIZADO");
 }

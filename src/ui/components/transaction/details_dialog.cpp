@@ -20,6 +20,7 @@
 #include "ui/components/long_running_operation.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/transaction/receipt_rules.h"
+#include "ui/components/transaction/receipt_status_feed.h"
 #include "ui/components/transaction/voucher_content.h"
 #include "ui/components/ui_thread.h"
 
@@ -90,15 +91,45 @@ void DetailsDialog::Show() {
 
 void DetailsDialog::Open(domain::Transaction loaded) {
   tx_ = std::move(loaded);
-  QDialog* dialog = NewCustomDialog(QStringLiteral("Comprobante de Transacción"), BuildContent(),
-                                    QStringLiteral("Cerrar"), parent_);
+  auto* holder = new QWidget();
+  holder->setObjectName(QStringLiteral("voucherContent"));
+  auto* holder_layout = new QVBoxLayout(holder);
+  holder_layout->setContentsMargins(0, 0, 0, 0);
+  holder_layout->addWidget(BuildContent());
+  QDialog* dialog = NewCustomDialog(QStringLiteral("Comprobante de Transacción"), holder, QStringLiteral("Cerrar"),
+                                    parent_);
   dialog->setObjectName(QStringLiteral("voucherDialog"));
   // The open voucher keeps this object, and so its handler, alive.
   QObject::connect(dialog, &QObject::destroyed, [self = shared_from_this()] {});
+  QObject::connect(&ReceiptStatuses(), &ReceiptStatusFeed::changed, dialog,
+                   [weak = weak_from_this()] {
+                     if (auto self = weak.lock()) self->Refresh();
+                   });
   dialog_ = dialog;
+  content_ = holder;
   dialog->resize(900, 800);
   Presenter().Open(dialog);
   if (auto_emit_) emission_handler_->PromptPasswordAndEmit(tx_);
+}
+
+void DetailsDialog::Refresh() {
+  if (!dialog_) return;
+  RunInWorker([self = shared_from_this(), receiver = QPointer<QObject>(dialog_.data()), id = tx_.ID] {
+    auto loaded = self->tx_service_->GetTransactionByID(base::Context::Background().WithTimeout(kLoadTimeout), id,
+                                                        AllRelations());
+    RunOnUiThread(receiver, [self, loaded = std::move(loaded)]() mutable {
+      // An unreadable transaction leaves the voucher as it was; its actions still work.
+      if (!loaded || !self->content_) return;
+      self->tx_ = std::move(*loaded);
+      QLayout* layout = self->content_->layout();
+      // Called from the event loop, never from a handler of the content it replaces.
+      while (QLayoutItem* old = layout->takeAt(0)) {
+        delete old->widget();
+        delete old;
+      }
+      layout->addWidget(self->BuildContent());
+    });
+  });
 }
 
 QWidget* DetailsDialog::BuildContent() {
@@ -237,9 +268,9 @@ void DetailsDialog::RetryEmission() {
   auto reloaded = std::make_shared<domain::Transaction>();
   auto operation = [tx_service = tx_service_, sri = sri_service_, receipt = *tx_.ElectronicReceipt, id = tx_.ID,
                     credit_note = EmitsCreditNote(tx_), reloaded](const base::Context& token) mutable -> base::Status {
-    if (auto synced = sri->SyncReceipt(token, receipt, false); !synced) {
-      return base::Wrap(UnreachableAuthorityAsSpanish(synced.error(), credit_note), "error de sincronización");
-    }
+    auto synced = sri->SyncReceipt(token, receipt, false);
+    ReceiptStatuses().Announce();
+    if (!synced) return base::Wrap(UnreachableAuthorityAsSpanish(synced.error(), credit_note), "error de sincronización");
     auto loaded = tx_service->GetTransactionByID(token, id, {});
     if (!loaded) return base::Wrap(loaded.error(), "sincronizado, pero error al recargar");
     *reloaded = std::move(*loaded);

@@ -17,7 +17,8 @@ namespace sorlen::ui::components::transaction {
 // The voucher of one stored transaction ("Comprobante de Transacción") with the actions its
 // electronic receipt allows: emit, view and save the RIDE, resend the e-mail, synchronise,
 // correct and re-emit. A successful action closes it and runs `on_changed`; a failed one leaves
-// it open as it was loaded.
+// it open. Whenever receipt statuses may have changed (an emission, a retry, a synchronisation
+// run), the open voucher reloads its transaction and shows what is stored now.
 class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
  public:
   DetailsDialog(QWidget* parent, std::int64_t transaction_id, std::shared_ptr<TransactionService> tx_service,
@@ -37,6 +38,7 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
                                                          std::shared_ptr<SriService>, std::function<void()>);
 
   void Open(domain::Transaction loaded);
+  void Refresh();
   QWidget* BuildContent();
   QWidget* BuildActions();
   void GenerateAndShowRide();
@@ -51,6 +53,7 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
   std::shared_ptr<SriService> sri_service_;
   std::function<void()> on_changed_;
   QPointer<QDialog> dialog_;
+  QPointer<QWidget> content_;  // holds what BuildContent made, replaced on a refresh
   std::shared_ptr<EmissionHandler> emission_handler_;
   bool auto_emit_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/components/long_running_operation.h"
 #include "ui/components/bundled_icons.h"
 #include "ui/components/transaction/receipt_rules.h"
+#include "ui/components/transaction/receipt_status_feed.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -79,6 +80,8 @@ void EmissionHandler::EmitDocument(const domain::Transaction& tx, const std::str
     } else {
       emitted = sri_service->EmitirFactura(token, tx.ID, password);
     }
+    // Failed or not, the receipt may have changed (a failed sending is stored as "ERROR_RED").
+    ReceiptStatuses().Announce();
     auto loaded = tx_service->GetTransactionByID(token, tx.ID, {});
     // The authority returning the document is its verdict, not a failure of the emission.
     if (!emitted && !(loaded && IsFreshRefusal(tx, *loaded))) {

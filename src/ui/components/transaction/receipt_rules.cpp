@@ -22,9 +22,7 @@ bool IsFinalConsumer(const domain::Transaction& tx) {
   return !tx.TaxPayer || tx.TaxPayer->Identification == domain::kFinalConsumerIdentification;
 }
 
-bool IsRefused(const std::string& status) {
-  return OneOf(status, {domain::kStatusDevuelta, domain::kStatusRechazado, domain::kStatusNoAutorizado});
-}
+bool IsRefused(const std::string& status) { return domain::IsRefusedStatus(status); }
 
 bool EmitsCreditNote(const domain::Transaction& tx) {
   return (tx.ElectronicReceipt && tx.ElectronicReceipt->ReceiptType == domain::kReceiptTypeCreditNote) ||
@@ -43,9 +41,7 @@ std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base
     if (receipt.EmailSent) return {ReceiptAction::kViewRide, ReceiptAction::kEmailSent, ReceiptAction::kSendEmail};
     return {ReceiptAction::kViewRide, ReceiptAction::kSendEmail};
   }
-  const bool waiting = OneOf(receipt.SRIStatus, {domain::kStatusRecibida, domain::kStatusEnProceso,
-                                                 domain::kStatusPendiente, domain::kStatusErrorRed});
-  if (waiting && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
+  if (domain::IsInFlight(receipt.SRIStatus) && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
   return {ReceiptAction::kReEmit};
 }
 

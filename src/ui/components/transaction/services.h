@@ -65,7 +65,7 @@ class SriService {
                                                       const std::string& signature_password) = 0;
   virtual base::Result<std::filesystem::path> GenerateRide(const base::Context& ctx, std::int64_t transaction_id) = 0;
   virtual base::Result<std::vector<domain::ReceiptSummary>> GetPendingQueue(const base::Context& ctx) = 0;
-  virtual base::Result<int> ProcessBackgroundSync(const base::Context& ctx) = 0;
+  virtual base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx) = 0;
   virtual base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id) = 0;
   virtual base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
                                                 bool wait) = 0;

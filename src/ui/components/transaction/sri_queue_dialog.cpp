@@ -19,6 +19,8 @@
 #include "ui/components/bundled_icons.h"
 #include "ui/components/transaction/details_dialog.h"
 #include "ui/components/transaction/receipt_rules.h"
+#include "ui/components/transaction/receipt_status_feed.h"
+#include "ui/components/transaction/sync_report.h"
 #include "ui/components/transaction/voucher_content.h"
 #include "ui/components/ui_thread.h"
 
@@ -42,6 +44,9 @@ void SriQueueDialog::Show() {
                                     QStringLiteral("Cerrar"), parent_);
   dialog->setObjectName(QStringLiteral("sriQueueDialog"));
   QObject::connect(dialog, &QObject::destroyed, [self = shared_from_this()] {});
+  QObject::connect(&ReceiptStatuses(), &ReceiptStatusFeed::changed, dialog, [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->LoadData();
+  });
   dialog_ = dialog;
   dialog->resize(800, 500);
   LoadData();
@@ -139,19 +144,24 @@ void SriQueueDialog::LoadData() {
 }
 
 void SriQueueDialog::ForceSync() {
-  auto count = std::make_shared<int>(0);
+  auto summary = std::make_shared<domain::ReceiptSyncSummary>();
   HandleLongRunningOperation(
       parent_, QStringLiteral("Procesando Cola SRI..."),
-      [sri = sri_service_, count](const base::Context& token) -> base::Status {
+      [sri = sri_service_, summary](const base::Context& token) -> base::Status {
         auto synced = sri->ProcessBackgroundSync(token);
         if (!synced) return base::Fail(synced.error());
-        *count = *synced;
+        *summary = *synced;
         return {};
       },
-      [self = shared_from_this(), count] {
-        ShowInformation(self->parent_, QStringLiteral("Sincronización Completa"),
-                        QStringLiteral("Se procesaron %1 comprobantes.").arg(*count));
-        self->LoadData();
+      [self = shared_from_this(), summary] {
+        const SyncReport report = ForcedSyncReport(*summary);
+        ShowInformation(self->parent_, report.title, report.text);
+        // The queue reloads with everything else that shows statuses.
+        if (summary->Changed > 0) {
+          ReceiptStatuses().Announce();
+        } else {
+          self->LoadData();
+        }
       });
 }
 

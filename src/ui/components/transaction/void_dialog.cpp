@@ -23,9 +23,9 @@ base::Context RevertContext() { return base::Context::Background().WithTimeout(k
 
 // How a void ended that did not fail.
 struct VoidOutcome {
-  enum class Kind { kLocal, kCreditNote, kCreditNotePending } kind = Kind::kLocal;
+  enum class Kind { kLocal, kCreditNote, kCreditNotePending, kCreditNoteUnchecked } kind = Kind::kLocal;
   std::string access_key;  // kCreditNote
-  std::string pending;     // kCreditNotePending: why the credit note is not confirmed
+  std::string pending;     // kCreditNotePending, kCreditNoteUnchecked: what is known of the credit note
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -125,16 +125,16 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
 
     auto key = sri->EmitirNotaCredito(token, *void_id, params->OriginalTxID, params->Motivo, params->Password);
     // The stored receipt decides: refused or never sent may be taken back, anything that may
-    // be at the authority stays. A receipt that cannot be read is kept, to be safe.
+    // be at the authority stays.
     auto revertible = sri->CanRevertVoid(RevertContext(), *void_id);
     const bool may_revert = revertible && *revertible;
-    if (key && !may_revert) {
+    if (key && revertible && !may_revert) {
       outcome->kind = VoidOutcome::Kind::kCreditNote;
       outcome->access_key = *key;
       return {};
     }
     const base::Error failure = key ? base::Error("el SRI no autorizó la Nota de Crédito") : key.error();
-    if (!may_revert) {
+    if (revertible && !may_revert) {
       logger->Printf("Fallo SRI (%s). Anulación %ld conservada: la Nota de Crédito queda pendiente de sincronización",
                      failure.Message(), *void_id);
       outcome->kind = VoidOutcome::Kind::kCreditNotePending;
@@ -142,12 +142,21 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
       return {};
     }
     logger->Printf("Fallo SRI (%s). Revirtiendo anulación local %ld...", failure.Message(), *void_id);
+    // Without the answer the revert is still tried: it deletes no credit note that may be at
+    // the authority, so it succeeds only when none was stored or the authority refused it.
     auto reverted = service->RevertVoidTransaction(RevertContext(), *void_id);
     if (reverted) {
       return base::Fail(base::Error::WrapAs(
           failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada"));
     }
     logger->Printf("CRITICAL: Falló reversión de anulación %ld: %s", *void_id, reverted.error().Message());
+    if (!revertible) {
+      logger->Printf("No se pudo comprobar la Nota de Crédito de la anulación %ld: %s", *void_id,
+                     revertible.error().Message());
+      outcome->kind = VoidOutcome::Kind::kCreditNoteUnchecked;
+      outcome->pending = key ? "enviada con la clave " + *key : ReceiptFailureText(failure);
+      return {};
+    }
     return base::Fail(base::Error::WrapAs(failure, "error SRI: " + ReceiptFailureText(failure) +
                                                        ". ADVERTENCIA: Falló la reversión local: " +
                                                        reverted.error().Message()));
@@ -171,6 +180,14 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
         title = QStringLiteral("Nota de Crédito Pendiente");
         text = QStringLiteral("La transacción fue anulada, pero el SRI aún no confirma la Nota de Crédito (%1).\n\nLa "
                               "Nota de Crédito queda pendiente y se sincronizará automáticamente.")
+                   .arg(Text(outcome->pending));
+        break;
+      case VoidOutcome::Kind::kCreditNoteUnchecked:
+        title = QStringLiteral("Nota de Crédito sin Confirmar");
+        text = QStringLiteral("La transacción quedó anulada, pero no se pudo comprobar el estado de su Nota de "
+                              "Crédito (%1).\n\nAbra la anulación (ANU-...) en la lista de Transacciones: su "
+                              "comprobante muestra el estado de la Nota de Crédito; si no muestra ninguno, no llegó "
+                              "al SRI.")
                    .arg(Text(outcome->pending));
         break;
     }

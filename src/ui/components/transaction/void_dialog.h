@@ -28,7 +28,8 @@ struct SriVoidParams {
 // Voids one stored transaction. An authorized sale is voided with a credit note: the void
 // first, the credit note for it second, and the void is taken back only when the service says
 // no credit note of it can be at the authority; otherwise the void and its receipt stay for the
-// synchronisation. Anything else is voided locally after a confirmation.
+// synchronisation. When the service cannot say, the revert is tried, which never deletes a
+// credit note that may be there. Anything else is voided locally after a confirmation.
 class VoidTransactionDialog : public std::enable_shared_from_this<VoidTransactionDialog> {
  public:
   VoidTransactionDialog(QWidget* main_win, std::shared_ptr<logging::Logger> logger,
