@@ -143,8 +143,7 @@ void AddTransactionDialog::Submit(SaleEntry entry) {
     RunOnUiThread(receiver, [self, progress, created = std::move(created), sale = std::move(sale)] {
       if (progress) progress->Finish();
       if (!created) {
-        ShowError(self->main_window_, QStringLiteral("error al crear la Transacción: ") +
-                                          QString::fromStdString(created.error().Message()));
+        ShowError(self->main_window_, base::Error::Wrap(created.error(), "error al crear la Transacción"));
         return;
       }
       self->Saved(sale);
