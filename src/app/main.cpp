@@ -1,5 +1,5 @@
 // Sorlen: start-up builds every long-lived part once, in a fixed order, and ends the process
-// with one fatal line when a step that cannot be done without fails. Then the desktop runs
+// with one fatal line (and, on a desktop, a dialog) when a step that cannot be done without fails. Then the desktop runs
 // until the person quits, and the shutdown steps follow.
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +9,7 @@
 #include "app/backend.h"
 #include "app/make_services.h"
 #include "app/standard_log.h"
+#include "app/startup_failure.h"
 #include "config/load_config.h"
 #include "infrastructure/database/connect.h"
 #include "infrastructure/database/migrator.h"
@@ -35,26 +36,39 @@ int main() {
   std::setlocale(LC_NUMERIC, "C");
 
   auto config = config::LoadConfig("");
-  if (!config) app::StandardFatal("failed to load config: " + config.error().Message());
+  if (!config) {
+    app::StandardLog("failed to load config: " + config.error().Message());
+    app::EndStartup(app::StartupStep::Config);
+  }
 
   auto loggers = logging::Init();
-  if (!loggers) app::StandardFatal("failed to initialize logging: " + loggers.error().Message());
+  if (!loggers) {
+    app::StandardLog("failed to initialize logging: " + loggers.error().Message());
+    app::EndStartup(app::StartupStep::Logging);
+  }
   auto& info = *loggers->info;
   auto& error = *loggers->error;
   info.Printf("Starting Sorlen ERP...");
 
   auto pool = infrastructure::database::Connect(base::Context::Background(), **config);
-  if (!pool) error.Fatalf("failed to connect to database: %s", pool.error().Message());
+  if (!pool) {
+    error.Printf("failed to connect to database: %s", pool.error().Message());
+    app::EndStartup(app::StartupStep::Database);
+  }
 
   infrastructure::database::MigrationOptions migration;
   migration.warn = [&error](const std::string& warning) { error.Printf("database migration: %s", warning); };
   if (auto migrated = infrastructure::database::RunMigrations(**pool, migration); !migrated) {
-    error.Fatalf("failed to run migrations: %s", migrated.error().Message());
+    error.Printf("failed to run migrations: %s", migrated.error().Message());
+    app::EndStartup(app::StartupStep::Migrations);
   }
   info.Printf("Database migrations applied.");
 
   auto storage = infrastructure::storage::NewLocalStorageService((*config)->Storage.AttachmentPath);
-  if (!storage) error.Fatalf("failed to initialize storage service: %s", storage.error().Message());
+  if (!storage) {
+    error.Printf("failed to initialize storage service: %s", storage.error().Message());
+    app::EndStartup(app::StartupStep::Storage);
+  }
 
   app::Backend backend = app::BuildBackend(**config, *loggers, *pool, *storage);
 

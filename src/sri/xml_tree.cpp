@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "brastell/signer/xml_messages.h"
+
 namespace sorlen::sri {
 
 namespace {
@@ -83,13 +85,16 @@ base::Result<XmlElement> ParseXml(std::string_view text) {
   parser->_private = &state;
   parser->sax->internalSubset = &RefuseDoctype;
 
+  brastell::signer::XmlMessages messages;
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
       xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions),
       &xmlFreeDoc);
   if (state.doctype || (document && (document->intSubset != nullptr || document->extSubset != nullptr))) {
     return base::Fail("el XML declara un DOCTYPE, que no se admite", base::ErrorKind::InvalidInput);
   }
-  if (!document || !parser->wellFormed) return base::Fail(ParserMessage(parser.get()), base::ErrorKind::InvalidInput);
+  if (!document || !parser->wellFormed) {
+    return base::Fail(messages.Detail(ParserMessage(parser.get())), base::ErrorKind::InvalidInput);
+  }
   const xmlNode* root = xmlDocGetRootElement(document.get());
   if (root == nullptr) return base::Fail("documento XML sin elemento raíz", base::ErrorKind::InvalidInput);
   return Convert(root);

@@ -1,5 +1,6 @@
 // The real program under an X server (the test command runs one): on an empty database the
-// first-run window appears, and closing it ends the process cleanly.
+// first-run window appears, and closing it ends the process cleanly; a failed start-up is
+// shown in a dialog before the process ends.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,6 +47,22 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
+// Starts the program in `cwd` on the X server, with a bare environment; its output goes to
+// stdout.txt and stderr.txt in `root`. The pid, or 0 when it could not be started.
+pid_t StartOnDisplay(const fs::path& root, const fs::path& cwd, const fs::path& home, const char* display) {
+  // The X server may demand its cookie: the program gets the same authority file as this test.
+  const char* authority = std::getenv("XAUTHORITY");
+  const std::string x_authority = authority != nullptr ? " XAUTHORITY='" + std::string(authority) + "'" : "";
+  const std::string command = "cd '" + cwd.string() + "' && exec env -i HOME='" + home.string() +
+                              "' TZ=America/Guayaquil DISPLAY='" + display + "'" + x_authority +
+                              " QT_QPA_PLATFORM=xcb '" SORLEN_APP_PATH "' >'" + (root / "stdout.txt").string() +
+                              "' 2>'" + (root / "stderr.txt").string() + "'";
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+  return pid;
+}
+
 // Each needle must come after the previous one.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& needles) {
   size_t from = 0;
@@ -72,17 +89,9 @@ TEST(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   fs::create_directories(home);
   WriteFile(cwd / "config.yaml", DatabaseYaml(database.Config().Database));
 
-  // The X server may demand its cookie: the program gets the same authority file as this test.
-  const char* authority = std::getenv("XAUTHORITY");
-  const std::string x_authority = authority != nullptr ? " XAUTHORITY='" + std::string(authority) + "'" : "";
-  const std::string command = "cd '" + cwd.string() + "' && exec env -i HOME='" + home.string() +
-                              "' TZ=America/Guayaquil DISPLAY='" + display + "'" + x_authority +
-                              " QT_QPA_PLATFORM=xcb '" SORLEN_APP_PATH "' >'" + (root.Path() / "stdout.txt").string() + "' 2>'" +
-                              (root.Path() / "stderr.txt").string() + "'";
-  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
   const auto started = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  const pid_t pid = StartOnDisplay(root.Path(), cwd, home, display);
+  ASSERT_GT(pid, 0);
 
   auto window = x11.WaitForWindow("Bienvenido - Crear Administrador", std::chrono::seconds(30));
   const auto shown_ms =
@@ -115,6 +124,45 @@ TEST(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   pqxx::nontransaction tx(*conn);
   EXPECT_EQ(tx.exec1("SELECT count(*) FROM schema_migrations WHERE NOT dirty")[0].as<int>(), 1);
   EXPECT_EQ(tx.exec1("SELECT count(*) FROM users")[0].as<int>(), 0);
+}
+
+TEST(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusOne) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    if (std::getenv("SORLEN_REQUIRE_DISPLAY") != nullptr) FAIL() << "no X server: DISPLAY is not set";
+    GTEST_SKIP() << "no X server (SORLEN_REQUIRE_DISPLAY=1 makes this a failure)";
+  }
+  X11Windows x11;
+  ASSERT_TRUE(x11.Connected()) << "cannot open DISPLAY " << display;
+
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  sorlen::config::Database db = sorlen::testing::TestServerConfig().Database;
+  db.Port = 1;  // a server that is down
+  WriteFile(cwd / "config.yaml", DatabaseYaml(db));
+
+  const pid_t pid = StartOnDisplay(root.Path(), cwd, home, display);
+  ASSERT_GT(pid, 0);
+
+  auto dialog = x11.WaitForWindow("Sorlen no pudo iniciar", std::chrono::seconds(30));
+  if (!dialog) {
+    WaitForExit(pid, std::chrono::seconds(1));
+    FAIL() << "no failure dialog\n" << ReadFile(root.Path() / "stderr.txt");
+  }
+  // The line is written before the dialog waits for the person.
+  EXPECT_NE(ReadFile(root.Path() / "stderr.txt").find("failed to connect to database: "), std::string::npos);
+  if (const char* out = std::getenv("SORLEN_TEST_OUTPUT"); out != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path screens = fs::path(out) / "screens";
+    fs::create_directories(screens);
+    const std::string shot = "import -display '" + std::string(display) + "' -window root '" +
+                             (screens / "xvfb_startup_failure.png").string() + "' 2>/dev/null";
+    if (std::system(shot.c_str()) != 0) std::printf("no screenshot taken\n");
+  }
+  x11.RequestClose(*dialog);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << ReadFile(root.Path() / "stderr.txt");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <climits>
 #include <mutex>
 
+#include "brastell/signer/xml_messages.h"
+
 namespace sorlen::brastell::signer {
 
 namespace {
@@ -39,10 +41,11 @@ base::Result<XmlDocument> XmlDocument::Parse(std::string_view text) {
   if (!ctxt) return base::Fail("cannot create the XML parser");
   // No XML_PARSE_NOENT and no XML_PARSE_DTDLOAD: entities stay unexpanded, no DTD is fetched.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  XmlMessages messages;
   xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options);
   if (doc == nullptr || !ctxt->wellFormed) {
     xmlFreeDoc(doc);
-    return base::Fail(LastErrorText(ctxt.get()));
+    return base::Fail(messages.Detail(LastErrorText(ctxt.get())));
   }
   if (xmlDocGetRootElement(doc) == nullptr) {
     xmlFreeDoc(doc);

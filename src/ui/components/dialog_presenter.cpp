@@ -91,8 +91,25 @@ void ShowError(QWidget* parent, const QString& text, std::function<void()> close
   Presenter().Error(parent, ErrorDialogText(text), std::move(closed));
 }
 
+QString ErrorText(const base::Error& error) {
+  if (base::IsOutcomeUnknown(error)) {
+    return QStringLiteral("No se pudo confirmar si se guardó. Revise la lista antes de volver a ingresarlo.");
+  }
+  if (!error.Is(base::ErrorKind::Database)) return QString::fromStdString(error.Message());
+  // The step that failed, as the outermost link names it ("<step>: <cause>"); the cause is logged.
+  const base::Error* cause = error.Cause();
+  if (error.Kind() != base::ErrorKind::Database && cause != nullptr) {
+    const std::string& text = error.Message();
+    const std::string tail = ": " + cause->Message();
+    if (text.size() > tail.size() && text.ends_with(tail)) {
+      return QString::fromStdString(text.substr(0, text.size() - tail.size()));
+    }
+  }
+  return QStringLiteral("no se pudo completar la operación en la base de datos");
+}
+
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed) {
-  ShowError(parent, QString::fromStdString(error.Message()), std::move(closed));
+  ShowError(parent, ErrorText(error), std::move(closed));
 }
 
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed) {

@@ -50,6 +50,9 @@ std::unique_ptr<DialogPresenter> SetPresenter(std::unique_ptr<DialogPresenter> p
 // services write their messages in lower case.
 QString ErrorDialogText(const QString& text);
 void ShowError(QWidget* parent, const QString& text, std::function<void()> closed = {});
+// What a person reads of an error: its Spanish steps, without the database library's text
+// (which stays in the log); a save whose outcome could not be told asks to check the list.
+QString ErrorText(const base::Error& error);
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed = {});
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = {});
 void ShowConfirmation(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answered);

@@ -31,7 +31,7 @@ void FormReturn::Refuse(const QString& text, QWidget* field) {
 }
 
 void FormReturn::Refuse(const base::Error& error, QWidget* field) {
-  Refuse(QString::fromStdString(error.Message()), field);
+  Refuse(ErrorText(error), field);
 }
 
 EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) {

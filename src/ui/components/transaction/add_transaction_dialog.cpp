@@ -151,8 +151,7 @@ void AddTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> b
     RunOnUiThread(receiver, [self, back, progress, created = std::move(created), sale = std::move(sale)] {
       if (progress) progress->Finish();
       if (!created) {
-        back->Refuse(QStringLiteral("error al crear la Transacción: ") +
-                     QString::fromStdString(created.error().Message()));
+        back->Refuse(base::Error::Wrap(created.error(), "error al crear la Transacción"));
         return;
       }
       self->Saved(sale);
