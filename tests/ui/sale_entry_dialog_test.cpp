@@ -224,7 +224,9 @@ TEST_F(SaleEntryDialogTest, ChecksInTheirOrderOneErrorEach) {
     form->SaveButton()->click();
     testing::Settle(100);
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QString::fromUtf8(c.error)});
-    EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("addTransactionDialog")), nullptr) << "the form closed first";
+    QDialog* back = presenter_->OpenDialog(QStringLiteral("addTransactionDialog"));
+    EXPECT_EQ(back, form) << "a refusal brings the same form back";
+    if (back != nullptr) back->reject();
     EXPECT_EQ(reloads_, 0);
   }
   EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
