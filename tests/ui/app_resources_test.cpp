@@ -199,7 +199,7 @@ QImage IconSheet(const AppTheme& theme, const QString& title) {
   samples->addWidget(link);
   layout->addLayout(samples);
 
-  sheet.show();
+  // Drawn without a window: the sheet is wider than the laptop screen the tests run on.
   return sheet.grab().toImage();
 }
 

@@ -162,6 +162,7 @@ TEST_F(RecurringManagerTest, RulesAreCreatedAndTheirDueOccurrenceGeneratedOnce) 
                                   "Estado"}));
   testing::SaveScreen(manager_, QStringLiteral("recurring_manager"));
   ApplyTheme(*qApp, NewAppTheme(kLightVariant));
+  testing::Settle(50);
   testing::SaveScreen(manager_, QStringLiteral("recurring_manager_light"));
   testing::UseProgramTheme();
 }

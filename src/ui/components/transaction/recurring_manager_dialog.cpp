@@ -21,9 +21,9 @@ struct Column {
   const char* header;
   int width;
 };
-constexpr Column kColumns[] = {{"Descripción", 200}, {"Monto", 80},      {"Cuenta", 140},
-                               {"Categoría", 140},   {"Frecuencia", 90}, {"Próxima Ejecución", 120},
-                               {"Estado", 70}};
+constexpr Column kColumns[] = {{"Descripción", 170}, {"Monto", 70},      {"Cuenta", 125},
+                               {"Categoría", 120},   {"Frecuencia", 85}, {"Próxima Ejecución", 135},
+                               {"Estado", 60}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 // The name of the record with that ID, empty when none has it.
