@@ -63,6 +63,14 @@ QPalette LevelRoles(const QPalette& base, Importance importance) {
 }
 
 // Draws a one-colour mask of the icon, picking the colour from the theme applied at paint time.
+bool IsPicture(const QImage& image) {
+  qsizetype opaque = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+  }
+  return opaque * 2 > static_cast<qsizetype>(image.width()) * image.height();
+}
+
 class TintedIconEngine final : public QIconEngine {
  public:
   TintedIconEngine(QIcon source, Importance importance) : source_(std::move(source)), importance_(importance) {}
@@ -78,6 +86,8 @@ class TintedIconEngine final : public QIconEngine {
     QImage image = source_.pixmap(size, scale, QIcon::Normal, state).toImage();
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture (a floppy disk, a printer) is no glyph: one colour would flatten it to a block.
+    if (IsPicture(image)) return source_.pixmap(size, scale, mode, state);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), Tint(mode));

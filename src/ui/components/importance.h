@@ -26,7 +26,8 @@ Importance ImportanceOf(const QAbstractButton* button);
 QPalette ImportancePalette(const QPalette& palette, Importance importance);
 
 // `icon` drawn in the level's button-text colour of the application palette at paint time, and
-// in the disabled text colour while disabled. Low keeps the icon's own colours.
+// in the disabled text colour while disabled. Low keeps the icon's own colours, and so does a
+// picture (mostly opaque) rather than a glyph.
 QIcon ImportanceIcon(const QIcon& icon, Importance importance);
 
 // Gives every button with a level its colours again from the application palette; the theme
