@@ -44,8 +44,8 @@ class HeldCategories : public CategoryService {
   }
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
-      const std::optional<std::string>& filter) override {
-    return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter);
+      const std::optional<std::string>& filter, const std::optional<std::string>& type) override {
+    return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter, type);
   }
   base::Status CreateCategory(const base::Context& ctx, domain::Category& category) override {
     return real_->CreateCategory(ctx, category);

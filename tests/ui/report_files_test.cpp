@@ -413,7 +413,7 @@ TEST_F(ReportFilesTest, TheSaveDialogOpensInTheFolderLastUsed) {
   fs::remove(chosen);
   dialog->DailyFormatSelect()->setCurrentText(QStringLiteral("CSV"));
   saver->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(chosen.string()));
-  saver->accept();
+  static_cast<QDialog*>(saver)->accept();
   ASSERT_TRUE(WaitUntil([&] {
     return !presenter_->seen.empty() &&
            presenter_->seen.back().text == QStringLiteral("Reporte guardado en ") + QString::fromStdString(chosen.string());
