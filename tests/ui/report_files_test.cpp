@@ -275,13 +275,13 @@ TEST_F(ReportFilesTest, TransactionReportHoldsTheFilteredRangeInEveryFormat) {
   listed.EndDate = base::Date::FromYmd(2025, 3, 31);
   auto rows = ui_.services.TxService->FindTransactionsByAccount(base::Context::Background(), caja_, 1, 100, listed, "");
   ASSERT_TRUE(rows);
-  std::vector<std::pair<std::string, std::string>> expected;  // number, running balance
+  std::vector<std::pair<std::string, std::string>> expected;  // number, the account's balance after the row
   for (const auto& row : rows->Data) expected.emplace_back(row.TransactionNumber, Money(row.RunningBalance));
-  ASSERT_EQ(expected, (std::vector<std::pair<std::string, std::string>>{{"EGR-202503-0006", "-85.49"},
-                                                                        {"EGR-202503-0003", "-65.50"},
-                                                                        {"EGR-202503-0002", "-5.50"},
-                                                                        {"EGR-202503-0001", "74.50"}}))
-      << "from 1 to 31 March, both included; the voided purchase too";
+  ASSERT_EQ(expected, (std::vector<std::pair<std::string, std::string>>{{"EGR-202503-0006", "74.51"},
+                                                                        {"EGR-202503-0003", "394.50"},
+                                                                        {"EGR-202503-0002", "454.50"},
+                                                                        {"EGR-202503-0001", "34.50"}}))
+      << "from 1 to 31 March, both included; the voided purchase too; balances count every movement";
 
   ReportDialog* dialog = OpenReportDialog();
   ASSERT_NE(dialog, nullptr);

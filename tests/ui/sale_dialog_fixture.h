@@ -72,6 +72,14 @@ class SaleDialogTest : public DesktopTest {
     return form;
   }
 
+  // A refusal brings the same form back; the person then leaves it.
+  void DismissRefusedForm(SaleFormDialog* form) {
+    QDialog* back = presenter_->OpenDialog(QStringLiteral("editTransactionDialog"));
+    EXPECT_EQ(back, form) << "a refusal brings the same form back";
+    if (back != nullptr) back->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   // Enters one line through "Agregar Ítem"; an empty VAT option keeps the preset one.
   void AddLine(SaleFormDialog* form, const QString& description, const QString& quantity, const QString& price,
                const QString& discount = QStringLiteral("0.00"), const QString& vat = {}) {

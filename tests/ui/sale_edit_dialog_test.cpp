@@ -197,6 +197,7 @@ TEST_F(SaleEditDialogTest, ChecksAndLoadFailures) {
   form->SaveButton()->click();
   testing::Settle();
   EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Agregue al menos un ítem")});
+  DismissRefusedForm(form);
 
   presenter_->seen.clear();
   form = OpenSaleEdit(id);
@@ -205,6 +206,7 @@ TEST_F(SaleEditDialogTest, ChecksAndLoadFailures) {
   testing::Settle();
   EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Fecha inválida")});
   EXPECT_EQ(Snapshot(id), before);
+  DismissRefusedForm(form);
 
   presenter_->seen.clear();
   EXPECT_EQ(OpenSaleEdit(id + 1000), nullptr);

@@ -147,7 +147,9 @@ TEST_F(SaleEntryDialogTest, ATipTheAmountColumnCannotHoldIsRefusedNotStoredAsZer
     ChooseCategory(form, QStringLiteral("Ventas Restaurante"));
     Save(form);
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Propina: el campo debe ser un número decimal válido")});
-    form->close();
+    QDialog* back = presenter_->OpenDialog(QStringLiteral("addTransactionDialog"));
+    EXPECT_EQ(back, form) << "a refusal brings the same form back";
+    if (back != nullptr) back->reject();
   }
   EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), before);
 }

@@ -38,7 +38,10 @@ void EditCategoryDialog::ShowEditForm(const domain::Category& category) {
   FormDialog* form = NewCategoryFormDialog(main_win_, QStringLiteral("Editar Categoría"), fields_);
   fields_.name->setText(QString::fromStdString(category.Name));
   // The type first: it decides whether the budget shows at all.
-  fields_.type->setCurrentText(QString::fromStdString(category.Type));
+  const QString stored_type = QString::fromStdString(category.Type);
+  // A system category's type ("Ajuste") is no choice of the form, but it is shown as stored.
+  if (fields_.type->findText(stored_type) < 0) fields_.type->addItem(stored_type);
+  fields_.type->setCurrentText(stored_type);
   if (ShowsBudget(fields_.type->currentText())) fields_.budget->setText(BudgetText(category.MonthlyBudget));
   form->PresentForm(
       [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->HandleSubmit(std::move(back)); });

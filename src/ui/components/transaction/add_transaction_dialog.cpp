@@ -131,7 +131,7 @@ void AddTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> b
     return;
   }
   if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
-    ShowError(main_window_, QString::fromStdString(*tip));
+    back->Refuse(QString::fromStdString(*tip), form_->TipEntry());
     return;
   }
 

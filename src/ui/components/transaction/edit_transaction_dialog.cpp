@@ -204,7 +204,7 @@ void EditTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> 
     return;
   }
   if (auto tip = UnstorableAmountMessage("propina", entry.tip)) {
-    ShowError(main_window_, QString::fromStdString(*tip));
+    back->Refuse(QString::fromStdString(*tip), form_->TipEntry());
     return;
   }
 

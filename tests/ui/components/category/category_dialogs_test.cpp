@@ -232,6 +232,10 @@ TEST_F(CategoryDialogsTest, EditShowsTheStoredBudgetAndClearingItRemovesIt) {
   ASSERT_TRUE(WaitForMessages());
   EXPECT_EQ(presenter_->Errors(),
             std::vector<QString>{QStringLiteral("Ya existe otra categoria con el mismo nombre ingresado")});
+  FormDialog* back = presenter_->OpenDialog<FormDialog>();
+  EXPECT_EQ(back, form) << "a refusal brings the same form back";
+  if (back != nullptr) back->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   presenter_->seen.clear();
   NewEditCategoryDialog(&window_, loggers_.error, ui_.services.CatService, Reload(), 987654)->Show();
