@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   // Installed first, so it sees each window after the fitting below.
-  app.installEventFilter(new sorlen::testing::ScreenBoundsCheck());
+  sorlen::testing::ScreenBoundsCheck bounds_check;
+  app.installEventFilter(&bounds_check);
   sorlen::ui::components::FitWindowsToScreen(&app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
