@@ -7,19 +7,20 @@
 
 namespace sorlen::ui {
 
-EqualColumns::EqualColumns(QTableView* table) : QObject(table), table_(table) {
+EqualColumns::EqualColumns(QTableView* table) : QObject(table), table_(table), viewport_(table->viewport()) {
   QHeaderView* header = table->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   connect(header, &QHeaderView::sectionResized, this, [this] {
     if (!sharing_) widened_ = true;
   });
-  table->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   Share();
 }
 
 bool EqualColumns::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_->viewport() && event->type() == QEvent::Resize) Share();
+  // The viewport is compared as stored: while the table is being destroyed its members are gone.
+  if (watched == viewport_ && event->type() == QEvent::Resize) Share();
   return QObject::eventFilter(watched, event);
 }
 

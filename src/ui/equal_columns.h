@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 namespace sorlen::ui {
 
@@ -23,6 +24,7 @@ class EqualColumns : public QObject {
   void Share();
 
   QTableView* table_;
+  QWidget* viewport_;
   bool sharing_ = false;
   bool widened_ = false;
 };
