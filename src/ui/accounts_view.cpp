@@ -58,17 +58,21 @@ QWidget* UI::makeAccountTab() {
 }
 
 void UI::loadAccounts() {
+  fetchAccounts(loads.accounts, [this] { fillAccountList(); });
+}
+
+void UI::fetchAccounts(components::LoadTickets tickets, std::function<void()> show) {
   auto service = services.AccService;
   components::LoadLatestInWorker(
-      this, loads.accounts,
+      this, std::move(tickets),
       [service] { return service->GetAllAccounts(base::Context::Background().WithTimeout(kLoadTimeout)); },
-      [this](base::Result<std::vector<domain::Account>> loaded) {
+      [this, show = std::move(show)](base::Result<std::vector<domain::Account>> loaded) {
         if (!loaded) {
           components::ShowError(mainWindow, loaded.error());
           return;
         }
         accounts = std::move(*loaded);
-        fillAccountList();
+        show();
       });
 }
 

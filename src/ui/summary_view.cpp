@@ -247,28 +247,15 @@ QWidget* UI::makeKPIGrid() {
 
 void UI::loadAccountsForSummary() {
   if (!currentUser || !currentUser->CanViewReports()) return;
-  auto account_service = services.AccService;
-  components::LoadLatestInWorker(
-      this, loads.summaryAccounts,
-      [account_service] {
-        return account_service->GetAllAccounts(base::Context::Background().WithTimeout(kSummaryTimeout));
-      },
-      [this](base::Result<std::vector<domain::Account>> loaded) {
-        if (!loaded) {
-          components::ShowError(mainWindow, loaded.error());
-          return;
-        }
-        accounts = std::move(*loaded);
-        if (summaryAccountSelect) {
-          summaryAccountSelect->clear();
-          summaryAccountSelect->addItem(kAllAccounts);
-          for (const domain::Account& account : accounts) {
-            summaryAccountSelect->addItem(QString::fromStdString(account.Name));
-          }
-          summaryAccountSelect->setCurrentIndex(0);
-        }
-        generateSummary();
-      });
+  fetchAccounts(loads.summaryAccounts, [this] {
+    if (summaryAccountSelect) {
+      summaryAccountSelect->clear();
+      summaryAccountSelect->addItem(kAllAccounts);
+      for (const domain::Account& account : accounts) summaryAccountSelect->addItem(QString::fromStdString(account.Name));
+      summaryAccountSelect->setCurrentIndex(0);
+    }
+    generateSummary();
+  });
 }
 
 void UI::generateSummary() {

@@ -237,25 +237,14 @@ void UI::applyTransactions(base::Result<domain::PaginatedResult<domain::Transact
 }
 
 void UI::loadAccountsForTx() {
-  auto account_service = services.AccService;
-  components::LoadLatestInWorker(
-      this, loads.txAccounts,
-      [account_service] {
-        return account_service->GetAllAccounts(base::Context::Background().WithTimeout(kListTimeout));
-      },
-      [this](base::Result<std::vector<domain::Account>> loaded) {
-        if (!loaded) {
-          components::ShowError(mainWindow, loaded.error());
-          return;
-        }
-        accounts = std::move(*loaded);
-        if (!accountSelector) return;
-        accountSelector->clear();
-        for (const domain::Account& account : accounts) accountSelector->addItem(QString::fromStdString(account.Name));
-        if (accounts.empty()) return;
-        accountSelector->setCurrentIndex(0);
-        chooseAccount(accountSelector->itemText(0));
-      });
+  fetchAccounts(loads.txAccounts, [this] {
+    if (!accountSelector) return;
+    accountSelector->clear();
+    for (const domain::Account& account : accounts) accountSelector->addItem(QString::fromStdString(account.Name));
+    if (accounts.empty()) return;
+    accountSelector->setCurrentIndex(0);
+    chooseAccount(accountSelector->itemText(0));
+  });
 }
 
 }  // namespace sorlen::ui

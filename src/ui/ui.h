@@ -211,6 +211,9 @@ class UI : public QObject {
   // show their rows on the UI thread.
   QWidget* makeAccountTab();
   void loadAccounts();
+  // Reads every account on a worker into `accounts`, then runs `show` on the UI thread; only
+  // the newest load of `tickets` is applied.
+  void fetchAccounts(components::LoadTickets tickets, std::function<void()> show);
   QWidget* makeCategoryUI();
   void loadCategories(std::int64_t page, std::int64_t page_size);
   void filterCategories(const QString& text);

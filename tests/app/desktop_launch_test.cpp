@@ -73,96 +73,93 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& need
   }
 }
 
-TEST(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    if (std::getenv("SORLEN_REQUIRE_DISPLAY") != nullptr) FAIL() << "no X server: DISPLAY is not set";
-    GTEST_SKIP() << "no X server (SORLEN_REQUIRE_DISPLAY=1 makes this a failure)";
+// The X server, and a working folder and home of the program's own for each test.
+class DesktopLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = std::getenv("DISPLAY");
+    if (display_ == nullptr || *display_ == '\0') {
+      if (std::getenv("SORLEN_REQUIRE_DISPLAY") != nullptr) FAIL() << "no X server: DISPLAY is not set";
+      GTEST_SKIP() << "no X server (SORLEN_REQUIRE_DISPLAY=1 makes this a failure)";
+    }
+    ASSERT_TRUE(x11_.Connected()) << "cannot open DISPLAY " << display_;
+    fs::create_directories(home_);
   }
-  X11Windows x11;
-  ASSERT_TRUE(x11.Connected()) << "cannot open DISPLAY " << display;
 
+  pid_t Start() { return StartOnDisplay(root_.Path(), cwd_, home_, display_); }
+  std::string Stderr() const { return ReadFile(root_.Path() / "stderr.txt"); }
+
+  // The whole screen into the test output's screens folder, for a person to look at.
+  void Shoot(const std::string& name) const {
+    const char* out = std::getenv("SORLEN_TEST_OUTPUT");
+    if (out == nullptr) return;
+    // Lets the server draw what was just mapped before the shot.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path screens = fs::path(out) / "screens";
+    fs::create_directories(screens);
+    const std::string shot = "import -display '" + std::string(display_) + "' -window root '" +
+                             (screens / (name + ".png")).string() + "' 2>/dev/null";
+    if (std::system(shot.c_str()) != 0) std::printf("no screenshot taken\n");
+  }
+
+  const char* display_ = nullptr;
+  X11Windows x11_;
+  TempDir root_;
+  const fs::path cwd_ = root_.Path() / "work";
+  const fs::path home_ = root_.Path() / "home";
+};
+
+TEST_F(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   sorlen::testing::TestDatabase database;
-  TempDir root;
-  const fs::path cwd = root.Path() / "work";
-  const fs::path home = root.Path() / "home";
-  fs::create_directories(home);
-  WriteFile(cwd / "config.yaml", DatabaseYaml(database.Config().Database));
+  WriteFile(cwd_ / "config.yaml", DatabaseYaml(database.Config().Database));
 
   const auto started = std::chrono::steady_clock::now();
-  const pid_t pid = StartOnDisplay(root.Path(), cwd, home, display);
+  const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto window = x11.WaitForWindow("Bienvenido - Crear Administrador", std::chrono::seconds(30));
+  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", std::chrono::seconds(30));
   const auto shown_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   if (!window) {
     WaitForExit(pid, std::chrono::seconds(1));
-    FAIL() << "no first-run window\n" << ReadFile(root.Path() / "stderr.txt");
+    FAIL() << "no first-run window\n" << Stderr();
   }
   std::printf("first-run window mapped %lld ms after the start\n", static_cast<long long>(shown_ms));
+  Shoot("xvfb_first_run");
 
-  if (const char* out = std::getenv("SORLEN_TEST_OUTPUT"); out != nullptr) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path screens = fs::path(out) / "screens";
-    fs::create_directories(screens);
-    const std::string shot = "import -display '" + std::string(display) + "' -window root '" +
-                             (screens / "xvfb_first_run.png").string() + "' 2>/dev/null";
-    if (std::system(shot.c_str()) != 0) std::printf("no screenshot taken\n");
-  }
-
-  x11.RequestClose(*window);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << ReadFile(root.Path() / "stderr.txt");
+  x11_.RequestClose(*window);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Stderr();
 
   std::string log;
-  for (const auto& file : fs::directory_iterator(home / ".config" / "Sorlen" / "logs")) log += ReadFile(file.path());
+  for (const auto& file : fs::directory_iterator(home_ / ".config" / "Sorlen" / "logs")) log += ReadFile(file.path());
   ExpectInOrder(log, {"Starting Sorlen ERP...", "Database migrations applied.", "Main Window created.",
                       "Starting UI Loop...", "[SRI-WORKER] Solicitando cierre seguro del worker...",
                       "[SRI-WORKER] Worker detenido completamente."});
-  EXPECT_TRUE(fs::is_directory(home / ".config" / "Sorlen" / "adjuntos"));
+  EXPECT_TRUE(fs::is_directory(home_ / ".config" / "Sorlen" / "adjuntos"));
   auto conn = database.Connect();
   pqxx::nontransaction tx(*conn);
   EXPECT_EQ(tx.exec1("SELECT count(*) FROM schema_migrations WHERE NOT dirty")[0].as<int>(), 1);
   EXPECT_EQ(tx.exec1("SELECT count(*) FROM users")[0].as<int>(), 0);
 }
 
-TEST(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusOne) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    if (std::getenv("SORLEN_REQUIRE_DISPLAY") != nullptr) FAIL() << "no X server: DISPLAY is not set";
-    GTEST_SKIP() << "no X server (SORLEN_REQUIRE_DISPLAY=1 makes this a failure)";
-  }
-  X11Windows x11;
-  ASSERT_TRUE(x11.Connected()) << "cannot open DISPLAY " << display;
-
-  TempDir root;
-  const fs::path cwd = root.Path() / "work";
-  const fs::path home = root.Path() / "home";
-  fs::create_directories(home);
+TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusOne) {
   sorlen::config::Database db = sorlen::testing::TestServerConfig().Database;
   db.Port = 1;  // a server that is down
-  WriteFile(cwd / "config.yaml", DatabaseYaml(db));
+  WriteFile(cwd_ / "config.yaml", DatabaseYaml(db));
 
-  const pid_t pid = StartOnDisplay(root.Path(), cwd, home, display);
+  const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto dialog = x11.WaitForWindow("Sorlen no pudo iniciar", std::chrono::seconds(30));
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", std::chrono::seconds(30));
   if (!dialog) {
     WaitForExit(pid, std::chrono::seconds(1));
-    FAIL() << "no failure dialog\n" << ReadFile(root.Path() / "stderr.txt");
+    FAIL() << "no failure dialog\n" << Stderr();
   }
   // The line is written before the dialog waits for the person.
-  EXPECT_NE(ReadFile(root.Path() / "stderr.txt").find("failed to connect to database: "), std::string::npos);
-  if (const char* out = std::getenv("SORLEN_TEST_OUTPUT"); out != nullptr) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path screens = fs::path(out) / "screens";
-    fs::create_directories(screens);
-    const std::string shot = "import -display '" + std::string(display) + "' -window root '" +
-                             (screens / "xvfb_startup_failure.png").string() + "' 2>/dev/null";
-    if (std::system(shot.c_str()) != 0) std::printf("no screenshot taken\n");
-  }
-  x11.RequestClose(*dialog);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << ReadFile(root.Path() / "stderr.txt");
+  EXPECT_NE(Stderr().find("failed to connect to database: "), std::string::npos);
+  Shoot("xvfb_startup_failure");
+  x11_.RequestClose(*dialog);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << Stderr();
 }
 
 }  // namespace
