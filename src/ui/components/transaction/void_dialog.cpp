@@ -101,14 +101,13 @@ void VoidTransactionDialog::ShowSRIVoidDialog(const base::Context& ctx, const do
   password->setPlaceholderText(QStringLiteral("Contraseña de Firma Electrónica (Obligatorio)"));
   form->Form()->AddRow(QStringLiteral("Contraseña"), password);
   form->resize(500, 300);
-  form->Present([self = shared_from_this(), reason, password, original = tx.ID](bool confirmed) {
-    if (!confirmed) return;
+  form->PresentForm([self = shared_from_this(), reason, password, original = tx.ID](std::shared_ptr<FormReturn> back) {
     if (reason->text().trimmed().isEmpty()) {
-      ShowError(self->main_win_, QStringLiteral("el motivo es obligatorio para el SRI"));
+      back->Refuse(QStringLiteral("el motivo es obligatorio para el SRI"), reason);
       return;
     }
     if (password->text().isEmpty()) {
-      ShowError(self->main_win_, QStringLiteral("la contraseña es obligatoria"));
+      back->Refuse(QStringLiteral("la contraseña es obligatoria"), password);
       return;
     }
     self->ExecuteVoid(SriVoidParams{reason->text().toStdString(), password->text().toStdString(), original});
