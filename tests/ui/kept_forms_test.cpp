@@ -222,8 +222,10 @@ TEST_P(KeptFormsTest, ARefusedFormComesBackWithWhatWasTypedAtTheFieldToCorrect) 
 
     ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{c.error});
-    ASSERT_FALSE(form.isNull()) << "the same form";
-    ASSERT_TRUE(WaitUntil([&] { return form->isVisible(); })) << "back after the error";
+    if (!WaitUntil([&] { return !form.isNull() && form->isVisible(); })) {
+      ADD_FAILURE() << "the same form, back after the error";
+      continue;
+    }
     Activate(opened);
     EXPECT_EQ(FocusName().toStdString(), c.focused) << "at the field to correct";
     for (const auto& [field, text] : c.kept) EXPECT_EQ(Shown(opened, field), text) << field;
@@ -240,13 +242,13 @@ TEST_P(KeptFormsTest, TheEmissionPromptCannotBeSentWithoutAPassword) {
   QDialog* voucher = OpenVoucher(NewSale(customer_));
   ASSERT_NE(voucher, nullptr);
   Button(voucher, "emitInvoiceButton")->click();
-  auto* prompt = qobject_cast<components::FormDialog*>(Opened("emissionPrompt"));
+  QPointer<components::FormDialog> prompt = qobject_cast<components::FormDialog*>(Opened("emissionPrompt"));
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Seguridad"));
   EXPECT_EQ(FocusName(), QStringLiteral("signaturePassword"));
   EXPECT_FALSE(prompt->ConfirmButton()->isEnabled());
   Press(Qt::Key_Return);
-  EXPECT_TRUE(prompt->isVisible()) << "Enter with no password sends nothing";
+  ASSERT_TRUE(!prompt.isNull() && prompt->isVisible()) << "Enter with no password sends nothing";
   Screen(prompt, "emission_prompt_empty");
 
   Write(QStringLiteral("clave"));
