@@ -82,7 +82,8 @@ void AdjustmentDialogHandler::findAndSetCategory(const std::string& type) {
 }
 
 void AdjustmentDialogHandler::Show() {
-  dialog_->PresentForm([self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->submit(std::move(back)); });
+  dialog_->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->submit(std::move(back)); });
 }
 
 void AdjustmentDialogHandler::submit(std::shared_ptr<FormReturn> back) {

@@ -48,10 +48,11 @@ void EmissionHandler::PromptPasswordAndEmit(const domain::Transaction& tx) {
   password->setObjectName(QStringLiteral("signaturePassword"));
   password->setEchoMode(QLineEdit::Password);
   // "Emitir" stays disabled, and Enter with it, until there is a password to sign with.
-  prompt->Form()->AddRow(QStringLiteral("Contraseña Firma:"), password, [](const QString& text) -> std::optional<QString> {
-    if (text.isEmpty()) return QStringLiteral("ingrese la contraseña de la firma electrónica");
-    return std::nullopt;
-  });
+  prompt->Form()->AddRow(QStringLiteral("Contraseña Firma:"), password,
+                         [](const QString& text) -> std::optional<QString> {
+                           if (text.isEmpty()) return QStringLiteral("ingrese la contraseña de la firma electrónica");
+                           return std::nullopt;
+                         });
   QLineEdit* reason = nullptr;
   if (EmitsCreditNote(tx)) {
     reason = new QLineEdit(prompt);

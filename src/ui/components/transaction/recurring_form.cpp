@@ -122,7 +122,8 @@ void RecurringForm::Show() {
   form->AddRow(QString(), next_run_row);
   form->AddRow(QStringLiteral("Estado"), active_check_);
   dialog_->resize(600, 500);
-  dialog_->PresentForm([self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->onSave(std::move(back)); });
+  dialog_->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->onSave(std::move(back)); });
 }
 
 void RecurringForm::loadOptions() {

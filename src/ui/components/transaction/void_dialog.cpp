@@ -147,8 +147,8 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
     // the authority, so it succeeds only when none was stored or the authority refused it.
     auto reverted = service->RevertVoidTransaction(RevertContext(), *void_id);
     if (reverted) {
-      base::Error refusal =
-          base::Error::WrapAs(failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada");
+      base::Error refusal = base::Error::WrapAs(
+          failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada");
       // Nothing was kept, so the form comes back for another try (a wrong signing password),
       // unless the person cancelled.
       if (token.Done()) return base::Fail(std::move(refusal));
