@@ -21,6 +21,7 @@
 #include "ui/components/transaction/add_transaction_dialog.h"
 #include "ui/components/transaction/items_list_manager.h"
 #include "ui/desktop_fixture.h"
+#include "ui/keyboard_keys.h"
 #include "ui/ledger_dialogs.h"
 
 // A cashier's forms filled from the keyboard alone: keys go to whatever has the focus of the
@@ -32,48 +33,9 @@ using components::FormDialog;
 using components::PickerDialog;
 using testing::WaitUntil;
 
-class KeyboardFormsTest : public testing::DesktopTest {
+class KeyboardFormsTest : public testing::DesktopTest, protected testing::KeyboardKeys {
  protected:
   void SetUp() override { testing::UseProgramTheme(); }
-
-  // The window a person just opened, made the active one so that keys reach its focus.
-  template <typename T>
-  T* Activate(T* window) {
-    EXPECT_NE(window, nullptr);
-    if (window == nullptr) return nullptr;
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    return window;
-  }
-
-  static QWidget* Focus() { return QApplication::focusWidget(); }
-  static QString FocusName() { return Focus() != nullptr ? Focus()->objectName() : QStringLiteral("<none>"); }
-
-  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    ASSERT_NE(Focus(), nullptr);
-    QTest::keyClick(Focus(), key, modifiers);
-  }
-  static void Write(const QString& text) {
-    ASSERT_NE(Focus(), nullptr);
-    QTest::keyClicks(Focus(), text);
-  }
-  // Replaces what the focused entry holds, as Ctrl+A and typing do.
-  static void Retype(const QString& text) {
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Write(text);
-  }
-  // Tab, then the text into the next field.
-  static void Next(const QString& text) {
-    Press(Qt::Key_Tab);
-    Write(text);
-  }
-  // Tabs until `target` has the focus; false when a whole round of the window never got there.
-  static bool TabTo(QWidget* target) {
-    for (int step = 0; step < 40 && Focus() != nullptr && Focus() != target; ++step) {
-      QTest::keyClick(Focus(), Qt::Key_Tab);
-    }
-    return Focus() == target;
-  }
 
   template <typename T = QDialog>
   T* OpenDialog(const char* name) {

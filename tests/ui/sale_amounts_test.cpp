@@ -198,6 +198,7 @@ TEST(SaleAmountsTest, ReimbursedDocuments) {
     document = BuildReimbursement(input);
     ASSERT_FALSE(document) << big;
     EXPECT_EQ(document.error().Message(), "base 15%: el campo debe ser un número decimal válido") << big;
+    EXPECT_EQ(document.error().field, ReimbursementField::kBase15) << big;
   }
   input.base15 = "10.00";
   input.base0 = "-1e13";
@@ -206,9 +207,14 @@ TEST(SaleAmountsTest, ReimbursedDocuments) {
 
   input.authorization.clear();
   EXPECT_EQ(BuildReimbursement(input).error().Message(), "RUC y Autorización son obligatorios");
+  EXPECT_EQ(BuildReimbursement(input).error().field, ReimbursementField::kAuthorization);
+  input.id_number.clear();
+  EXPECT_EQ(BuildReimbursement(input).error().field, ReimbursementField::kIdNumber) << "the first empty one";
+  input.id_number = "1790011223001";
   input.authorization = "1234567890";
   input.issue_date.reset();
   EXPECT_EQ(BuildReimbursement(input).error().Message(), "fecha de emisión inválida");
+  EXPECT_EQ(BuildReimbursement(input).error().field, ReimbursementField::kIssueDate);
 }
 
 TEST(SaleAmountsTest, RecordFieldsFromTheForm) {

@@ -138,6 +138,11 @@ TEST_F(VoidDialogTest, ACreditNoteTheAuthorityRefusedTakesTheVoidBack) {
     EXPECT_EQ(VoidingOf(sale), 0) << c.name;
     EXPECT_EQ(Status(sale), "AUTORIZADO") << c.name;
     EXPECT_NE(LogText().find("Revirtiendo anulación local"), std::string::npos) << c.name;
+    // Nothing was kept: the form is back for another try, the reason still in it.
+    QDialog* form = presenter_->OpenDialog(QStringLiteral("sriVoidForm"));
+    ASSERT_NE(form, nullptr) << c.name;
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("voidReason"))->text(), QStringLiteral("Error en el precio"));
+    form->reject();
   }
 }
 

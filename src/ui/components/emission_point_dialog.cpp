@@ -14,6 +14,7 @@
 
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/entry_dialog.h"
 #include "ui/components/importance.h"
 #include "ui/components/sequence_edit.h"
 #include "ui/components/bundled_icons.h"
@@ -144,10 +145,9 @@ void EmissionPointDialog::EditPoint(int row) {
   if (row < 0 || row >= static_cast<int>(points_.size())) return;
   const domain::EmissionPoint before = points_[static_cast<size_t>(row)];
 
-  auto* editor = new QDialog(window_);
+  auto* editor = new EntryDialog(window_);
   editor->setObjectName(QStringLiteral("sequenceEditor"));
   editor->setWindowTitle(QStringLiteral("Ajustar Secuenciales"));
-  editor->setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(editor);
   layout->setContentsMargins(18, 16, 18, 12);
   layout->setSpacing(8);
@@ -181,42 +181,40 @@ void EmissionPointDialog::EditPoint(int row) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, editor, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, editor, &QDialog::reject);
   layout->addWidget(buttons);
-  // The entries are read as the editor closes; what follows runs once it has gone.
-  QObject::connect(editor, &QDialog::finished, editor,
-                   [self = shared_from_this(), editor, current, initial, before](int result) {
-                     if (result != QDialog::Accepted) return;
-                     self->Save(current->text(), initial->text(), before);
-                   });
   editor->resize(550, 500);
-  Presenter().Open(editor);
+  // The entries are read once the editor has closed; a refusal brings it back as it was.
+  editor->PresentForm([self = shared_from_this(), current, initial, before](std::shared_ptr<FormReturn> back) {
+    self->Save(SequenceEntries{current, initial}, before, std::move(back));
+  });
 }
 
-void EmissionPointDialog::Save(const QString& current, const QString& initial, const domain::EmissionPoint& before) {
-  auto edit = ParseSequenceEdit(current, initial);
+void EmissionPointDialog::Save(const SequenceEntries& entries, const domain::EmissionPoint& before,
+                               std::shared_ptr<FormReturn> back) {
+  auto edit = ParseSequenceEdit(entries.current->text(), entries.initial->text());
   if (!edit) {
-    ShowError(window_, edit.error());
+    back->Refuse(edit.error(), edit.error().field == SequenceField::kCurrent ? entries.current : entries.initial);
     return;
   }
   // A change of the initial sequence alone needs no warning.
   if (edit->current == before.CurrentSequence) {
-    PerformUpdate(edit->current, edit->initial, before);
+    PerformUpdate(*edit, before, std::move(back));
     return;
   }
   ShowConfirmation(window_, QStringLiteral("⚠ Advertencia Crítica"),
                    QString::fromUtf8(kWarning).arg(before.CurrentSequence).arg(edit->current),
-                   [self = shared_from_this(), edit = *edit, before](bool confirmed) {
-                     if (confirmed) self->PerformUpdate(edit.current, edit.initial, before);
+                   [self = shared_from_this(), edit = *edit, before, back = std::move(back)](bool confirmed) {
+                     if (confirmed) self->PerformUpdate(edit, before, back);
                    });
 }
 
-void EmissionPointDialog::PerformUpdate(std::int64_t current, std::int64_t initial,
-                                        const domain::EmissionPoint& before) {
+void EmissionPointDialog::PerformUpdate(const SequenceEdit& edit, const domain::EmissionPoint& before,
+                                        std::shared_ptr<FormReturn> back) {
   domain::EmissionPoint point = before;
-  point.CurrentSequence = current;
-  point.InitialSequence = initial;
+  point.CurrentSequence = edit.current;
+  point.InitialSequence = edit.initial;
   auto updated = service_->UpdateEmissionPoint(base::Context::Background(), point, before);
   if (!updated) {
-    ShowError(window_, updated.error());
+    back->Refuse(updated.error());
     return;
   }
   RefreshData();

@@ -8,8 +8,13 @@
 
 #include "domain/emission_point.h"
 #include "ui/components/emission_point_service.h"
+#include "ui/components/sequence_edit.h"
+
+class QLineEdit;
 
 namespace sorlen::ui::components {
+
+class FormReturn;
 
 inline constexpr const char* kPointsRequired =
     "Para gestionar secuenciales, primero debe guardar los 'Datos Legales' en la pestaña anterior y 'Código "
@@ -37,8 +42,14 @@ class EmissionPointDialog : public std::enable_shared_from_this<EmissionPointDia
   QWidget* BuildContent();
   void FillList();
   void EditPoint(int row);
-  void Save(const QString& current, const QString& initial, const domain::EmissionPoint& before);
-  void PerformUpdate(std::int64_t current, std::int64_t initial, const domain::EmissionPoint& before);
+  // The two entries of an open sequence editor.
+  struct SequenceEntries {
+    QLineEdit* current;
+    QLineEdit* initial;
+  };
+
+  void Save(const SequenceEntries& entries, const domain::EmissionPoint& before, std::shared_ptr<FormReturn> back);
+  void PerformUpdate(const SequenceEdit& edit, const domain::EmissionPoint& before, std::shared_ptr<FormReturn> back);
   void RefreshData();
 
   QPointer<QWidget> window_;

@@ -20,13 +20,17 @@ std::optional<std::int64_t> ParseWholeNumber(const QString& text) {
   return static_cast<std::int64_t>(value);
 }
 
-base::Result<SequenceEdit> ParseSequenceEdit(const QString& current, const QString& initial) {
+Checked<SequenceEdit, SequenceField> ParseSequenceEdit(const QString& current, const QString& initial) {
+  const auto refuse = [](const char* message, SequenceField field) {
+    return std::unexpected(FieldRefusal<SequenceField>(base::Error(message, base::ErrorKind::InvalidInput), field));
+  };
   const auto current_value = ParseWholeNumber(current);
   const auto initial_value = ParseWholeNumber(initial);
-  if (!current_value || !initial_value) return base::Fail(kSequencesNotNumeric, base::ErrorKind::InvalidInput);
-  for (const std::int64_t value : {*current_value, *initial_value}) {
-    if (value < 0 || value > domain::kMaxSequence) return base::Fail(kSequencesOutOfRange, base::ErrorKind::InvalidInput);
-  }
+  if (!current_value) return refuse(kSequencesNotNumeric, SequenceField::kCurrent);
+  if (!initial_value) return refuse(kSequencesNotNumeric, SequenceField::kInitial);
+  const auto out_of_range = [](std::int64_t value) { return value < 0 || value > domain::kMaxSequence; };
+  if (out_of_range(*current_value)) return refuse(kSequencesOutOfRange, SequenceField::kCurrent);
+  if (out_of_range(*initial_value)) return refuse(kSequencesOutOfRange, SequenceField::kInitial);
   return SequenceEdit{*current_value, *initial_value};
 }
 

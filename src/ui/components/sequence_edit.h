@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "ui/components/field_refusal.h"
 
 namespace sorlen::ui::components {
 
@@ -20,8 +21,11 @@ struct SequenceEdit {
 // A whole decimal number: an optional sign and digits, nothing else (no blanks).
 std::optional<std::int64_t> ParseWholeNumber(const QString& text);
 
+// The entry of the sequence editor that a refusal is about.
+enum class SequenceField { kCurrent, kInitial };
+
 // Both entries as numbers the access key's nine digits can carry, or the first refusal:
-// kSequencesNotNumeric, then kSequencesOutOfRange.
-base::Result<SequenceEdit> ParseSequenceEdit(const QString& current, const QString& initial);
+// kSequencesNotNumeric, then kSequencesOutOfRange, at the first entry that fails it.
+Checked<SequenceEdit, SequenceField> ParseSequenceEdit(const QString& current, const QString& initial);
 
 }  // namespace sorlen::ui::components

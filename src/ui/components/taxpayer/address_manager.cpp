@@ -112,15 +112,20 @@ void AddressManager::ShowAddressDialog(std::optional<domain::TaxPayerAddress> ex
   form->AddRow(QStringLiteral("Teléfono"), phone);
   form->AddRow(QStringLiteral("Email de Notificación"), email);
 
-  dialog->Present([self = shared_from_this(), existing, alias, line1, line2, phone, email](bool confirmed) {
-    if (!confirmed) return;
+  dialog->PresentForm([self = shared_from_this(), existing, alias, line1, line2, phone,
+                       email](std::shared_ptr<FormReturn> back) {
     domain::TaxPayerAddress address = AddressFrom(
         self->tax_payer_.ID,
         AddressInput{.alias = alias->text(), .line1 = line1->text(), .line2 = line2->text(), .phone = phone->text(),
                      .email = email->text()},
         existing);
-    self->Changed(existing ? self->service_->UpdateAddress(Deadline(), address)
-                           : self->service_->AddAddress(Deadline(), address));
+    const base::Status saved = existing ? self->service_->UpdateAddress(Deadline(), address)
+                                        : self->service_->AddAddress(Deadline(), address);
+    if (!saved) {
+      back->Refuse(saved.error());
+      return;
+    }
+    self->Refresh();
   });
 }
 

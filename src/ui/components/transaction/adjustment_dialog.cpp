@@ -82,13 +82,13 @@ void AdjustmentDialogHandler::findAndSetCategory(const std::string& type) {
 }
 
 void AdjustmentDialogHandler::Show() {
-  dialog_->Present([self = shared_from_this()](bool confirmed) { self->submit(confirmed); });
+  dialog_->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->submit(std::move(back)); });
 }
 
-void AdjustmentDialogHandler::submit(bool confirmed) {
-  if (!confirmed) return;
+void AdjustmentDialogHandler::submit(std::shared_ptr<FormReturn> back) {
   if (!selected_category_) {
-    ShowError(parent_, QStringLiteral("la categoría de ajuste no se ha podido cargar"));
+    back->Refuse(QStringLiteral("la categoría de ajuste no se ha podido cargar"));
     return;
   }
   domain::Transaction adjustment;
@@ -100,14 +100,16 @@ void AdjustmentDialogHandler::submit(bool confirmed) {
 
   QPointer<BusyDialog> progress = OpenBusyDialog(parent_, QStringLiteral("Creando ajuste..."));
   QPointer<QObject> receiver = progress.data();
-  RunInWorker([self = shared_from_this(), progress, receiver, adjustment]() mutable {
+  RunInWorker([self = shared_from_this(), back = std::move(back), progress, receiver, adjustment]() mutable {
     auto created = self->tx_service_->CreateTransaction(base::Context::Background().WithTimeout(kSaveTimeout),
                                                         adjustment, self->current_user_);
-    RunOnUiThread(receiver, [self, progress, created = std::move(created)] {
+    RunOnUiThread(receiver, [self, back, progress, created = std::move(created)] {
       progress->Finish();
       if (!created) {
         self->error_logger_->Println("Error creating adjustment transaction:", created.error().Message());
-        ShowError(self->parent_, base::Error::Wrap(created.error(), "error al crear la transacción de ajuste"));
+        // Only the description can be changed, so that is where a refusal sends the person.
+        back->Refuse(base::Error::Wrap(created.error(), "error al crear la transacción de ajuste"),
+                     self->description_);
         return;
       }
       ShowInformation(self->parent_, QStringLiteral("Ajuste Creado"),

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace sorlen::ui::components {
 class FormDialog;
+class FormReturn;
 }
 
 namespace sorlen::ui::components::transaction {
@@ -47,7 +48,7 @@ class AdjustmentDialogHandler : public std::enable_shared_from_this<AdjustmentDi
 
  private:
   void findAndSetCategory(const std::string& type);
-  void submit(bool confirmed);
+  void submit(std::shared_ptr<FormReturn> back);
 
   QPointer<FormDialog> dialog_;
   std::shared_ptr<TransactionService> tx_service_;

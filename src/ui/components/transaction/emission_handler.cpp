@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
@@ -46,7 +47,12 @@ void EmissionHandler::PromptPasswordAndEmit(const domain::Transaction& tx) {
   auto* password = new QLineEdit(prompt);
   password->setObjectName(QStringLiteral("signaturePassword"));
   password->setEchoMode(QLineEdit::Password);
-  prompt->Form()->AddRow(QStringLiteral("Contraseña Firma:"), password);
+  // "Emitir" stays disabled, and Enter with it, until there is a password to sign with.
+  prompt->Form()->AddRow(QStringLiteral("Contraseña Firma:"), password,
+                         [](const QString& text) -> std::optional<QString> {
+                           if (text.isEmpty()) return QStringLiteral("ingrese la contraseña de la firma electrónica");
+                           return std::nullopt;
+                         });
   QLineEdit* reason = nullptr;
   if (EmitsCreditNote(tx)) {
     reason = new QLineEdit(prompt);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "application/service/recurring_transaction_service_interface.h"
 #include "application/uivalidators/number_text.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
@@ -121,7 +122,8 @@ void RecurringForm::Show() {
   form->AddRow(QString(), next_run_row);
   form->AddRow(QStringLiteral("Estado"), active_check_);
   dialog_->resize(600, 500);
-  dialog_->Present([self = shared_from_this()](bool confirmed) { self->onSave(confirmed); });
+  dialog_->PresentForm(
+      [self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->onSave(std::move(back)); });
 }
 
 void RecurringForm::loadOptions() {
@@ -136,29 +138,28 @@ void RecurringForm::loadOptions() {
   }
 }
 
-void RecurringForm::onSave(bool confirmed) {
-  if (!confirmed) return;
+void RecurringForm::onSave(std::shared_ptr<FormReturn> back) {
   // The rule posts this amount as an expense: it must be one.
   const auto amount = application::uivalidators::ParsePositiveAmountText(amount_entry_->text().toStdString());
   if (!amount) {
-    ShowError(window_, QStringLiteral("monto inválido"));
+    back->Refuse(QStringLiteral("monto inválido"), amount_entry_);
     return;
   }
   const auto date = start_date_->Date();
   if (!date) {
-    ShowError(window_, QStringLiteral("fecha inválida (use DD/MM/YYYY)"));
+    back->Refuse(QStringLiteral("fecha inválida (use DD/MM/YYYY)"), start_date_);
     return;
   }
   const std::string account_name = account_select_->currentText().toStdString();
   const auto account = std::ranges::find(accounts_, account_name, &domain::Account::Name);
   if (account_select_->currentIndex() < 0 || account == accounts_.end()) {
-    ShowError(window_, QStringLiteral("seleccione una cuenta"));
+    back->Refuse(QStringLiteral("seleccione una cuenta"), account_select_);
     return;
   }
   const std::string category_name = category_select_->currentText().toStdString();
   const auto category = std::ranges::find(categories_, category_name, &domain::Category::Name);
   if (category_select_->currentIndex() < 0 || category == categories_.end()) {
-    ShowError(window_, QStringLiteral("seleccione una categoría"));
+    back->Refuse(QStringLiteral("seleccione una categoría"), category_select_);
     return;
   }
 
@@ -176,7 +177,11 @@ void RecurringForm::onSave(bool confirmed) {
   const auto ctx = base::Context::Background();
   auto saved = is_new ? service_->Create(ctx, rule) : service_->Update(ctx, rule, *item_);
   if (!saved) {
-    ShowError(window_, saved.error());
+    const std::string& refusal = saved.error().Message();
+    QWidget* field = nullptr;
+    if (refusal == application::service::kRuleDescriptionTooLong) field = desc_entry_;
+    if (refusal == application::service::kRuleAmountInvalid) field = amount_entry_;
+    back->Refuse(saved.error(), field);
     return;
   }
   afterSave(rule, is_new);

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace sorlen::ui::components {
 class FormDialog;
+class FormReturn;
 class LatinDateEntry;
 }  // namespace sorlen::ui::components
 
@@ -53,7 +54,7 @@ class RecurringForm : public std::enable_shared_from_this<RecurringForm> {
 
  private:
   void loadOptions();
-  void onSave(bool confirmed);
+  void onSave(std::shared_ptr<FormReturn> back);
   void afterSave(const domain::RecurringTransaction& saved, bool is_new);
 
   QPointer<QWidget> window_;

@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <tuple>
 
-#include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/sale_amounts.h"
@@ -29,19 +29,21 @@ QLineEdit* Entry(const QString& placeholder, const char* name, QWidget* parent) 
 
 }  // namespace
 
-base::Result<domain::Reimbursement> BuildReimbursement(const ReimbursementInput& input) {
+Checked<domain::Reimbursement, ReimbursementField> BuildReimbursement(const ReimbursementInput& input) {
+  const auto refuse = [](std::string message, ReimbursementField field) {
+    return std::unexpected(
+        FieldRefusal<ReimbursementField>(base::Error(std::move(message), base::ErrorKind::InvalidInput), field));
+  };
   const base::Decimal base0 = AmountOrZero(input.base0).Round(2);
   const base::Decimal base15 = AmountOrZero(input.base15).Round(2);
   if (input.id_number.empty() || input.authorization.empty()) {
-    return std::unexpected(base::Error("RUC y Autorización son obligatorios", base::ErrorKind::InvalidInput));
+    return refuse("RUC y Autorización son obligatorios",
+                  input.id_number.empty() ? ReimbursementField::kIdNumber : ReimbursementField::kAuthorization);
   }
-  if (!input.issue_date) {
-    return std::unexpected(base::Error("fecha de emisión inválida", base::ErrorKind::InvalidInput));
-  }
-  for (const auto& [field, text] : {std::pair{"base 0%", input.base0}, std::pair{"base 15%", input.base15}}) {
-    if (auto unstorable = UnstorableAmountMessage(field, text)) {
-      return std::unexpected(base::Error(*unstorable, base::ErrorKind::InvalidInput));
-    }
+  if (!input.issue_date) return refuse("fecha de emisión inválida", ReimbursementField::kIssueDate);
+  for (const auto& [name, text, field] : {std::tuple{"base 0%", input.base0, ReimbursementField::kBase0},
+                                          std::tuple{"base 15%", input.base15, ReimbursementField::kBase15}}) {
+    if (auto unstorable = UnstorableAmountMessage(name, text)) return refuse(*unstorable, field);
   }
   const base::Decimal tax = (base15 * StandardVatRate()).Round(2);
   domain::Reimbursement document;
@@ -87,9 +89,7 @@ void ReimbursementDialog::Show() {
   base15_ = Entry(QString(), "reimbursementBase15", form);
   ConfigureWidgets();
   BuildForm();
-  form->Present([self = shared_from_this()](bool confirmed) {
-    if (confirmed) self->Submit();
-  });
+  form->PresentForm([self = shared_from_this()](std::shared_ptr<FormReturn> back) { self->Submit(std::move(back)); });
 }
 
 void ReimbursementDialog::ConfigureWidgets() {
@@ -114,7 +114,23 @@ void ReimbursementDialog::BuildForm() {
   rows->AddRow(QStringLiteral("Base 15%"), base15_);
 }
 
-void ReimbursementDialog::Submit() {
+QWidget* ReimbursementDialog::Widget(ReimbursementField field) const {
+  switch (field) {
+    case ReimbursementField::kIdNumber:
+      return id_number_;
+    case ReimbursementField::kAuthorization:
+      return authorization_;
+    case ReimbursementField::kIssueDate:
+      return issue_date_;
+    case ReimbursementField::kBase0:
+      return base0_;
+    case ReimbursementField::kBase15:
+      return base15_;
+  }
+  return nullptr;
+}
+
+void ReimbursementDialog::Submit(std::shared_ptr<FormReturn> back) {
   auto document = BuildReimbursement({
       .id_type = id_type_->currentText(),
       .provider_type = provider_type_->currentText(),
@@ -128,7 +144,7 @@ void ReimbursementDialog::Submit() {
       .base15 = base15_->text().toStdString(),
   });
   if (!document) {
-    ShowError(parent_, document.error());
+    back->Refuse(document.error(), Widget(document.error().field));
     return;
   }
   if (on_save_) on_save_(*document);

@@ -10,6 +10,7 @@
 #include "base/date.h"
 #include "base/error.h"
 #include "domain/reimbursement.h"
+#include "ui/components/field_refusal.h"
 #include "ui/components/form_dialog.h"
 
 class QComboBox;
@@ -36,9 +37,12 @@ struct ReimbursementInput {
   std::string base15;
 };
 
+// The field of the reimbursement form that a refusal is about.
+enum class ReimbursementField { kIdNumber, kAuthorization, kIssueDate, kBase0, kBase15 };
+
 // A supplier document reimbursed through the sale: a base that is not a number counts as 0;
 // the VAT is 15 % of the 15 % base, to the cent.
-base::Result<domain::Reimbursement> BuildReimbursement(const ReimbursementInput& input);
+Checked<domain::Reimbursement, ReimbursementField> BuildReimbursement(const ReimbursementInput& input);
 
 // The form of one reimbursed supplier invoice of an intermediary's sale.
 class ReimbursementDialog : public std::enable_shared_from_this<ReimbursementDialog> {
@@ -64,7 +68,8 @@ class ReimbursementDialog : public std::enable_shared_from_this<ReimbursementDia
  private:
   void ConfigureWidgets();
   void BuildForm();
-  void Submit();
+  void Submit(std::shared_ptr<FormReturn> back);
+  QWidget* Widget(ReimbursementField field) const;
 
   QPointer<QWidget> parent_;
   OnSave on_save_;

@@ -26,6 +26,7 @@ struct VoidOutcome {
   enum class Kind { kLocal, kCreditNote, kCreditNotePending, kCreditNoteUnchecked } kind = Kind::kLocal;
   std::string access_key;  // kCreditNote
   std::string pending;     // kCreditNotePending, kCreditNoteUnchecked: what is known of the credit note
+  std::optional<base::Error> refusal;  // why the credit note failed, when the void was taken back
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -68,7 +69,7 @@ void VoidTransactionDialog::ShowLocalVoidDialog() {
                    QStringLiteral("Está seguro que desea anular esta Transacción?. Anular la transacción creará una "
                                   "contrapartida interna"),
                    [self = shared_from_this()](bool confirmed) {
-                     if (confirmed) self->ExecuteVoid(std::nullopt);
+                     if (confirmed) self->ExecuteVoid(std::nullopt, nullptr);
                    });
 }
 
@@ -101,21 +102,21 @@ void VoidTransactionDialog::ShowSRIVoidDialog(const base::Context& ctx, const do
   password->setPlaceholderText(QStringLiteral("Contraseña de Firma Electrónica (Obligatorio)"));
   form->Form()->AddRow(QStringLiteral("Contraseña"), password);
   form->resize(500, 300);
-  form->Present([self = shared_from_this(), reason, password, original = tx.ID](bool confirmed) {
-    if (!confirmed) return;
+  form->PresentForm([self = shared_from_this(), reason, password, original = tx.ID](std::shared_ptr<FormReturn> back) {
     if (reason->text().trimmed().isEmpty()) {
-      ShowError(self->main_win_, QStringLiteral("el motivo es obligatorio para el SRI"));
+      back->Refuse(QStringLiteral("el motivo es obligatorio para el SRI"), reason);
       return;
     }
     if (password->text().isEmpty()) {
-      ShowError(self->main_win_, QStringLiteral("la contraseña es obligatoria"));
+      back->Refuse(QStringLiteral("la contraseña es obligatoria"), password);
       return;
     }
-    self->ExecuteVoid(SriVoidParams{reason->text().toStdString(), password->text().toStdString(), original});
+    self->ExecuteVoid(SriVoidParams{reason->text().toStdString(), password->text().toStdString(), original},
+                      std::move(back));
   });
 }
 
-void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
+void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std::shared_ptr<FormReturn> form) {
   auto outcome = std::make_shared<VoidOutcome>();
   auto operation = [service = service_, sri = sri_service_, logger = logger_, tx_id = tx_id_, user = current_user_,
                     params, outcome](const base::Context& token) -> base::Status {
@@ -146,8 +147,13 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
     // the authority, so it succeeds only when none was stored or the authority refused it.
     auto reverted = service->RevertVoidTransaction(RevertContext(), *void_id);
     if (reverted) {
-      return base::Fail(base::Error::WrapAs(
-          failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada"));
+      base::Error refusal = base::Error::WrapAs(
+          failure, "error SRI: " + ReceiptFailureText(failure) + ". La anulación ha sido cancelada");
+      // Nothing was kept, so the form comes back for another try (a wrong signing password),
+      // unless the person cancelled.
+      if (token.Done()) return base::Fail(std::move(refusal));
+      outcome->refusal = std::move(refusal);
+      return {};
     }
     logger->Printf("CRITICAL: Falló reversión de anulación %ld: %s", *void_id, reverted.error().Message());
     if (!revertible) {
@@ -164,7 +170,11 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params) {
 
   const QString title =
       params ? QStringLiteral("Emitiendo Nota de Crédito SRI...") : QStringLiteral("Anulando internamente...");
-  HandleLongRunningOperation(main_win_, title, std::move(operation), [self = shared_from_this(), outcome] {
+  HandleLongRunningOperation(main_win_, title, std::move(operation), [self = shared_from_this(), outcome, form] {
+    if (outcome->refusal) {
+      form->Refuse(*outcome->refusal);
+      return;
+    }
     QString title = QStringLiteral("Éxito");
     QString text;
     switch (outcome->kind) {

@@ -13,6 +13,10 @@
 #include "logging/logger.h"
 #include "ui/components/transaction/services.h"
 
+namespace sorlen::ui::components {
+class FormReturn;
+}
+
 namespace sorlen::ui::components::transaction {
 
 inline constexpr const char* kFinalConsumerVoid =
@@ -43,7 +47,8 @@ class VoidTransactionDialog : public std::enable_shared_from_this<VoidTransactio
  private:
   void ShowLocalVoidDialog();
   void ShowSRIVoidDialog(const base::Context& ctx, const domain::Transaction& tx);
-  void ExecuteVoid(std::optional<SriVoidParams> params);
+  // `form` brings the credit-note form back when the void is taken back; none for a local void.
+  void ExecuteVoid(std::optional<SriVoidParams> params, std::shared_ptr<FormReturn> form);
 
   QPointer<QWidget> main_win_;
   std::shared_ptr<logging::Logger> logger_;
