@@ -46,7 +46,7 @@ const Shown kShown[] = {
     {"expenses", "Egreso", std::nullopt},
     {"search-venta", std::nullopt, "venta"},        // half the rows, and a category's name
     {"search-a", std::nullopt, "a"},                // nearly every row
-    {"search-customer", std::nullopt, "Cliente 136"},  // one customer's movements
+    {"search-customer", std::nullopt, "Cliente 135"},  // one customer's movements
     {"search-rare", std::nullopt, "12345"},         // a handful of rows
 };
 
@@ -137,7 +137,7 @@ void BM_Bare(benchmark::State& state, std::int64_t rows, Page which, const Shown
   filters.AccountID = listing.account;
   filters.CategoryType = shown.type;
   const auto list = TransactionListingQueries::ListFullTransactionsStatement(
-      {.Filters = filters, .Offset = (number - 1) * kPageSize, .Limit = kPageSize});
+      {.Filters = filters, .Offset = (number - 1) * kPageSize, .Limit = kPageSize, .Total = std::nullopt});
   const auto count = TransactionListingQueries::CountFullTransactionsStatement(filters);
   const std::string list_sql(list.Sql);
   const std::string count_sql(count.Sql);

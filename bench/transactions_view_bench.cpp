@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("view/" + size + "/search_keystroke").c_str(), BM_SearchKeystroke, rows)
         ->Unit(benchmark::kMillisecond);
-    for (const auto& [name, text] : {std::pair<const char*, const char*>{"a", "a"}, {"customer", "Cliente 136"},
+    for (const auto& [name, text] : {std::pair<const char*, const char*>{"a", "a"}, {"customer", "Cliente 135"},
                                      {"rare", "12345"}}) {
       benchmark::RegisterBenchmark(("view/" + size + "/last_key_of_" + name).c_str(), BM_LastKeyOf, rows,
                                    std::string(text))

@@ -297,10 +297,11 @@ base::Result<domain::PaginatedResult<domain::TransactionSummary>> TransactionRep
   auto offset = PageOffset(page, page_size);
   if (!offset) return base::Wrap(offset.error(), "failed to query transactions");
   const auto params = MapFiltersToParams(account_id, filters, search);
-  auto rows = queries_.ListFullTransactions(ctx, {.Filters = params, .Offset = *offset, .Limit = page_size});
-  if (!rows) return base::Wrap(rows.error(), "failed to query transactions");
   auto total = queries_.CountFullTransactions(ctx, params);
   if (!total) return base::Wrap(total.error(), "failed to count transactions");
+  auto rows = queries_.ListFullTransactions(
+      ctx, {.Filters = params, .Offset = *offset, .Limit = page_size, .Total = *total});
+  if (!rows) return base::Wrap(rows.error(), "failed to query transactions");
   return domain::PaginatedResult<domain::TransactionSummary>{
       .Data = ToSummaries(*rows),
       .TotalCount = *total,
@@ -314,7 +315,7 @@ base::Result<std::vector<domain::TransactionSummary>> TransactionRepositoryImpl:
     const base::Context& ctx, std::optional<std::int64_t> account_id, const domain::TransactionFilters& filters,
     const std::optional<std::string>& search) {
   auto rows = queries_.ListFullTransactions(
-      ctx, {.Filters = MapFiltersToParams(account_id, filters, search), .Offset = 0, .Limit = kListAllLimit});
+      ctx, {.Filters = MapFiltersToParams(account_id, filters, search), .Offset = 0, .Limit = kListAllLimit, .Total = std::nullopt});
   if (!rows) return base::Wrap(rows.error(), "failed to query transactions");
   return ToSummaries(*rows);
 }

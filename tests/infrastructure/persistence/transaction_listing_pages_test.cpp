@@ -226,6 +226,11 @@ TEST_F(TransactionPagesTest, EveryPageEqualsTheNaiveListing) {
       {"description", 2, 10, Describing("compra"), std::nullopt},
       {"search, middle page", 4, 6, {}, "venta"},
       {"search, deepest page", 10, 6, {}, "venta"},
+      {"search, past the middle", 7, 6, {}, "venta"},
+      {"search, last page cut short", 9, 7, {}, "venta"},
+      {"search, one row past the middle", 32, 1, {}, "venta"},
+      {"search, beyond the last page", 11, 6, {}, "venta"},
+      {"search and dates, deepest page", 4, 9, From(Day(2026, 3, 3), Day(2026, 3, 9)), "a"},
       {"search in the receipt's customer only", 3, 5, {}, "receptor"},
       {"search skips an older receipt's customer", 1, 50, {}, "maria"},
       {"search in the customer's own name", 2, 4, {}, "andes"},
@@ -251,6 +256,7 @@ TEST_F(TransactionPagesTest, PagesFollowEveryWrite) {
       {"sales", 3, 9, Category(sales_), std::nullopt},
       {"searched, a category's name", 2, 9, {}, "suministros"},
       {"searched, nearly every row", 4, 9, {}, "a"},
+      {"searched, deepest page", 24, 9, {}, "a"},
   };
   const auto first = [&](const std::string& where) { return Id("SELECT min(id) FROM transactions WHERE " + where); };
   domain::User admin;

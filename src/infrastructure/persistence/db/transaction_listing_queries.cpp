@@ -1,5 +1,6 @@
 #include "infrastructure/persistence/db/transaction_listing_queries.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -218,6 +219,12 @@ std::string Compose(std::string_view text) {
 
 const std::string kGetTransactionByID = Compose(kGetTransactionByIDText);
 const std::string kListFullTransactionsByRows = Compose(kListByRows);
+const std::string kListFullTransactionsByRowsFromOldest = [] {
+  std::string sql = kListFullTransactionsByRows;
+  constexpr std::string_view kNewestFirst = "ORDER BY t.transaction_date DESC, t.id DESC\n  LIMIT";
+  sql.replace(sql.find(kNewestFirst), kNewestFirst.size(), "ORDER BY t.transaction_date, t.id\n  LIMIT");
+  return sql;
+}();
 const std::string kListFullTransactionsByDayTotals = Compose(kListByDayTotals);
 const std::string kCountFullTransactionsByRows = Compose(kCountByRows);
 const std::string kCountFullTransactionsByDayTotals = Compose(kCountByDayTotals);
@@ -300,12 +307,19 @@ Args FilterArgs(const CountFullTransactionsParams& arg, const SearchMatches& mat
 
 BoundStatement TransactionListingQueries::ListFullTransactionsStatement(const ListFullTransactionsParams& arg,
                                                                        const SearchMatches& matches) {
-  BoundStatement statement{
-      .Sql = ByDayTotals(arg.Filters) ? kListFullTransactionsByDayTotals : kListFullTransactionsByRows,
-      .Values = FilterArgs(arg.Filters, matches),
-  };
-  statement.Values.emplace_back(arg.Offset);
-  statement.Values.emplace_back(arg.Limit);
+  BoundStatement statement{.Sql = kListFullTransactionsByRows, .Values = FilterArgs(arg.Filters, matches)};
+  std::int64_t offset = arg.Offset;
+  std::int64_t limit = arg.Limit;
+  if (ByDayTotals(arg.Filters)) {
+    statement.Sql = kListFullTransactionsByDayTotals;
+  } else if (arg.Total && arg.Offset < *arg.Total && arg.Offset > *arg.Total / 2) {
+    // The same rows, counted from the oldest: the page's end is `Total - Offset` rows from there.
+    statement.Sql = kListFullTransactionsByRowsFromOldest;
+    limit = std::min(arg.Limit, *arg.Total - arg.Offset);
+    offset = std::max<std::int64_t>(0, *arg.Total - arg.Offset - arg.Limit);
+  }
+  statement.Values.emplace_back(offset);
+  statement.Values.emplace_back(limit);
   return statement;
 }
 

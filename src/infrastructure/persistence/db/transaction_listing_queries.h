@@ -88,6 +88,9 @@ struct ListFullTransactionsParams {
   CountFullTransactionsParams Filters;
   std::int64_t Offset = 0;
   std::int64_t Limit = 0;
+  // The rows the filters match, when counted first: a page past the middle of a search is
+  // then cut from the oldest end, so the last page costs what the first does.
+  std::optional<std::int64_t> Total;
 };
 
 struct GetBalanceAsOfParams {
