@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,23 @@ TEST(FormDialogTest, MessageShowsAfterEditAndFocusOutThenHintReturns) {
   EXPECT_EQ(message->text(), QStringLiteral("Ej: 10.50"));
   EXPECT_TRUE(form.dialog->ConfirmButton()->isEnabled());
   delete form.dialog;
+}
+
+TEST(FormDialogTest, AnUnmadeChoiceHoldsTheFormBack) {
+  UIValidator required;
+  required.Required();
+  QWidget parent;
+  auto* dialog = new FormDialog(QStringLiteral("Reconciliar"), QStringLiteral("Reconciliar"),
+                                QStringLiteral("Cancelar"), &parent);
+  auto* account = new QComboBox(dialog->Form());
+  account->addItems({QStringLiteral("Banco Austro"), QStringLiteral("Caja Chica")});
+  account->setCurrentIndex(-1);
+  dialog->Form()->AddRow(QStringLiteral("Cuenta"), account, CheckWith(required));
+  for (int chosen : {-1, 1, 0, -1}) {
+    account->setCurrentIndex(chosen);
+    EXPECT_EQ(dialog->ConfirmButton()->isEnabled(), chosen >= 0) << chosen;
+  }
+  delete dialog;
 }
 
 TEST(FormDialogTest, EitherButtonClosesAndReportsWhichOnce) {
