@@ -97,6 +97,11 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
   EXPECT_EQ(dialog_->size(), QSize(800, 700));
   EXPECT_FALSE(dialog_->StatementCard()->isVisibleTo(dialog_));
   EXPECT_EQ(dialog_->AccountSelector()->count(), 2);
+  // No account is chosen for the person: the select asks for one.
+  EXPECT_EQ(dialog_->AccountSelector()->currentIndex(), -1);
+  EXPECT_EQ(dialog_->AccountSelector()->placeholderText(), QStringLiteral("Seleccione una cuenta"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_));
+  EXPECT_TRUE(testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog_empty")));
   struct Case {
     QString account;
     QString end;
