@@ -54,7 +54,15 @@ void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck chec
   if (reserved) message->setMinimumHeight(message->fontMetrics().lineSpacing());
   StyleAsHint(message);
   box->addWidget(message);
-  layout_->addRow(label, cell);
+  QLabel* caption = nullptr;
+  if (!label.isEmpty()) {
+    caption = new QLabel(label, this);
+    caption->setBuddy(field);
+    // The form centres a label in up to 7/4 of its own height: over a field with its message
+    // line below, it would sit lower than the field's text.
+    if (reserved) caption->setMaximumHeight(field->sizeHint().height());
+  }
+  layout_->addRow(caption, cell);
 
   rows_.push_back(Row{field, text, choice, std::move(check), hint, message});
   const int index = static_cast<int>(rows_.size()) - 1;
