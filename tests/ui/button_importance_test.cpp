@@ -374,7 +374,7 @@ TEST_F(ButtonImportanceTest, TheTransactionDialogs) {
   auto* reconciliation =
       presenter_->OpenDialog<components::transaction::ReconciliationDialog>(QStringLiteral("reconciliationDialog"));
   ASSERT_NE(reconciliation, nullptr);
-  reconciliation->AccountSelector()->setEditText(QStringLiteral("Caja Principal"));
+  reconciliation->AccountSelector()->setCurrentText(QStringLiteral("Caja Principal"));
   reconciliation->StartDateEntry()->Entry()->setText(QStringLiteral("01/01/2020"));
   reconciliation->EndingDateEntry()->Entry()->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   reconciliation->ActualBalanceEntry()->setText(QStringLiteral("300"));

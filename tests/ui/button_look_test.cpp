@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "support/contrast.h"
+#include "support/qt_wait.h"
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
 #include "ui/components/importance.h"
 #include "ui/components/pagination.h"
+#include "ui/components/transaction/ledger_icons.h"
 #include "ui/master_list.h"
 
 namespace sorlen::ui {
@@ -140,6 +142,35 @@ TEST_F(ButtonLookTest, IconsAreDrawnInTheButtonsTextColour) {
         EXPECT_TRUE(std::ranges::all_of(colours, [&](const QColor& c) { return c.rgb() == want.rgb(); }))
             << "mode " << mode << " wants " << want.name().toStdString() << ", got "
             << colours.front().name().toStdString();
+      }
+    }
+  }
+}
+
+// The drawn icons of the dialogs' buttons take the theme in force when painted, not the one
+// they were made under.
+TEST_F(ButtonLookTest, DrawnIconsFollowAThemeSwitch) {
+  ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
+  QWidget dialog;
+  dialog.show();  // a dialog on screen, as the icons' buttons are
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const std::pair<const char*, QIcon> icons[] = {{"search", components::transaction::SearchIcon(&dialog)},
+                                                 {"add", components::transaction::AddIcon(&dialog)},
+                                                 {"play", components::transaction::PlayIcon(&dialog)}};
+  for (int variant : {kLightVariant, kDarkVariant}) {
+    ApplyTheme(*qApp, NewAppTheme(variant));
+    const QPalette palette = QApplication::palette();
+    // A window takes a new palette from the event loop.
+    ASSERT_TRUE(testing::WaitUntil([&] { return dialog.palette() == palette; }));
+    for (const auto& [name, icon] : icons) {
+      for (const auto& [mode, want] :
+           {std::pair{QIcon::Normal, palette.color(QPalette::Active, QPalette::ButtonText)},
+            std::pair{QIcon::Disabled, palette.color(QPalette::Disabled, QPalette::ButtonText)}}) {
+        SCOPED_TRACE(std::string(VariantName(variant)) + " " + name + " mode " + std::to_string(mode));
+        const std::vector<QColor> colours = OpaqueColours(icon, mode);
+        ASSERT_FALSE(colours.empty());
+        EXPECT_TRUE(std::ranges::all_of(colours, [&](const QColor& c) { return c.rgb() == want.rgb(); }))
+            << "wants " << want.name().toStdString() << ", got " << colours.front().name().toStdString();
       }
     }
   }

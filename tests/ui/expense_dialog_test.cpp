@@ -22,6 +22,7 @@
 #include "ui/components/transaction/month_arithmetic.h"
 #include "ui/desktop_fixture.h"
 #include "ui/ledger_dialogs.h"
+#include "ui/theme_screens.h"
 
 namespace sorlen::ui {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(ExpenseDialogTest, AnExpenseIsEnteredAndEditedWithItsAttachmentAndAMonthl
   EXPECT_EQ(Child<QLabel>(dialog, "expenseCategory")->text(), QStringLiteral("Servicios"));
   EXPECT_EQ(Child<QLabel>(dialog, "expenseAttachment")->text(), QStringLiteral("factura-luz.pdf"));
   EXPECT_EQ(picker_.types, (std::vector<std::optional<std::string>>{"Egreso"})) << "expense categories only";
-  testing::SaveScreen(dialog, QStringLiteral("expense_dialog"));
+  EXPECT_TRUE(testing::SaveScreenInBothThemes(dialog, QStringLiteral("expense_dialog")));
   dialog->ConfirmButton()->click();
 
   EXPECT_EQ(Seen(), (std::vector<QString>{QStringLiteral("Éxito: Gasto registrado correctamente")}));

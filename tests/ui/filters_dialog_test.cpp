@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "support/screenshots.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/desktop_fixture.h"
 #include "ui/ledger_dialogs.h"
+#include "ui/theme_screens.h"
 #include "ui/transaction_table_model.h"
 
 namespace sorlen::ui {
@@ -117,7 +117,7 @@ TEST_F(FiltersDialogTest, EachCombinationGivesItsFiltersAndTheListShowsOnlyMatch
     Child<LatinDateEntry>(dialog, "filterStartDate")->Entry()->setText(c.start);
     Child<LatinDateEntry>(dialog, "filterEndDate")->Entry()->setText(c.end);
     if (c.pick_category) Child<QToolButton>(dialog, "filterCategoryButton")->click();
-    Child<QComboBox>(dialog, "filterType")->setEditText(c.type);
+    Child<QComboBox>(dialog, "filterType")->setCurrentText(c.type);  // only a choice is taken
     Child<QLineEdit>(dialog, "filterDescription")->setText(c.description);
     dialog->ConfirmButton()->click();
     EXPECT_EQ(Describe(ui_.currentTransactionFilters), c.want_filters);
@@ -145,9 +145,9 @@ TEST_F(FiltersDialogTest, TheFormStartsEmptyAndCancelChangesNothing) {
   EXPECT_EQ(Child<QLabel>(dialog, "filterCategory")->text(), QStringLiteral("Categoría"));
   Child<QToolButton>(dialog, "filterCategoryButton")->click();
   EXPECT_EQ(Child<QLabel>(dialog, "filterCategory")->text(), QStringLiteral("Servicios"));
-  Child<QComboBox>(dialog, "filterType")->setEditText(QStringLiteral("Egreso"));
+  Child<QComboBox>(dialog, "filterType")->setCurrentText(QStringLiteral("Egreso"));
   Child<QLineEdit>(dialog, "filterDescription")->setText(QStringLiteral("luz"));
-  testing::SaveScreen(dialog, QStringLiteral("filters_dialog"));
+  EXPECT_TRUE(testing::SaveScreenInBothThemes(dialog, QStringLiteral("filters_dialog")));
   dialog->CancelButton()->click();
   EXPECT_EQ(Describe(ui_.currentTransactionFilters), "start=2025-04-01 end=- category=- type=- description=[-]");
   EXPECT_EQ(Listed(), "ING-202504-0001,EGR-202504-0001");

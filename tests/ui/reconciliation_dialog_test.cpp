@@ -16,6 +16,7 @@
 #include "ui/components/transaction/reconciliation_dialog.h"
 #include "ui/desktop_fixture.h"
 #include "ui/ledger_dialogs.h"
+#include "ui/theme_screens.h"
 
 namespace sorlen::ui {
 namespace {
@@ -51,7 +52,8 @@ class ReconciliationDialogTest : public testing::DesktopTest {
   }
 
   void Fill(const QString& account, const QString& start, const QString& end, const QString& balance) {
-    dialog_->AccountSelector()->setEditText(account);
+    // A listed name is chosen; any other text leaves no choice.
+    dialog_->AccountSelector()->setCurrentIndex(dialog_->AccountSelector()->findText(account));
     dialog_->StartDateEntry()->Entry()->setText(start);
     dialog_->EndingDateEntry()->Entry()->setText(end);
     dialog_->ActualBalanceEntry()->setText(balance);
@@ -95,6 +97,11 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
   EXPECT_EQ(dialog_->size(), QSize(800, 700));
   EXPECT_FALSE(dialog_->StatementCard()->isVisibleTo(dialog_));
   EXPECT_EQ(dialog_->AccountSelector()->count(), 2);
+  // No account is chosen for the person: the select asks for one.
+  EXPECT_EQ(dialog_->AccountSelector()->currentIndex(), -1);
+  EXPECT_EQ(dialog_->AccountSelector()->placeholderText(), QStringLiteral("Seleccione una cuenta"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_));
+  EXPECT_TRUE(testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog_empty")));
   struct Case {
     QString account;
     QString end;
@@ -103,6 +110,7 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
   };
   const Case cases[] = {
       {"", "31/03/2025", "300", false},
+      {"banco austro", "31/03/2025", "300", false},  // exact name only
       {"Banco Austro", "", "300", false},
       {"Banco Austro", "31/02/2025", "300", false},
       {"Banco Austro", "31/03/2025", "1,250.00", false},  // no thousands separator
@@ -121,7 +129,6 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
     const char* want;
   };
   const Refusal refusals[] = {
-      {"banco austro", "01/03/2025", "La cuenta seleccionada no es válida"},  // exact name only
       {"Banco Austro", "", "Ingrese una fecha de inicio y una fecha de cierre válidas (DD/MM/YYYY)"},
   };
   for (const Refusal& r : refusals) {
@@ -159,7 +166,9 @@ TEST_F(ReconciliationDialogTest, TheDifferenceIsShownForAHigherEqualAndLowerBank
     EXPECT_EQ(Rows(), (std::vector<QString>{"31/03/2025 | Servicios | Egreso | $20.00",
                                             "15/03/2025 | Servicios | Egreso | $30.00",
                                             "01/03/2025 | Ventas | Ingreso | $200.00"}));
-    if (c.balance == "345.30") testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog"));
+    if (c.balance == "345.30") {
+      EXPECT_TRUE(testing::SaveScreenInBothThemes(dialog_, QStringLiteral("reconciliation_dialog")));
+    }
   }
 
   // A closing date before the start is an empty period at the starting balance.

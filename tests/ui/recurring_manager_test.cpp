@@ -7,15 +7,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "support/screenshots.h"
-#include "ui/app_theme.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/recurring_manager_dialog.h"
 #include "ui/desktop_fixture.h"
 #include "ui/ledger_dialogs.h"
+#include "ui/theme_screens.h"
 
 namespace sorlen::ui {
 namespace {
@@ -106,7 +107,7 @@ class RecurringManagerTest : public testing::DesktopTest {
 
 TEST_F(RecurringManagerTest, RulesAreCreatedAndTheirDueOccurrenceGeneratedOnce) {
   EXPECT_EQ(manager_->windowTitle(), QStringLiteral("Gestor de Transacciones Recurrentes"));
-  EXPECT_EQ(manager_->size(), QSize(800, 600));
+  EXPECT_EQ(manager_->size(), QSize(960, 600));
   FormDialog* form = OpenForm("ruleNew");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Regla Recurrente"));
@@ -160,11 +161,25 @@ TEST_F(RecurringManagerTest, RulesAreCreatedAndTheirDueOccurrenceGeneratedOnce) 
   EXPECT_TRUE(manager_->Table()->horizontalHeader()->isVisible());
   EXPECT_EQ(headers, (QStringList{"Descripción", "Monto", "Cuenta", "Categoría", "Frecuencia", "Próxima Ejecución",
                                   "Estado"}));
-  testing::SaveScreen(manager_, QStringLiteral("recurring_manager"));
-  ApplyTheme(*qApp, NewAppTheme(kLightVariant));
-  testing::Settle(50);
-  testing::SaveScreen(manager_, QStringLiteral("recurring_manager_light"));
-  testing::UseProgramTheme();
+  // Headers and names read whole: each column holds its text and the style's margins around it.
+  QTableWidget* table = manager_->Table();
+  QHeaderView* header = table->horizontalHeader();
+  const int header_margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int cell_margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  struct Shown {
+    int column;
+    const char* text;
+    bool in_header;
+  };
+  for (const Shown& shown : {Shown{5, "Próxima Ejecución", true}, Shown{4, "Frecuencia", true},
+                             Shown{2, "Banco Pichincha", false}, Shown{3, "Servicios", false},
+                             Shown{4, "SEMANAL", false}}) {
+    const QString text = QString::fromUtf8(shown.text);
+    const int needed = shown.in_header ? header->fontMetrics().horizontalAdvance(text) + header_margins
+                                       : table->fontMetrics().horizontalAdvance(text) + cell_margins;
+    EXPECT_GE(header->sectionSize(shown.column), needed) << shown.text;
+  }
+  EXPECT_TRUE(testing::SaveScreenInBothThemes(manager_, QStringLiteral("recurring_manager")));
 }
 
 TEST_F(RecurringManagerTest, TheFormChecksInOrder) {

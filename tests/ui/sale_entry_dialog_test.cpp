@@ -9,6 +9,7 @@
 #include "ui/app_theme.h"
 #include "ui/components/transaction/reimbursement_dialog.h"
 #include "ui/sale_dialog_fixture.h"
+#include "ui/theme_screens.h"
 
 namespace sorlen::ui {
 namespace {
@@ -415,7 +416,7 @@ TEST_F(SaleScreensTest, LineAndReimbursementDialogs) {
   line->findChild<QLineEdit*>(QStringLiteral("itemDescription"))->setText(QStringLiteral("Transporte de carga"));
   line->findChild<QLineEdit*>(QStringLiteral("itemPrice"))->setText(QStringLiteral("120.00"));
   testing::Settle();
-  EXPECT_TRUE(testing::SaveScreen(line, QStringLiteral("sale_line_dialog")));
+  EXPECT_TRUE(testing::SaveScreenInBothThemes(line, QStringLiteral("sale_line_dialog")));
   line->CancelButton()->click();
   form->ReimbursementButton()->click();
   auto* document = presenter_->OpenDialog<components::FormDialog>(QStringLiteral("reimbursementDialog"));

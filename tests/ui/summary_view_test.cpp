@@ -248,6 +248,7 @@ TEST_F(SummaryViewTest, MetricsChartsAndBudgetsFollowTheDatabase) {
   const auto bars = ui_.summaryBudgetContainer->findChildren<BudgetBar*>();
   ASSERT_EQ(bars.size(), 2);
   EXPECT_TRUE(bars[0]->OverBudget());
+  ASSERT_TRUE(WaitUntil([&] { return bars[0]->width() > 0; })) << "the new bars are laid out";
   EXPECT_EQ(bars[0]->FillRect().width(), bars[0]->width()) << "150 % fills the whole bar";
   const QImage drawn = bars[0]->grab().toImage();
   EXPECT_EQ(drawn.pixelColor(drawn.width() - 8, drawn.height() / 2), QColor(0xDC, 0x26, 0x26));

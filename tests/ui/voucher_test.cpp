@@ -1,9 +1,11 @@
 // The voucher over the real database, emitting through the loopback authority.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QTableView>
 #include <cstdio>
 
@@ -63,6 +65,13 @@ class VoucherTest : public testing::InvoicingDesktopTest {
   }
   QString SriCell(int row) {
     return ui_.transactionModel->index(row, TransactionTableModel::kSri).data(Qt::DisplayRole).toString();
+  }
+
+  // The toolkit's save dialog, once it shows.
+  QFileDialog* WaitForSaver() {
+    QFileDialog* found = nullptr;
+    WaitUntil([&] { return (found = presenter_->OpenDialog<QFileDialog>()) != nullptr; }, 20000);
+    return found;
   }
 
   std::int64_t customer_ = 0;
@@ -250,20 +259,24 @@ TEST_F(VoucherTest, TheActionsOfAWaitingReceiptChangeAfterThirtyMinutes) {
 TEST_F(VoucherTest, TheRideIsSavedWhereChosenAndNoTemporaryFileStays) {
   const std::int64_t sale = AuthorizedSale(customer_);
   ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }, 20000));  // the delivery's own files
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(QDir().mkpath(documents));
   testing::TempDir chosen;
   const std::filesystem::path destination = chosen.Path() / "factura-cliente.pdf";
 
   QDialog* voucher = OpenVoucher(sale);
   ASSERT_NE(voucher, nullptr);
   Button(voucher, "viewRideButton")->click();
-  auto* saver = qobject_cast<QFileDialog*>(WaitForDialog(QStringLiteral("rideSaveDialog")));
+  QFileDialog* saver = WaitForSaver();
   ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->directory().absolutePath(), QDir(documents).absolutePath()) << "the first time";
   const std::string key = Scalar("SELECT access_key FROM electronic_receipts WHERE transaction_id = " + S(sale));
   EXPECT_EQ(saver->selectedFiles().value(0).section(QLatin1Char('/'), -1),
             QStringLiteral("RIDE-%1.pdf").arg(QString::fromStdString(key)));
   ASSERT_EQ(FilesLeft().size(), 1u);  // the rendered file, until the dialog ends
-  // Typed as a person would into the file name.
-  saver->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(destination.string()));
+  // Typed as a person would into the file name, without its extension.
+  const std::filesystem::path typed = std::filesystem::path(destination).replace_extension();
+  saver->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(typed.string()));
   static_cast<QDialog*>(saver)->accept();
 
   ASSERT_TRUE(WaitForMessage(QStringLiteral("RIDE guardado correctamente")));
@@ -272,11 +285,13 @@ TEST_F(VoucherTest, TheRideIsSavedWhereChosenAndNoTemporaryFileStays) {
   EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
   EXPECT_TRUE(voucher->isVisible());
 
-  // Cancelling the save dialog removes the rendered file too and says nothing.
+  // The next save opens where the last one went; cancelling it removes the rendered file too
+  // and says nothing.
   const std::size_t seen = presenter_->seen.size();
   Button(voucher, "viewRideButton")->click();
-  saver = qobject_cast<QFileDialog*>(WaitForDialog(QStringLiteral("rideSaveDialog")));
+  saver = WaitForSaver();
   ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->directory().absolutePath(), QString::fromStdString(chosen.Path().string()));
   saver->reject();
   EXPECT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }));
   EXPECT_EQ(presenter_->seen.size(), seen);

@@ -46,6 +46,8 @@ class ToolkitFilePrompts : public FilePrompts {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDirectory(SaveFolder());
     dialog->selectFile(proposed_name);
+    // A name typed without its extension still gets the one of the file being written.
+    dialog->setDefaultSuffix(QFileInfo(proposed_name).suffix());
     Presenter().Open(dialog);
   }
 

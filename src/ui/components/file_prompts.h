@@ -20,8 +20,9 @@ class FilePrompts {
   // An existing file, any extension; nothing when the person cancels.
   virtual void Open(QWidget* parent, Chosen chosen) = 0;
   // Where to write a new file, proposing `proposed_name`; nothing when the person cancels. The
-  // toolkit's dialog opens in the folder of the last file chosen to save, at first in the
-  // person's documents folder.
+  // toolkit's dialog opens in the folder of the last file chosen to save (reports, statements
+  // and RIDEs alike), at first in the person's documents folder, and adds the proposed name's
+  // extension to a name typed without one.
   virtual void Save(QWidget* parent, const QString& proposed_name, Chosen chosen) = 0;
 };
 

@@ -5,16 +5,17 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPalette>
-#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string_view>
+
+#include "ui/components/drawn_icon.h"
 
 namespace sorlen::ui::components {
 
@@ -32,13 +33,10 @@ QDate ToQDate(base::Date date) {
 }
 
 // Windows and bare desktops have no icon theme, and no standard style icon shows a calendar.
-QIcon DrawnCalendarIcon(const QPalette& palette) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink = palette.color(QPalette::ButtonText);
+void DrawCalendar(QPainter& painter) {
+  const QColor ink = painter.pen().color();
   painter.setPen(QPen(ink, 2));
+  painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(QRectF(4, 6, 24, 22), 3, 3);
   painter.fillRect(QRectF(4, 6, 24, 6), ink);
   painter.drawLine(10, 3, 10, 8);
@@ -46,7 +44,6 @@ QIcon DrawnCalendarIcon(const QPalette& palette) {
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 4; ++column) painter.fillRect(QRectF(8 + column * 5, 15 + row * 4, 3, 2), ink);
   }
-  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ LatinDateEntry::LatinDateEntry(QWidget* parent)
   entry_->setStyleSheet(QStringLiteral("QLineEdit[invalid=\"true\"] { border: 1px solid #d9534f; border-radius: 3px; }"));
 
   button_->setObjectName(QStringLiteral("calendarButton"));
-  button_->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar"), DrawnCalendarIcon(palette())));
+  button_->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar"), DrawnIcon(this, DrawCalendar)));
   button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   button_->setToolTip(QStringLiteral("Seleccionar Fecha"));
 
@@ -101,8 +98,19 @@ void LatinDateEntry::ShowValidity(bool valid) {
   entry_->setProperty("invalid", !valid);
   entry_->setToolTip(valid ? QString() : QString::fromUtf8(kInvalidMessage));
   // The style sheet sees a dynamic property only after a re-polish.
+  Repolish();
+}
+
+void LatinDateEntry::Repolish() {
   entry_->style()->unpolish(entry_);
   entry_->style()->polish(entry_);
+}
+
+void LatinDateEntry::changeEvent(QEvent* event) {
+  // The entry's style sheet keeps the palette it was polished with: a switch of theme would
+  // leave it in the old colours.
+  if (event->type() == QEvent::PaletteChange) Repolish();
+  QWidget::changeEvent(event);
 }
 
 void LatinDateEntry::ShowCalendar() {

@@ -39,10 +39,14 @@ class LatinDateEntry : public QWidget {
  signals:
   void dateChanged(std::optional<sorlen::base::Date> date);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void Refresh();
   void ShowCalendar();
   void ShowValidity(bool valid);
+  void Repolish();
 
   QLineEdit* entry_;
   QToolButton* button_;

@@ -30,7 +30,14 @@ ValidatedForm::ValidatedForm(QWidget* parent) : QWidget(parent), layout_(new QFo
 
 void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck check, const QString& hint) {
   QLineEdit* text = qobject_cast<QLineEdit*>(field);
-  if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) text = combo->lineEdit();
+  QComboBox* choice = nullptr;
+  if (auto* combo = qobject_cast<QComboBox*>(field)) {
+    if (combo->isEditable()) {
+      text = combo->lineEdit();
+    } else {
+      choice = combo;
+    }
+  }
   if (auto* date = qobject_cast<LatinDateEntry*>(field)) text = date->Entry();
 
   auto* cell = new QWidget(this);
@@ -47,14 +54,26 @@ void ValidatedForm::AddRow(const QString& label, QWidget* field, FieldCheck chec
   if (reserved) message->setMinimumHeight(message->fontMetrics().lineSpacing());
   StyleAsHint(message);
   box->addWidget(message);
-  layout_->addRow(label, cell);
+  QLabel* caption = nullptr;
+  if (!label.isEmpty()) {
+    caption = new QLabel(label, this);
+    caption->setBuddy(field);
+    // The form centres a label in up to 7/4 of its own height: over a field with its message
+    // line below, it would sit lower than the field's text.
+    if (reserved) caption->setMaximumHeight(field->sizeHint().height());
+  }
+  layout_->addRow(caption, cell);
 
-  rows_.push_back(Row{field, text, std::move(check), hint, message});
+  rows_.push_back(Row{field, text, choice, std::move(check), hint, message});
   const int index = static_cast<int>(rows_.size()) - 1;
   if (text != nullptr && rows_.back().check) {
     connect(text, &QLineEdit::textEdited, this, [this, index] { rows_[index].edited = true; });
     connect(text, &QLineEdit::textChanged, this, [this, index] { TextChanged(index); });
     text->installEventFilter(this);
+  }
+  // A choice cannot be typed wrong, only left unmade: it holds the form back without a message.
+  if (choice != nullptr && rows_.back().check) {
+    connect(choice, &QComboBox::currentTextChanged, this, [this, index] { TextChanged(index); });
   }
   // A new row may change the verdict: a form is checked once as soon as it is built.
   TextChanged(index);
@@ -100,8 +119,15 @@ bool ValidatedForm::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<QString> ValidatedForm::Failure(const Row& row) const {
   // A field the person cannot change (a stored identification) holds no form back.
-  if (row.text == nullptr || !row.check || !row.field->isEnabledTo(this)) return std::nullopt;
-  return row.check(row.text->text());
+  if (!row.check || !row.field->isEnabledTo(this)) return std::nullopt;
+  const std::optional<QString> text = CheckedText(row);
+  return text ? row.check(*text) : std::nullopt;
+}
+
+std::optional<QString> ValidatedForm::CheckedText(const Row& row) const {
+  if (row.text != nullptr) return row.text->text();
+  if (row.choice != nullptr) return row.choice->currentText();
+  return std::nullopt;
 }
 
 void ValidatedForm::ShowMessage(Row& row, bool force) {

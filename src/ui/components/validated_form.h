@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -32,8 +33,9 @@ class ValidatedForm : public QWidget {
  public:
   explicit ValidatedForm(QWidget* parent = nullptr);
 
-  // `field` is a line edit, an editable combo box, a date entry (its text is checked), or any
-  // other widget (which gets no check).
+  // `field` is a line edit, an editable combo box, a date entry (its text is checked), a select
+  // of fixed choices (the chosen text is checked: none chosen is blank), or any other widget
+  // (which gets no check).
   void AddRow(const QString& label, QWidget* field, FieldCheck check = {}, const QString& hint = {});
   // Shows or hides the row of `field`, its label included.
   void SetRowVisible(QWidget* field, bool visible);
@@ -55,7 +57,8 @@ class ValidatedForm : public QWidget {
  private:
   struct Row {
     QWidget* field;
-    QLineEdit* text;  // the editable text of the field, absent for other widgets
+    QLineEdit* text;    // the editable text of the field, absent for other widgets
+    QComboBox* choice;  // a select of fixed choices, absent for other widgets
     FieldCheck check;
     QString hint;
     QLabel* message;
@@ -64,6 +67,7 @@ class ValidatedForm : public QWidget {
   };
 
   std::optional<QString> Failure(const Row& row) const;
+  std::optional<QString> CheckedText(const Row& row) const;
   void ShowMessage(Row& row, bool force);
   void TextChanged(int index);
 

@@ -24,6 +24,7 @@
 #include "ui/components/ui_thread.h"
 #include "ui/components/validated_form.h"
 #include "ui/desktop_fixture.h"
+#include "ui/theme_screens.h"
 
 namespace sorlen::testing {
 
@@ -99,10 +100,10 @@ class DialogTest : public DesktopTest {
     return QStringLiteral("<missing %1>").arg(QString::fromUtf8(name));
   }
 
-  // Saves a picture of the dialog for a person to look at.
+  // Saves pictures of the dialog in both themes for a person to look at.
   static void Screen(QWidget* dialog, const QString& name) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    EXPECT_TRUE(SaveScreen(dialog, name)) << name.toStdString();
+    EXPECT_TRUE(SaveScreenInBothThemes(dialog, name)) << name.toStdString();
   }
 
   QWidget window_;

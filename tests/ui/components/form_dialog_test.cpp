@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +91,42 @@ TEST(FormDialogTest, MessageShowsAfterEditAndFocusOutThenHintReturns) {
   EXPECT_EQ(message->text(), QStringLiteral("Ej: 10.50"));
   EXPECT_TRUE(form.dialog->ConfirmButton()->isEnabled());
   delete form.dialog;
+}
+
+// A row that keeps a line for its message still reads level: the label's text beside the
+// field's, not lower.
+TEST(FormDialogTest, ALabelSitsLevelWithItsField) {
+  QWidget parent;
+  Form form = NewForm(&parent, QStringLiteral("Caja"), QStringLiteral("1"));
+  form.dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.dialog));
+  auto* rows = qobject_cast<QFormLayout*>(form.dialog->Form()->layout());
+  ASSERT_NE(rows, nullptr);
+  for (QLineEdit* field : {form.name, form.amount}) {
+    QWidget* label = rows->labelForField(field->parentWidget());
+    ASSERT_NE(label, nullptr);
+    const int label_middle = label->mapTo(form.dialog, label->rect().center()).y();
+    const int field_middle = field->mapTo(form.dialog, field->rect().center()).y();
+    EXPECT_EQ(label_middle, field_middle) << qobject_cast<QLabel*>(label)->text().toStdString();
+  }
+  delete form.dialog;
+}
+
+TEST(FormDialogTest, AnUnmadeChoiceHoldsTheFormBack) {
+  UIValidator required;
+  required.Required();
+  QWidget parent;
+  auto* dialog = new FormDialog(QStringLiteral("Reconciliar"), QStringLiteral("Reconciliar"),
+                                QStringLiteral("Cancelar"), &parent);
+  auto* account = new QComboBox(dialog->Form());
+  account->addItems({QStringLiteral("Banco Austro"), QStringLiteral("Caja Chica")});
+  account->setCurrentIndex(-1);
+  dialog->Form()->AddRow(QStringLiteral("Cuenta"), account, CheckWith(required));
+  for (int chosen : {-1, 1, 0, -1}) {
+    account->setCurrentIndex(chosen);
+    EXPECT_EQ(dialog->ConfirmButton()->isEnabled(), chosen >= 0) << chosen;
+  }
+  delete dialog;
 }
 
 TEST(FormDialogTest, EitherButtonClosesAndReportsWhichOnce) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -17,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "support/qt_wait.h"
 
 namespace sorlen::ui::components {
 namespace {
@@ -343,6 +348,41 @@ TEST_F(LatinDateEntryTest, PickAfterTheEntryIsGoneIsIgnored) {
   delete entry;
   ClickDay(CalendarOf(dialog), 21);
   EXPECT_TRUE(dialog);
+}
+
+// A switch of theme while a form is open: the entry's field and its calendar icon take the new
+// colours, as the rest of the form does.
+TEST_F(LatinDateEntryTest, TheEntryAndItsIconFollowASwitchOfTheme) {
+  const QPalette before = QApplication::palette();
+  QPalette after = before;
+  after.setColor(QPalette::Base, QColor(0xfa, 0xfa, 0xf5));
+  after.setColor(QPalette::ButtonText, QColor(0x20, 0x30, 0x40));
+  QWidget window;
+  auto* entry = new LatinDateEntry(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  entry->SetText(QStringLiteral("31/02/2024"));  // the invalid face too keeps its style sheet
+
+  QApplication::setPalette(after);
+  const bool followed = testing::WaitUntil(
+      [&] { return entry->Entry()->palette().color(QPalette::Base) == after.color(QPalette::Base); });
+  const QImage icon = entry->findChild<QToolButton*>(QStringLiteral("calendarButton"))
+                          ->icon()
+                          .pixmap(QSize(24, 24))
+                          .toImage()
+                          .convertToFormat(QImage::Format_ARGB32);
+  QApplication::setPalette(before);
+  EXPECT_TRUE(followed) << entry->Entry()->palette().color(QPalette::Base).name().toStdString();
+  int inked = 0;
+  for (int y = 0; y < icon.height(); ++y) {
+    for (int x = 0; x < icon.width(); ++x) {
+      const QColor colour = icon.pixelColor(x, y);
+      if (colour.alpha() != 255) continue;
+      EXPECT_EQ(colour.rgb(), after.color(QPalette::ButtonText).rgb()) << x << "," << y;
+      ++inked;
+    }
+  }
+  EXPECT_GT(inked, 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "ui/components/busy_dialog.h"
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/file_prompts.h"
 #include "ui/components/importance.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/bundled_icons.h"
@@ -230,27 +230,20 @@ void DetailsDialog::GenerateAndShowRide() {
 
 void DetailsDialog::AskWhereToSave(const std::filesystem::path& ride) {
   const std::string key = tx_.ElectronicReceipt ? tx_.ElectronicReceipt->AccessKey : std::string();
-  auto* chooser = new QFileDialog(parent_, QStringLiteral("Guardar RIDE"));
-  chooser->setObjectName(QStringLiteral("rideSaveDialog"));
-  chooser->setAttribute(Qt::WA_DeleteOnClose);
-  chooser->setAcceptMode(QFileDialog::AcceptSave);
-  chooser->setNameFilter(QStringLiteral("PDF (*.pdf)"));
-  chooser->setDefaultSuffix(QStringLiteral("pdf"));
-  chooser->selectFile(QStringLiteral("RIDE-%1.pdf").arg(Text(key)));
-  QObject::connect(chooser, &QFileDialog::finished, chooser, [self = shared_from_this(), chooser, ride](int result) {
-    const QString destination = chooser->selectedFiles().value(0);
-    if (result == QDialog::Accepted && !destination.isEmpty()) {
-      if (auto copied = CopyRide(ride, destination); !copied) {
-        ShowError(self->parent_, copied.error());
-      } else {
-        ShowInformation(self->parent_, QStringLiteral("Éxito"), QStringLiteral("RIDE guardado correctamente"));
-      }
-    }
-    // The rendered file is private to this showing, saved or not.
-    std::error_code ignored;
-    std::filesystem::remove(ride, ignored);
-  });
-  Presenter().Open(chooser);
+  Files().Save(parent_, QStringLiteral("RIDE-%1.pdf").arg(Text(key)),
+               [self = shared_from_this(), ride](const std::optional<QString>& destination) {
+                 if (destination) {
+                   if (auto copied = CopyRide(ride, *destination); !copied) {
+                     ShowError(self->parent_, copied.error());
+                   } else {
+                     ShowInformation(self->parent_, QStringLiteral("Éxito"),
+                                     QStringLiteral("RIDE guardado correctamente"));
+                   }
+                 }
+                 // The rendered file is private to this showing, saved or not.
+                 std::error_code ignored;
+                 std::filesystem::remove(ride, ignored);
+               });
 }
 
 void DetailsDialog::ResendEmail() {

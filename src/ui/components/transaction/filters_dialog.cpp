@@ -60,7 +60,6 @@ void FiltersDialog::Show() {
   category_layout->addWidget(category_button_);
   type_select_ = new QComboBox(form);
   type_select_->setObjectName(QStringLiteral("filterType"));
-  type_select_->setEditable(true);
   type_select_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   type_select_->addItems({QString::fromUtf8(kAllTypes), QStringLiteral("Ingreso"), QStringLiteral("Egreso")});
   type_select_->setCurrentText(QString::fromUtf8(kAllTypes));

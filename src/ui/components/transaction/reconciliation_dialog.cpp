@@ -96,8 +96,8 @@ QGroupBox* ReconciliationDialog::makeFormCard() {
   form_ = new ValidatedForm(card);
   accounts_selector_ = new QComboBox(form_);
   accounts_selector_->setObjectName(QStringLiteral("reconcileAccount"));
-  accounts_selector_->setEditable(true);
-  accounts_selector_->setInsertPolicy(QComboBox::NoInsert);
+  // Only a listed account can be reconciled: no free text, and a typed letter jumps to a name.
+  accounts_selector_->setPlaceholderText(QStringLiteral("Seleccione una cuenta"));
   accounts_selector_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   start_date_ = new LatinDateEntry(form_);
   start_date_->setObjectName(QStringLiteral("reconcileStartDate"));
@@ -186,22 +186,16 @@ void ReconciliationDialog::loadAccountsForReconciliation() {
   }
   for (const domain::Account& account : accounts_) accounts_selector_->addItem(Text(account.Name));
   accounts_selector_->setCurrentIndex(-1);
-  accounts_selector_->setEditText(QString());
 }
 
 void ReconciliationDialog::submitForm() {
-  const std::string name = accounts_selector_->currentText().toStdString();
-  const domain::Account* account = nullptr;
-  for (const domain::Account& candidate : accounts_) {
-    if (candidate.Name == name) {
-      account = &candidate;
-      break;
-    }
-  }
-  if (account == nullptr) {
+  // The options are the accounts in their order.
+  const int chosen = accounts_selector_->currentIndex();
+  if (chosen < 0 || chosen >= static_cast<int>(accounts_.size())) {
     ShowError(main_window_, QStringLiteral("la cuenta seleccionada no es válida"));
     return;
   }
+  const domain::Account* account = &accounts_[static_cast<std::size_t>(chosen)];
   const std::string balance_text = actual_balance_->text().toStdString();
   const auto balance = base::Decimal::Parse(balance_text);
   if (!balance) {
@@ -271,7 +265,6 @@ void ReconciliationDialog::finish() {
   statement_->hide();
   data_.reset();
   accounts_selector_->setCurrentIndex(-1);
-  accounts_selector_->setEditText(QString());
   actual_balance_->clear();
   ending_date_->SetDate(base::Date::Today());
 }

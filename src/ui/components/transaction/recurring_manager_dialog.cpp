@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/plain_tool_tip.h"
 #include "ui/components/transaction/ledger_icons.h"
 #include "ui/components/transaction/recurring_form.h"
 
@@ -17,14 +18,10 @@ namespace sorlen::ui::components::transaction {
 namespace {
 
 // In the form's order, so a rule reads as it was typed.
-struct Column {
-  const char* header;
-  int width;
-};
-constexpr Column kColumns[] = {{"Descripción", 170}, {"Monto", 70},      {"Cuenta", 125},
-                               {"Categoría", 120},   {"Frecuencia", 85}, {"Próxima Ejecución", 135},
-                               {"Estado", 60}};
-constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+constexpr const char* kHeaders[] = {"Descripción", "Monto",  "Cuenta", "Categoría", "Frecuencia", "Próxima Ejecución",
+                                    "Estado"};
+constexpr int kColumnCount = static_cast<int>(std::size(kHeaders));
+constexpr int kDescriptionColumn = 0;
 
 // The name of the record with that ID, empty when none has it.
 template <typename Record>
@@ -80,10 +77,13 @@ RecurringManagerDialog::RecurringManagerDialog(QWidget* window, std::shared_ptr<
   table_ = new QTableWidget(0, kColumnCount, this);
   table_->setObjectName(QStringLiteral("ruleTable"));
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
+  // Every column as wide as its header and its cells; the description, the one free text, takes
+  // the rest. A cut cell shows its whole text in its tool tip.
+  QHeaderView* header = table_->horizontalHeader();
   for (int column = 0; column < kColumnCount; ++column) {
-    table_->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kColumns[column].header)));
-    table_->setColumnWidth(column, kColumns[column].width);
+    table_->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kHeaders[column])));
+    header->setSectionResizeMode(column, column == kDescriptionColumn ? QHeaderView::Stretch
+                                                                     : QHeaderView::ResizeToContents);
   }
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -104,7 +104,8 @@ RecurringManagerDialog::RecurringManagerDialog(QWidget* window, std::shared_ptr<
   layout->addLayout(toolbar);
   layout->addWidget(table_, 1);
   layout->addWidget(buttons);
-  resize(800, 600);
+  // Seven columns read whole at this width; a smaller screen caps it and the table scrolls.
+  resize(960, 600);
 }
 
 void RecurringManagerDialog::Show() {
@@ -140,7 +141,9 @@ void RecurringManagerDialog::redraw() {
                              QString::fromStdString(rule.NextRunDate.ToLatin()),
                              rule.IsActive ? QStringLiteral("Activo") : QStringLiteral("Pausado")};
     for (int column = 0; column < kColumnCount; ++column) {
-      table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setToolTip(PlainToolTip(cells[column]));
+      table_->setItem(row, column, item);
     }
     ++row;
   }
