@@ -11,6 +11,7 @@
 
 #include "ui/components/importance.h"
 #include "ui/components/message_colors.h"
+#include "ui/framed_style.h"
 
 namespace sorlen::ui {
 
@@ -169,9 +170,7 @@ const AppTheme& NewAppTheme(int variant) {
 
 void ApplyTheme(QApplication& app, const AppTheme& theme) {
   // Switching the style rebuilds every widget's look; only the first call needs it.
-  if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-  }
+  if (qobject_cast<FramedStyle*>(app.style()) == nullptr) QApplication::setStyle(new FramedStyle);
   // Set before the palette: the palette change repaints, and icons read the variant while painting.
   currentTheme.store(&theme);
   QApplication::setPalette(theme.Palette());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QProxyStyle>
 #include <QStyle>
 #include <string>
 #include <thread>
@@ -124,7 +125,9 @@ TEST(ApplyThemeTest, CurrentVariantFollowsTheAppliedTheme) {
     EXPECT_EQ(GetCurrentVariant(), variant);
     EXPECT_EQ(QApplication::palette(), theme.Palette()) << variant;
     EXPECT_EQ(VariantOf(QApplication::palette()), variant);
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
     EXPECT_EQ(QApplication::font().pixelSize(), kTextSize);
   }
 }

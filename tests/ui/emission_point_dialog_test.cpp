@@ -109,8 +109,17 @@ TEST_F(EmissionPointDialogTest, LoweringTheSequenceWarnsWithBothNumbers) {
       << presenter_->seen[0].text.toStdString();
   EXPECT_EQ(Sequences("01"), "1500/12");  // dismissed: nothing sent
 
+  // Declined, the editor comes back with what was typed, the new sequence focused.
+  QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"), 2000);
+  ASSERT_NE(editor, nullptr);
+  auto* current = editor->findChild<QLineEdit*>(QStringLiteral("currentSequence"));
+  EXPECT_EQ(current->text(), QStringLiteral("1400"));
+  EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("initialSequence"))->text(), QStringLiteral("12"));
+  QTRY_VERIFY(current->hasFocus());
+
   presenter_->seen.clear();
-  Edit(points->List(), 0, QStringLiteral("+1400"), QStringLiteral("12"));
+  current->setText(QStringLiteral("+1400"));
+  editor->findChild<QPushButton*>(QStringLiteral("saveSequences"))->click();
   ASSERT_EQ(presenter_->seen.size(), 2u);
   EXPECT_EQ(presenter_->seen[1].title, QStringLiteral("Actualizado"));
   EXPECT_EQ(presenter_->seen[1].text, QStringLiteral("Secuencial actualizado correctamente."));

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -202,8 +203,13 @@ void EmissionPointDialog::Save(const SequenceEntries& entries, const domain::Emi
   }
   ShowConfirmation(window_, QStringLiteral("⚠ Advertencia Crítica"),
                    QString::fromUtf8(kWarning).arg(before.CurrentSequence).arg(edit->current),
-                   [self = shared_from_this(), edit = *edit, before, back = std::move(back)](bool confirmed) {
-                     if (confirmed) self->PerformUpdate(edit, before, back);
+                   [self = shared_from_this(), edit = *edit, before, back = std::move(back),
+                    current = QPointer<QWidget>(entries.current)](bool confirmed) {
+                     if (confirmed) {
+                       self->PerformUpdate(edit, before, back);
+                     } else {
+                       back->Resume(current);
+                     }
                    });
 }
 

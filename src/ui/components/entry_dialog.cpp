@@ -34,6 +34,11 @@ void FormReturn::Refuse(const base::Error& error, QWidget* field) {
   Refuse(ErrorText(error), field);
 }
 
+void FormReturn::Resume(QWidget* field) {
+  back_ = true;
+  if (form_) form_->Reopen(field);
+}
+
 EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) {
   // A confirmed form lives on while its flow holds a FormReturn; a dismissed one goes now.
   connect(this, &QDialog::finished, this, [this](int result) {

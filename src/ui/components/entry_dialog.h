@@ -27,6 +27,8 @@ class FormReturn : public std::enable_shared_from_this<FormReturn> {
   // with `field` focused (the field that had the focus when it was confirmed, when null).
   void Refuse(const QString& text, QWidget* field = nullptr);
   void Refuse(const base::Error& error, QWidget* field = nullptr);
+  // Shows the form again without a message: the person declined a question it led to.
+  void Resume(QWidget* field = nullptr);
 
  private:
   QPointer<EntryDialog> form_;
