@@ -30,9 +30,12 @@ QToolButton* RowButton(const char* icon, const char* object_name, const QString&
   return button;
 }
 
-QLineEdit* NewEntry(const char* object_name, QWidget* parent) {
+// At most as many characters as the column stores, so a long text stops at the keyboard
+// instead of failing the save.
+QLineEdit* NewEntry(const char* object_name, int max_length, QWidget* parent) {
   auto* entry = new QLineEdit(parent);
   entry->setObjectName(QString::fromLatin1(object_name));
+  entry->setMaxLength(max_length);
   return entry;
 }
 
@@ -92,11 +95,11 @@ void AddressManager::ShowAddressDialog(std::optional<domain::TaxPayerAddress> ex
                                 QStringLiteral("Guardar"), QStringLiteral("Cancelar"), window_);
   dialog->setObjectName(QStringLiteral("addressDialog"));
   dialog->resize(600, 380);
-  QLineEdit* alias = NewEntry("addressAliasEntry", dialog);
-  QLineEdit* line1 = NewEntry("addressLine1Entry", dialog);
-  QLineEdit* line2 = NewEntry("addressLine2Entry", dialog);
-  QLineEdit* phone = NewEntry("addressPhoneEntry", dialog);
-  QLineEdit* email = NewEntry("addressEmailEntry", dialog);
+  QLineEdit* alias = NewEntry("addressAliasEntry", 100, dialog);
+  QLineEdit* line1 = NewEntry("addressLine1Entry", 300, dialog);
+  QLineEdit* line2 = NewEntry("addressLine2Entry", 200, dialog);
+  QLineEdit* phone = NewEntry("addressPhoneEntry", 20, dialog);
+  QLineEdit* email = NewEntry("addressEmailEntry", 255, dialog);
   email->setPlaceholderText(QStringLiteral("sucursal@ejemplo.com (Opcional)"));
   if (existing) {
     alias->setText(QString::fromStdString(existing->Alias));

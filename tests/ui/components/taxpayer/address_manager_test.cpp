@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -166,6 +167,32 @@ TEST_F(AddressManagerTest, AddressesAreAddedEditedMadeDefaultAndDeleted) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->GetDefaultAddress(), "S/N");
   EXPECT_EQ(updates, 0) << "address changes do not reload the customers";
+}
+
+TEST_F(AddressManagerTest, NoFieldTakesMoreThanItsColumnStores) {
+  const domain::TaxPayer customer = StoreCustomer("1712345678", "Ana Pérez", {"Casa*"});
+  QWidget holder;
+  holder.setLayout(new QVBoxLayout());
+  holder.layout()->addWidget(NewAddressManager(&window_, Service(), customer)->UI());
+  holder.show();
+  Field<QPushButton>(&holder, "addressAdd")->click();
+  FormDialog* form = WaitForForm();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    const char* field;
+    int stored;
+  };
+  const Case cases[] = {{"addressAliasEntry", 100}, {"addressLine1Entry", 300}, {"addressLine2Entry", 200},
+                        {"addressPhoneEntry", 20}, {"addressEmailEntry", 255}};
+  for (const Case& c : cases) {
+    auto* entry = Field<QLineEdit>(form, c.field);
+    QTest::keyClicks(entry, QString(c.stored + 5, QLatin1Char('9')));
+    EXPECT_EQ(entry->text().size(), c.stored) << c.field;
+  }
+  Field<QLineEdit>(form, "addressEmailEntry")->clear();
+  form->ConfirmButton()->click();
+  ASSERT_TRUE(WaitUntil([&] { return StoredAddresses(customer.ID).size() > std::string("Casa*:Av. Casa").size(); }));
+  EXPECT_TRUE(presenter_->Errors().empty());
 }
 
 TEST_F(AddressManagerTest, ChangesTheServiceRefusesAreShownAndTheListStays) {
