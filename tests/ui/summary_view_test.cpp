@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 
@@ -107,6 +108,13 @@ class SummaryViewTest : public testing::DesktopTest {
   void Login(const char* user = "dueno", const char* role = "Admin") {
     LoginAs(user, role);
     ASSERT_TRUE(WaitUntil([&] { return generated_ >= 1; }, 10000));
+    // Logging in starts more than one load, and a later one rebuilds the figures: they are
+    // read once every load has been shown.
+    int shown = 0;
+    do {
+      shown = generated_;
+      ASSERT_TRUE(testing::DrainWorkers());
+    } while (generated_ != shown || QThreadPool::globalInstance()->activeThreadCount() > 0);
   }
 
   // Presses "Actualizar Dashboard" and waits for the figures.
