@@ -31,7 +31,7 @@ menu_start() {
   } >>"$log" 2>&1
   chmod 0600 "$log"
   if [ ! -x "$program" ]; then
-    menu_start_notice "$(menu_start_no_program_text "$log" "$program" "$built")"
+    menu_start_notice "$(menu_start_no_program_text "$log" "$program" "$built")" 2>>"$log"
     exit 1
   fi
   export SORLEN_SETUP_SCRIPT="$SORLEN_ROOT/scripts/run.sh"
@@ -55,8 +55,7 @@ menu_start_no_program_text() {
 # service answers (a bare window manager), a dialog that waits for its button.
 menu_start_notice() {
   local title="Sorlen no pudo iniciar"
-  notify-send --app-name=Sorlen --urgency=critical --icon=com.sorlen "$title" "$1" 2>/dev/null && return
+  notify-send --app-name=Sorlen --urgency=critical --icon=com.sorlen "$title" "$1" && return
   # The toolkit's own fonts draw accented letters only in a UTF-8 locale with fontsets.
-  LC_ALL=C.UTF-8 xmessage -center -title "$title" -xrm '*international: true' -buttons Cerrar:0 "$1" 2>/dev/null \
-    || true
+  LC_ALL=C.UTF-8 xmessage -center -title "$title" -xrm '*international: true' -buttons Cerrar:0 "$1" || true
 }
