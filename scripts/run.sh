@@ -7,38 +7,16 @@
 #   SORLEN_SETUP_ONLY=1       does everything but start the program
 #   SORLEN_RESTORE_CONFIG=1   writes a new configuration for the private cluster when it was lost
 #   SORLEN_FROM_MENU=1        set by the menu entry: no terminal reads this script's messages, so
-#                             they go to logs/menu-start.log in the per-user folder, and the
-#                             program starts even when a step failed, to show what to do
+#                             they go to logs/menu-start.log in the per-user folder, the program
+#                             starts even when a step failed, to show what to do, and when there
+#                             is no program a notification says so (scripts/lib/menu_start.sh)
 set -euo pipefail
 SORLEN_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$SORLEN_ROOT/scripts/lib/deps.sh"
 source "$SORLEN_ROOT/scripts/lib/build.sh"
 source "$SORLEN_ROOT/scripts/lib/local_db.sh"
 source "$SORLEN_ROOT/scripts/lib/desktop_entry.sh"
-
-# database_answers <config-file>: whether the server the program will use accepts connections;
-# if not, says which server that is and what to do.
-database_answers() {
-  local config=$1 host port dir from
-  host=$(config_db_setting "$config" host)
-  port=$(config_db_setting "$config" port)
-  # As the program's role and database: a login the server has no entry for would be logged as
-  # FATAL at every start.
-  pg_isready -q -h "$host" -p "$port" -U "$(config_db_setting "$config" user)" \
-    -d "$(config_db_setting "$config" name)" -t 10 && return 0
-  dir=$(local_db_dir)
-  from=$config
-  env | grep '^SORLEN_DATABASE\.' >/dev/null && from+=" and the SORLEN_DATABASE.* variables"
-  echo "The database server named in $from, $host:$port, does not answer." >&2
-  if [ ! -d "$dir/data" ] || [ "$host" != 127.0.0.1 ]; then
-    echo "Start that server, or correct the database settings." >&2
-  elif [ "$port" != "$(local_db_port)" ]; then
-    echo "The private server in $dir listens on port $(local_db_port); correct the port." >&2
-  else
-    echo "It is the private server in $dir; its log is $dir/server.log." >&2
-  fi
-  return 1
-}
+source "$SORLEN_ROOT/scripts/lib/menu_start.sh"
 
 has_display() {
   [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
@@ -54,14 +32,7 @@ build() {
 }
 
 if [ -n "${SORLEN_FROM_MENU:-}" ]; then
-  mkdir -p -m 0700 "$app_dir/logs"
-  {
-    echo "== $(date '+%Y-%m-%d %H:%M:%S') started from the menu"
-    local_db_setup "$config" && build && database_answers "$config"
-  } >>"$app_dir/logs/menu-start.log" 2>&1 || true
-  chmod 0600 "$app_dir/logs/menu-start.log"
-  cd "$app_dir"
-  exec "$program"
+  menu_start "$app_dir" "$program" build
 fi
 
 ensure_packages "$SORLEN_ROOT/scripts/packages.txt"

@@ -6,9 +6,11 @@
 #   desktop_entry_install <sorlen-root>   installs or updates both, changing nothing that is current
 
 # desktop_exec_argument <text>: one argument of an Exec line, quoted as the desktop-entry format
-# asks (inside double quotes " ` $ \ take a backslash; then the value's own escape doubles it).
+# asks: "%" is written "%%" (a launcher expands field codes such as %f even inside quotes), inside
+# double quotes " ` $ \ take a backslash, then the value's own escape doubles every backslash.
 desktop_exec_argument() {
   local text=$1
+  text=${text//%/%%}
   text=${text//\\/\\\\}
   text=${text//\"/\\\"}
   text=${text//\`/\\\`}

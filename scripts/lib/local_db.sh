@@ -49,11 +49,10 @@ local_db_new_password() {
 # configuration, the cluster (if there is one) is started; with neither, both are created; a
 # cluster whose configuration was lost is left as it is, with a message on how to recover.
 local_db_setup() {
-  local config=$1 data
-  data=$(local_db_dir)/data
+  local config=$1
   if [ -e "$config" ]; then
     local_db_start "$config"
-  elif [ ! -e "$data" ]; then
+  elif ! local_db_config_lost "$config"; then
     local_db_create "$config"
   elif [ -n "${SORLEN_RESTORE_CONFIG:-}" ]; then
     local_db_restore_config "$config"
@@ -61,6 +60,18 @@ local_db_setup() {
     local_db_lost_config "$config"
     return 1
   fi
+}
+
+# local_db_config_lost <config-file>: whether the configuration is gone while the private
+# cluster it was written for is still there.
+local_db_config_lost() {
+  [ ! -e "$1" ] && [ -e "$(local_db_dir)/data" ]
+}
+
+# local_db_restore_command: the command that gives the cluster's role a new password and writes
+# a new configuration for it (SORLEN_ROOT is the checkout that run.sh is in).
+local_db_restore_command() {
+  printf 'SORLEN_RESTORE_CONFIG=1 bash %q' "$SORLEN_ROOT/scripts/run.sh"
 }
 
 local_db_lost_config() {
@@ -72,7 +83,7 @@ already exists in $dir/data (database "sorlen", role "sorlen",
 port $(local_db_port)). Nothing has been changed: the data is intact.
 To recover, either
   - put back your copy of config.yaml in $(dirname "$config"), then run scripts/run.sh again, or
-  - run: SORLEN_RESTORE_CONFIG=1 bash scripts/run.sh
+  - run: $(local_db_restore_command)
     which gives the role "sorlen" a new password and writes a new config.yaml for this database.
 To start over with an empty database instead, stop the server (bash scripts/stop.sh) and move
 the folder $dir away first.
@@ -169,6 +180,30 @@ local_db_move() {
     echo "Updated the port in $config."
   fi
   as_db_owner sed -i "s/^port = $old\$/port = $new/" "$dir/data/postgresql.conf"
+}
+
+# database_answers <config-file>: whether the server the program will use accepts connections;
+# if not, says which server that is and what to do.
+database_answers() {
+  local config=$1 host port dir from
+  host=$(config_db_setting "$config" host)
+  port=$(config_db_setting "$config" port)
+  # As the program's role and database: a login the server has no entry for would be logged as
+  # FATAL at every start.
+  pg_isready -q -h "$host" -p "$port" -U "$(config_db_setting "$config" user)" \
+    -d "$(config_db_setting "$config" name)" -t 10 && return 0
+  dir=$(local_db_dir)
+  from=$config
+  env | grep '^SORLEN_DATABASE\.' >/dev/null && from+=" and the SORLEN_DATABASE.* variables"
+  echo "The database server named in $from, $host:$port, does not answer." >&2
+  if [ ! -d "$dir/data" ] || [ "$host" != 127.0.0.1 ]; then
+    echo "Start that server, or correct the database settings." >&2
+  elif [ "$port" != "$(local_db_port)" ]; then
+    echo "The private server in $dir listens on port $(local_db_port); correct the port." >&2
+  else
+    echo "It is the private server in $dir; its log is $dir/server.log." >&2
+  fi
+  return 1
 }
 
 local_db_stop() {

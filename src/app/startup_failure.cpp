@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
+#include <string_view>
 
 #include "config/user_dir.h"
 
@@ -16,14 +17,6 @@ namespace {
 constexpr char kStartWithRunSh[] =
     "Inicie Sorlen con scripts/run.sh o desde su entrada «Sorlen» del menú de aplicaciones: ambos ponen en marcha "
     "el servidor de la base de datos cuando está detenido.";
-
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
 
 // The toolkit aborts (status 134) when it cannot reach the display; the failure keeps its 1.
 void ExitOnToolkitFatal(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -37,43 +30,96 @@ std::string AppDirText() {
   return dir ? dir->string() : std::string("~/.config/Sorlen");
 }
 
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// A path as one word that a shell reads back unchanged, so the command can be pasted.
+std::string ShellWord(const std::string& text) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%=";
+  if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+std::string ConfigText(const StartupSetting& setting) {
+  const std::string& dir = setting.app_dir;
+  const std::string menu_log = dir + "/logs/menu-start.log";
+  if (setting.config_lost) {
+    return "Falta la configuración de Sorlen (config.yaml) en la carpeta " + dir +
+           ", pero su base de datos privada sigue ahí, intacta: no se cambió nada.\n\nPara recuperarla, haga una "
+           "de estas dos cosas:\n\n1. Vuelva a poner su copia de config.yaml en la carpeta " + dir +
+           " y abra Sorlen otra vez desde el menú.\n\n2. O ejecute en una terminal:\n"
+           "    SORLEN_RESTORE_CONFIG=1 bash " + ShellWord(setting.setup_script) +
+           "\nque da a la base de datos una contraseña nueva, escribe un config.yaml nuevo para los mismos datos y "
+           "abre Sorlen.\n\nEl detalle está en " + menu_log + ".";
+  }
+  if (setting.from_menu) {
+    return "No se encontró o no se pudo leer la configuración (config.yaml) en la carpeta " + dir +
+           ".\n\nLo que encontró el inicio desde el menú está en " + menu_log +
+           ". Para ver qué falta, ejecute en una terminal:\n    bash " + ShellWord(setting.setup_script);
+  }
+  return "No se encontró o no se pudo leer la configuración (config.yaml).\n\nInicie Sorlen con scripts/run.sh o "
+         "desde su entrada «Sorlen» del menú de aplicaciones, que lo abren en la carpeta " + dir +
+         ", donde scripts/run.sh guarda config.yaml. Si config.yaml falta allí, scripts/run.sh dice cómo "
+         "recuperarlo.";
+}
+
+std::string DatabaseText(const StartupSetting& setting) {
+  const std::string other_server = "\n\nSi usa otro servidor, revise que esté en marcha y los datos de la sección "
+                                   "database de config.yaml, en " + setting.app_dir + ".";
+  if (setting.from_menu) {
+    return "No se pudo conectar con la base de datos.\n\nAl abrirse desde el menú, Sorlen intentó poner en marcha "
+           "su servidor; lo que encontró está en " + setting.app_dir + "/logs/menu-start.log." + other_server;
+  }
+  return "No se pudo conectar con la base de datos.\n\n" + std::string(kStartWithRunSh) + other_server;
+}
+
 }  // namespace
 
-std::string StartupFailureText(StartupStep step, const std::string& app_dir) {
-  const std::string logs = app_dir + "/logs";
+StartupSetting StartupSettingFromEnvironment(const std::string& app_dir) {
+  StartupSetting setting{.app_dir = app_dir, .from_menu = IsSet("SORLEN_FROM_MENU")};
+  if (IsSet("SORLEN_SETUP_SCRIPT")) setting.setup_script = std::getenv("SORLEN_SETUP_SCRIPT");
+  setting.config_lost = IsSet("SORLEN_CONFIG_LOST");
+  return setting;
+}
+
+std::string StartupFailureText(StartupStep step, const StartupSetting& setting) {
+  const std::string logs = setting.app_dir + "/logs";
   switch (step) {
     case StartupStep::Config:
-      return "No se encontró o no se pudo leer la configuración (config.yaml).\n\nInicie Sorlen con scripts/run.sh o "
-             "desde su entrada «Sorlen» del menú de aplicaciones, que lo abren en la carpeta " + app_dir +
-             ", donde scripts/run.sh guarda config.yaml. Si config.yaml falta allí, scripts/run.sh dice cómo "
-             "recuperarlo.";
+      return ConfigText(setting);
     case StartupStep::Logging:
       return "No se pudo crear el registro en la carpeta " + logs +
              ".\n\nRevise que esa carpeta sea suya y que el disco tenga espacio.";
     case StartupStep::Database:
-      return "No se pudo conectar con la base de datos.\n\n" + std::string(kStartWithRunSh) +
-             "\n\nSi usa otro servidor, revise que esté en marcha y los datos de la sección database de "
-             "config.yaml, en " + app_dir + ".";
+      return DatabaseText(setting);
     case StartupStep::Migrations:
       return "No se pudo poner al día la base de datos.\n\nEl detalle está en el registro de hoy, en " + logs +
              ". Guárdelo y consulte a quien instaló Sorlen antes de volver a iniciarlo.";
     case StartupStep::Storage:
       return "No se pudo crear la carpeta de adjuntos.\n\nRevise attachment_path en la sección storage de "
-             "config.yaml, en " + app_dir + ", y que la carpeta sea suya.";
+             "config.yaml, en " + setting.app_dir + ", y que la carpeta sea suya.";
   }
   return {};
 }
 
 void EndStartup(StartupStep step) {
-  if (HasDisplay()) {
+  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) {
     qInstallMessageHandler(&ExitOnToolkitFatal);
     int argc = 1;
     char name[] = "sorlen";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Sorlen no pudo iniciar"),
-                    QString::fromStdString(StartupFailureText(step, AppDirText())), QMessageBox::Ok);
+    const std::string text = StartupFailureText(step, StartupSettingFromEnvironment(AppDirText()));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Sorlen no pudo iniciar"), QString::fromStdString(text),
+                    QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Cerrar"));
+    // The recovery steps hold a command to copy into a terminal.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
   }
   std::exit(1);

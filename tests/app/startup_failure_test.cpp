@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,23 +11,86 @@ namespace {
 
 TEST(StartupFailureTextTest, SaysWhatToDoInSpanish) {
   const std::string folder = "/home/ana/.config/Sorlen";
+  const std::string menu_log = folder + "/logs/menu-start.log";
+  const StartupSetting plain{.app_dir = folder};
+  const StartupSetting menu{.app_dir = folder, .from_menu = true, .setup_script = "/home/ana/sorlen/scripts/run.sh"};
+  StartupSetting lost = menu;
+  lost.setup_script = "/home/ana/d'Ana libros/scripts/run.sh";
+  lost.config_lost = true;
   struct Case {
+    const char* name;
     StartupStep step;
+    StartupSetting setting;
     std::vector<std::string> named;
+    std::vector<std::string> absent;
   };
   const Case kCases[] = {
-      {StartupStep::Config, {"config.yaml", "scripts/run.sh", "menú de aplicaciones", folder}},
-      {StartupStep::Logging, {folder + "/logs"}},
-      {StartupStep::Database, {"base de datos", "scripts/run.sh", "menú de aplicaciones", "config.yaml", folder}},
-      {StartupStep::Migrations, {folder + "/logs"}},
-      {StartupStep::Storage, {"attachment_path", "config.yaml", folder}},
+      {"configuration, started otherwise", StartupStep::Config, plain,
+       {"config.yaml", "scripts/run.sh", "menú de aplicaciones", folder}, {}},
+      // The menu start was just used: the way back is to recover the file, not to start again.
+      {"configuration lost, from the menu", StartupStep::Config, lost,
+       {"Vuelva a poner su copia de config.yaml en la carpeta " + folder,
+        "SORLEN_RESTORE_CONFIG=1 bash '/home/ana/d'\\''Ana libros/scripts/run.sh'\n", "intacta", menu_log},
+       {"Inicie Sorlen", "menú de aplicaciones"}},
+      {"configuration unreadable, from the menu", StartupStep::Config, menu,
+       {"config.yaml", folder, menu_log, "bash /home/ana/sorlen/scripts/run.sh"},
+       {"Inicie Sorlen", "menú de aplicaciones", "SORLEN_RESTORE_CONFIG"}},
+      {"logging", StartupStep::Logging, plain, {folder + "/logs"}, {}},
+      {"server down, started otherwise", StartupStep::Database, plain,
+       {"base de datos", "scripts/run.sh", "menú de aplicaciones", "config.yaml", folder}, {}},
+      {"server down, from the menu", StartupStep::Database, menu,
+       {"base de datos", menu_log, "config.yaml", folder}, {"Inicie Sorlen", "menú de aplicaciones"}},
+      {"migrations", StartupStep::Migrations, plain, {folder + "/logs"}, {}},
+      {"storage", StartupStep::Storage, plain, {"attachment_path", "config.yaml", folder}, {}},
   };
   for (const auto& c : kCases) {
-    const std::string text = StartupFailureText(c.step, folder);
-    for (const auto& name : c.named) EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
+    const std::string text = StartupFailureText(c.step, c.setting);
+    for (const auto& name : c.named) {
+      EXPECT_NE(text.find(name), std::string::npos) << c.name << ": " << name << " in: " << text;
+    }
+    for (const auto& name : c.absent) {
+      EXPECT_EQ(text.find(name), std::string::npos) << c.name << ": " << name << " in: " << text;
+    }
     // The library's English never reaches this text; it stays in the log line.
-    EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("failed"), std::string::npos) << c.name << ": " << text;
   }
+}
+
+// What scripts/run.sh exports before it starts the program from the menu.
+TEST(StartupFailureTextTest, ReadsTheSettingThatTheSetUpScriptPassesOn) {
+  struct Case {
+    const char* name;
+    const char* from_menu;
+    const char* script;
+    const char* lost;
+    StartupSetting expected;
+  };
+  const Case kCases[] = {
+      {"started otherwise", nullptr, nullptr, nullptr, {.app_dir = "/d"}},
+      {"from the menu", "1", "/c/scripts/run.sh", nullptr,
+       {.app_dir = "/d", .from_menu = true, .setup_script = "/c/scripts/run.sh"}},
+      {"configuration lost", "1", "/c/scripts/run.sh", "1",
+       {.app_dir = "/d", .from_menu = true, .setup_script = "/c/scripts/run.sh", .config_lost = true}},
+      {"empty values", "", "", "", {.app_dir = "/d"}},
+  };
+  const auto put = [](const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  };
+  for (const auto& c : kCases) {
+    put("SORLEN_FROM_MENU", c.from_menu);
+    put("SORLEN_SETUP_SCRIPT", c.script);
+    put("SORLEN_CONFIG_LOST", c.lost);
+    const StartupSetting got = StartupSettingFromEnvironment("/d");
+    EXPECT_EQ(got.app_dir, c.expected.app_dir) << c.name;
+    EXPECT_EQ(got.from_menu, c.expected.from_menu) << c.name;
+    EXPECT_EQ(got.setup_script, c.expected.setup_script) << c.name;
+    EXPECT_EQ(got.config_lost, c.expected.config_lost) << c.name;
+  }
+  for (const char* name : {"SORLEN_FROM_MENU", "SORLEN_SETUP_SCRIPT", "SORLEN_CONFIG_LOST"}) unsetenv(name);
 }
 
 }  // namespace

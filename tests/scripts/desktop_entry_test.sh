@@ -7,32 +7,54 @@ source "$root/scripts/lib/desktop_entry.sh"
 work=$(mktemp -d /tmp/sorlen-desktop-entry.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v gio >/dev/null || fail "gio (libglib2.0-bin) is missing"
 
-# A checkout in a folder whose name needs quoting in an Exec line.
-checkout="$work/mis \"libros\" \$HOME"
-mkdir -p "$checkout/scripts" "$checkout/src/ui/resources"
-cp "$root/scripts/run.sh" "$checkout/scripts/run.sh"
-cp "$root/src/ui/resources/icon-512.png" "$checkout/src/ui/resources/icon-512.png"
 export HOME="$work/home"
 unset XDG_DATA_HOME
-desktop_entry_install "$checkout"
-
 entry="$HOME/.local/share/applications/com.sorlen.desktop"
 icon="$HOME/.local/share/icons/hicolor/512x512/apps/com.sorlen.png"
-desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry"
-grep -qx 'Name=Sorlen' "$entry" || fail "no Name=Sorlen"
-grep -qx 'Categories=Office;Finance;' "$entry" || fail "categories"
-grep -qx 'Icon=com.sorlen' "$entry" || fail "icon name"
-grep -q '^Comment=.*facturación' "$entry" || fail "Spanish comment"
-[ "$(identify -format '%wx%h' "$icon")" = 512x512 ] || fail "icon is not 512x512"
 
-# The Exec line, unquoted as a launcher does, names run.sh in that very folder.
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-value=${exec_line//\\\\/\\}  # the value's own escape
-eval "args=($value)"         # the Exec quoting is the shell's double quotes with the same escapes
-[ "${args[0]}" = env ] && [ "${args[1]}" = SORLEN_FROM_MENU=1 ] && [ "${args[2]}" = /bin/bash ] \
-  || fail "Exec does not start run.sh from the menu: $exec_line"
-[ "${args[3]}" = "$checkout/scripts/run.sh" ] || fail "Exec names ${args[3]}, not $checkout/scripts/run.sh"
+# Checkouts in folders whose names need quoting in an Exec line: a launcher reads "%" as the
+# start of a field code, and quotes, "$" and backslashes as the shell would.
+checkouts=(
+  "$work/mis \"libros\" \$HOME"
+  "$work/100% d'Ana \"x\" %f \\ \`y\`"
+)
+for checkout in "${checkouts[@]}"; do
+  mkdir -p "$checkout/scripts" "$checkout/src/ui/resources"
+  cp "$root/src/ui/resources/icon-512.png" "$checkout/src/ui/resources/icon-512.png"
+  # Stands in for run.sh: says which script a launcher ran, and how.
+  cat > "$checkout/scripts/run.sh" <<SCRIPT
+printf '%s\n%s\n' "\$0" "\$SORLEN_FROM_MENU" > "$work/launched.part" && mv "$work/launched.part" "$work/launched"
+SCRIPT
+  desktop_entry_install "$checkout"
+
+  desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry for $checkout"
+  grep -qx 'Name=Sorlen' "$entry" || fail "no Name=Sorlen"
+  grep -qx 'Categories=Office;Finance;' "$entry" || fail "categories"
+  grep -qx 'Icon=com.sorlen' "$entry" || fail "icon name"
+  grep -q '^Comment=.*facturación' "$entry" || fail "Spanish comment"
+  [ "$(identify -format '%wx%h' "$icon")" = 512x512 ] || fail "icon is not 512x512"
+
+  # The Exec line, unquoted as the format says, names run.sh in that very folder.
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  value=${exec_line//\\\\/\\}        # the value's own escape
+  value=${value//%%/@PERCENT@}       # "%%" is a "%"; a field code such as %f is no file: nothing
+  value=$(sed 's/%.//g' <<<"$value")
+  eval "args=($value)"               # the Exec quoting is the shell's double quotes with the same escapes
+  args=("${args[@]//@PERCENT@/%}")
+  [ "${args[0]}" = env ] && [ "${args[1]}" = SORLEN_FROM_MENU=1 ] && [ "${args[2]}" = /bin/bash ] \
+    || fail "Exec does not start run.sh from the menu: $exec_line"
+  [ "${args[3]}" = "$checkout/scripts/run.sh" ] || fail "Exec names ${args[3]}, not $checkout/scripts/run.sh"
+
+  # And a real launcher runs that script, from the menu.
+  rm -f "$work/launched"
+  gio launch "$entry" || fail "gio launch refused $entry"
+  for _ in $(seq 600); do [ -e "$work/launched" ] && break; sleep 0.1; done
+  [ -e "$work/launched" ] || fail "the launched entry did not run $checkout/scripts/run.sh"
+  [ "$(cat "$work/launched")" = "$checkout/scripts/run.sh"$'\n'1 ] \
+    || fail "the launched entry ran $(cat "$work/launched"), not $checkout/scripts/run.sh from the menu"
+done
 
 before=$(stat -c %Y.%i "$entry" "$icon")
 desktop_entry_install "$checkout"

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The start from the menu entry, with stand-ins for the build (cmake), the notifier and the
+# program: when there is no program to start, the person is told in Spanish and the message
+# names logs/menu-start.log; with the configuration lost beside the private database, the
+# program still starts and learns so, to give the recovery steps. Usage: menu_start_test.sh <sorlen-root>
+set -euo pipefail
+root=$1
+work=$(mktemp -d /tmp/sorlen-menu-start.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A checkout whose path needs quoting in the commands the messages give.
+export SORLEN_ROOT="$work/mis libros/sorlen"
+source "$root/scripts/lib/build.sh"
+source "$root/scripts/lib/menu_start.sh"
+# The private cluster's folder, which as root would be the system's.
+local_db_dir() { echo "$work/postgres"; }
+
+# Stand-ins that write their arguments, one a line, to $work/<name>.args; cmake and notify-send
+# end with the status that $work/<name>.status holds.
+mkdir -p "$work/bin"
+for tool in cmake notify-send xmessage; do
+  cat > "$work/bin/$tool" <<SHIM
+#!/bin/sh
+printf '%s\n' "\$@" >> "$work/$tool.args"
+exit \$(cat "$work/$tool.status" 2>/dev/null || echo 0)
+SHIM
+  chmod +x "$work/bin/$tool"
+done
+export PATH="$work/bin:$PATH"
+unset SORLEN_RESTORE_CONFIG SORLEN_CONFIG_LOST SORLEN_SETUP_SCRIPT
+
+app_dir="$work/home/.config/Sorlen"
+program="$SORLEN_ROOT/build-release/src/app/sorlen"
+log="$app_dir/logs/menu-start.log"
+run_sh=$(printf %q "$SORLEN_ROOT/scripts/run.sh")
+
+# Each case: name | cmake status | notify-send status | what is there | who shows the message
+# | what the message says. "config" is a config.yaml, "lost" the private cluster without one,
+# "program" the program, which writes what it was started with.
+cases=(
+  "build fails|1|0|config|notify-send|No se pudo compilar Sorlen"
+  "build fails, no notification service|1|1|config|xmessage|No se pudo compilar Sorlen"
+  "built, yet no program|0|0|config|notify-send|No se encontró el programa de Sorlen en $program."
+  "configuration lost, build fails|1|0|lost|notify-send|No se pudo compilar Sorlen"
+  "configuration lost|0|0|lost program|program|"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name cmake_status notify_status there shown says <<<"$entry"
+  rm -rf "$work/home" "$work/postgres" "$SORLEN_ROOT" "$work"/*.args
+  mkdir -p "$SORLEN_ROOT" "$app_dir"
+  echo "$cmake_status" > "$work/cmake.status"
+  echo "$notify_status" > "$work/notify-send.status"
+  case " $there " in *" config "*) printf 'database:\n  host: 127.0.0.1\n' > "$app_dir/config.yaml" ;; esac
+  case " $there " in *" lost "*)
+    mkdir -p "$work/postgres/data" && echo "port = 54333" > "$work/postgres/data/postgresql.conf" ;;
+  esac
+  case " $there " in *" program "*)
+    mkdir -p "$(dirname "$program")"
+    cat > "$program" <<PROGRAM
+#!/bin/sh
+printf '%s\n' "\$PWD" "\${SORLEN_SETUP_SCRIPT:-}" "\${SORLEN_CONFIG_LOST:-}" > "$work/program.args"
+PROGRAM
+    chmod +x "$program" ;;
+  esac
+
+  status=0
+  (menu_start "$app_dir" "$program" cmake_build "$SORLEN_ROOT/build-release" Release) </dev/null >"$work/out" 2>&1 \
+    || status=$?
+  [ ! -s "$work/out" ] || fail "$name: the menu start wrote outside its log: $(cat "$work/out")"
+  grep -q 'started from the menu' "$log" || fail "$name: nothing in $log"
+  [ "$(stat -c %a "$log")" = 600 ] || fail "$name: $log is not the owner's only"
+  grep -qx -- "--build" "$work/cmake.args" || fail "$name: no build was tried"
+
+  if [ "$shown" = program ]; then
+    [ $status = 0 ] || fail "$name: the program did not start (status $status)"
+    [ "$(cat "$work/program.args")" = "$app_dir"$'\n'"$SORLEN_ROOT/scripts/run.sh"$'\n'1 ] \
+      || fail "$name: the program started with $(cat "$work/program.args")"
+    grep -qF "SORLEN_RESTORE_CONFIG=1 bash $run_sh" "$log" || fail "$name: no restore command in $log"
+    [ ! -e "$work/notify-send.args" ] && [ ! -e "$work/xmessage.args" ] || fail "$name: a notice beside the program"
+    continue
+  fi
+
+  [ $status = 1 ] || fail "$name: ended with status $status, not 1"
+  [ -e "$work/$shown.args" ] || fail "$name: $shown showed nothing"
+  message=$(cat "$work/$shown.args")
+  for text in "Sorlen no pudo iniciar" "$says" "El detalle está en $log." "bash $run_sh"; do
+    grep -qF -- "$text" <<<"$message" || fail "$name: \"$text\" not in the message: $message"
+  done
+  if [ "$shown" = xmessage ]; then
+    grep -qx Cerrar:0 <<<"$message" || fail "$name: the dialog has no Cerrar button: $message"
+  else
+    [ ! -e "$work/xmessage.args" ] || fail "$name: a dialog beside the notification"
+  fi
+done
+echo "menu start ok"
