@@ -153,7 +153,7 @@ QWidget* UI::makeTransactionUI() {
     if (index.column() != TransactionTableModel::kActions) openVoucher(model->Summary(index.row()).ID, false);
   });
   // Enter on the row the keyboard reached opens it too.
-  for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* open = new QShortcut(key, table);
     open->setContext(Qt::WidgetShortcut);
     connect(open, &QShortcut::activated, this, [this, table, model] {
