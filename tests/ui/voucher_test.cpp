@@ -384,7 +384,7 @@ class VoucherKeyboardTest : public VoucherTest, protected testing::KeyboardKeys 
   QDialog* OpenByKeyboard(std::int64_t transaction) {
     const int row = RowOf(transaction);
     EXPECT_GE(row, 0) << "transaction " << transaction << " is listed";
-    Activate(ui_.mainWindow);
+    Activate(ui_.mainWindow.data());
     if (!TabTo(ui_.transactionList)) return nullptr;
     while (ui_.transactionList->currentIndex().row() > row) Press(Qt::Key_Up);
     while (ui_.transactionList->currentIndex().row() < row) Press(Qt::Key_Down);
