@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "base/date.h"
+#include "domain/invoice_bar.h"
 
 // Rows of the list queries; not stored.
 namespace sorlen::domain {
@@ -37,6 +38,9 @@ struct ReceiptSummary {
   std::string TransactionNumber;
   double Amount = 0;  // the transaction's amount
   base::Timestamp CreatedAt{};  // the receipt's
+  // Set for an invoice of a movement that may not be invoiced: no run sends it, and the queue
+  // says why it is left for the person.
+  InvoiceBar Held = InvoiceBar::kNone;
 };
 
 // What one synchronisation run of the pending receipts did.

@@ -38,6 +38,10 @@ class TransactionRepository {
   virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
   virtual base::Result<Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
                                                        const TransactionOptions& options) = 0;
+  // Locks the transaction's row until the caller's database transaction ends (the void
+  // takes the same lock) and returns what decides whether it may be invoiced: whether it is
+  // voided, what it voids, and its category's name and type. Nothing else is filled.
+  virtual base::Result<Transaction> LockTransactionState(const base::Context& ctx, std::int64_t id) = 0;
   virtual base::Result<std::vector<TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
                                                                              std::int64_t transaction_id) = 0;
   // Newest first, with the running balance of the account.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "application/helpers/prepare_for_truncation.h"
+#include "domain/invoice_bar.h"
 
 namespace sorlen::ui {
 
@@ -54,7 +55,11 @@ TransactionRow TransactionRowOf(const domain::TransactionSummary& s, const domai
   if (!s.SRIStatus.empty()) {
     row.sri = Utf8(s.SRIStatus).toUpper();
     row.sri_color = SriStatusColor(s.SRIStatus);
-  } else if (income) {
+  } else if (s.IsVoided) {
+    row.sri = QStringLiteral("ANULADA");
+    row.sri_color = SriStatusColor("ANULADO");
+  } else if (income && !domain::IsSystemCategory(s.CategoryName, s.CategoryType)) {
+    // Only a live sale awaits its invoice; adjustments and voids never get one.
     row.sri = QStringLiteral("PENDIENTE EMISIÓN");
     row.sri_color = kGrey;
   }

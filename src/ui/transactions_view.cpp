@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -151,6 +152,15 @@ QWidget* UI::makeTransactionUI() {
   connect(table, &QTableView::clicked, this, [this, model](const QModelIndex& index) {
     if (index.column() != TransactionTableModel::kActions) openVoucher(model->Summary(index.row()).ID, false);
   });
+  // Enter on the row the keyboard reached opens it too.
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* open = new QShortcut(key, table);
+    open->setContext(Qt::WidgetShortcut);
+    connect(open, &QShortcut::activated, this, [this, table, model] {
+      const QModelIndex index = table->currentIndex();
+      if (index.isValid()) openVoucher(model->Summary(index.row()).ID, false);
+    });
+  }
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);

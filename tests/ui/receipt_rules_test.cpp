@@ -82,6 +82,50 @@ TEST(ReceiptActionsTest, TheRowFollowsTheReceiptAndTheThirtyMinuteRule) {
   for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now), c.want) << c.name;
 }
 
+// Only a live sale is offered an invoice. A voided sale or a system movement keeps its RIDE and
+// may be synchronised (which only asks the authority); a void left without its credit note
+// offers it while the sale's invoice stands authorized.
+TEST(ReceiptActionsTest, OnlyALiveSaleIsOfferedAnInvoice) {
+  const base::Timestamp now = base::Now();
+  domain::Transaction voided = Sale();
+  voided.IsVoided = true;
+  voided.VoidedByTransactionID = 12;
+  domain::Transaction adjustment = Sale();
+  adjustment.Category->Name = "Ajuste por Reconciliación";
+  domain::Transaction old_adjustment = Sale("Ajuste");
+  old_adjustment.Category->Name = "Ajuste";
+  domain::Transaction voiding = Sale();
+  voiding.Category->Name = "Anular Transacción E";
+  voiding.Category->Type = "Egreso";
+  voiding.VoidsTransactionID = 4;
+  domain::Transaction credit_note = WithReceipt(voiding, "RECHAZADO", now);
+  credit_note.ElectronicReceipt->ReceiptType = "04";
+  struct Case {
+    const char* name;
+    domain::Transaction tx;
+    std::string voided_sale_status;
+    std::vector<Action> want;
+  };
+  const Case kCases[] = {
+      {"voided sale without receipt", voided, "", {}},
+      {"voided sale, returned", WithReceipt(voided, "DEVUELTA", now), "", {}},
+      {"voided sale, rejected", WithReceipt(voided, "RECHAZADO", now - 2h), "", {}},
+      {"voided sale, network error, fresh", WithReceipt(voided, "ERROR_RED", now - 1min), "", {Action::kSync}},
+      {"voided sale, network error, stuck", WithReceipt(voided, "ERROR_RED", now - 31min), "", {Action::kSync}},
+      {"voided sale, pending, stuck", WithReceipt(voided, "PENDIENTE", now - 2h), "", {Action::kSync}},
+      {"voided sale, authorized", WithReceipt(voided, "AUTORIZADO", now), "", {Action::kViewRide}},
+      {"reconciliation adjustment", adjustment, "", {}},
+      {"reconciliation adjustment, returned", WithReceipt(adjustment, "DEVUELTA", now), "", {}},
+      {"old adjustment type", old_adjustment, "", {}},
+      {"void of an authorized sale without its credit note", voiding, "AUTORIZADO", {Action::kEmitCreditNote}},
+      {"void of a returned sale", voiding, "DEVUELTA", {}},
+      {"void of a sale without receipt", voiding, "", {}},
+      {"void whose credit note was rejected", credit_note, "AUTORIZADO", {Action::kReEmit}},
+      {"live sale", Sale(), "AUTORIZADO", {Action::kEmit}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now, c.voided_sale_status), c.want) << c.name;
+}
+
 TEST(ReceiptActionsTest, ACreditNoteIsEmittedForA04ReceiptOrAVoidingTransaction) {
   domain::Transaction voiding = Sale();
   voiding.VoidsTransactionID = 4;

@@ -183,6 +183,38 @@ TEST_F(SriQueueTest, TheToolsMenuOpensTheQueue) {
   EXPECT_EQ(queue->size(), QSize(800, 500));
 }
 
+// A voided sale's invoice left by the network is never sent: the row says why, and a forced
+// run only asks the authority about its key.
+TEST_F(SriQueueTest, AVoidedSalesInvoiceIsListedWithItsReasonAndNeverSent) {
+  const std::int64_t voided = ReceivedSale(customer_, "Venta anulada");
+  Run("UPDATE electronic_receipts SET sri_status = 'ERROR_RED' WHERE transaction_id = " + S(voided));
+  ASSERT_TRUE(backend_.uow->RunInTransaction(base::Context::Background(), [&](domain::UnitOfWork& tx) {
+    return tx.Transactions().VoidTransaction(base::Context::Background(), voided, domain::User{});
+  }));
+  const std::int64_t live = ReceivedSale(customer_, "Venta viva");
+  Run("UPDATE electronic_receipts SET sri_status = 'ERROR_RED' WHERE transaction_id = " + S(live));
+  QTableWidget* list = OpenQueue();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 2; }));
+  const int held_row = Row(list, 0)[1] == QString::fromStdString(Number(voided)) ? 0 : 1;
+  EXPECT_EQ(Row(list, held_row)[4], QStringLiteral("ERROR_RED · Venta anulada: no se envía; revísela"));
+  EXPECT_EQ(Row(list, 1 - held_row)[4], QStringLiteral("ERROR_RED"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  testing::Settle(50);
+  EXPECT_TRUE(testing::SaveScreen(list->window(), QStringLiteral("sri_queue_held")));
+  sri.Reset();
+  sri.AnswerFor(FakeSri::Service::kReception, Key(live), application::service::testing::Received());
+
+  list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
+
+  ASSERT_TRUE(WaitUntil([&] { return Status(live) == "RECIBIDA"; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }, 20000));
+  const auto sent = sri.Calls(FakeSri::Service::kReception);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.front().key, Key(live));
+  EXPECT_EQ(Status(voided), "ERROR_RED");
+}
+
 TEST_F(SriQueueTest, PictureOfTheQueue) {
   ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
   ReceivedSale(customer_, "Venta a crédito");

@@ -72,9 +72,9 @@ TEST(TransactionRowTest, RowRules) {
       {"income, no receipt", Sale(1234.5), "Admin", "+ $1234.50", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey, false,
        true, true},
       {"expense, no receipt", Expense(80), "Supervisor", "- $80.00", kRed, "$1500.50", "", {}, false, true, true},
-      {"voided", voided, "Admin", "+ $50.00", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey, true, false, false},
-      {"adjustment", adjustment, "Admin", "+ $12.00", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey, false, false,
-       false},
+      // A voided sale is never invoiced: the list says so instead of awaiting an invoice.
+      {"voided", voided, "Admin", "+ $50.00", kGreen, "$1500.50", "ANULADA", kBad, true, false, false},
+      {"adjustment", adjustment, "Admin", "+ $12.00", kGreen, "$1500.50", "", {}, false, false, false},
       {"old adjustment type", old_adjustment, "Supervisor", "- $5.00", kRed, "$1500.50", "", {}, false, false, false},
       {"authorized", Sale(30, "AUTORIZADO"), "Supervisor", "+ $30.00", kGreen, "$1500.50", "AUTORIZADO", kOk, false,
        false, true},
@@ -93,8 +93,7 @@ TEST(TransactionRowTest, RowRules) {
        true},
       {"cashier, sale", Sale(30), "Cajero", "+ $30.00", kGreen, "***", "PENDIENTE EMISIÓN", kGrey, false, true, false},
       {"cashier, expense", Expense(30), "Cajero", "- $30.00", kRed, "***", "", {}, false, false, false},
-      {"voiding an expense", voiding_expense, "Admin", "+ $20.00", kGreen, "$1500.50", "PENDIENTE EMISIÓN", kGrey,
-       false, false, true},
+      {"voiding an expense", voiding_expense, "Admin", "+ $20.00", kGreen, "$1500.50", "", {}, false, false, true},
       {"voiding a sale", voiding_sale, "Admin", "- $20.00", kRed, "$1500.50", "", {}, false, false, true},
       {"unknown role", Sale(30), "admin", "+ $30.00", kGreen, "***", "PENDIENTE EMISIÓN", kGrey, false, true, false},
   };

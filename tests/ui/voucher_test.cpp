@@ -11,6 +11,7 @@
 
 #include "support/screenshots.h"
 #include "support/shown_text.h"
+#include "ui/keyboard_keys.h"
 #include "ui/invoicing_fixture.h"
 #include "ui/transaction_table_model.h"
 
@@ -51,7 +52,7 @@ class VoucherTest : public testing::InvoicingDesktopTest {
   QStringList Actions(QDialog* voucher) {
     QStringList names;
     for (const char* name : {"emitInvoiceButton", "viewRideButton", "emailSentLabel", "sendEmailButton", "syncButton",
-                             "reemitButton"}) {
+                             "reemitButton", "emitCreditNoteButton"}) {
       if (voucher->findChild<QWidget*>(QString::fromUtf8(name)) != nullptr) names << QString::fromUtf8(name);
     }
     return names;
@@ -361,6 +362,114 @@ TEST_F(VoucherTest, TheCustomerAndTheDescriptionShowAsTyped) {
     Dismiss(voucher);
     testing::Settle();
   }
+}
+
+// A person at the keyboard: Tab to the list, arrows to the row, Enter opens its voucher.
+class VoucherKeyboardTest : public VoucherTest, protected testing::KeyboardKeys {
+ protected:
+  // Voided as the first step of the void dialog's credit-note path does it, with no credit note.
+  std::int64_t VoidOnly(std::int64_t sale) {
+    auto voided = backend_.uow->RunInTransaction(base::Context::Background(), [&](domain::UnitOfWork& tx) {
+      return tx.Transactions().VoidTransaction(base::Context::Background(), sale, ui_.currentUser.value_or(domain::User{}));
+    });
+    EXPECT_TRUE(voided) << (voided ? "" : voided.error().Message());
+    return voided.value_or(0);
+  }
+  int RowOf(std::int64_t transaction) {
+    for (int row = 0; row < ui_.transactionModel->rowCount(); ++row) {
+      if (ui_.transactionModel->Summary(row).ID == transaction) return row;
+    }
+    return -1;
+  }
+  QDialog* OpenByKeyboard(std::int64_t transaction) {
+    const int row = RowOf(transaction);
+    EXPECT_GE(row, 0) << "transaction " << transaction << " is listed";
+    Activate(ui_.mainWindow.data());
+    if (!TabTo(ui_.transactionList)) return nullptr;
+    while (ui_.transactionList->currentIndex().row() > row) Press(Qt::Key_Up);
+    while (ui_.transactionList->currentIndex().row() < row) Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    return Activate(WaitForDialog(QStringLiteral("voucherDialog")));
+  }
+};
+
+// Only a live sale is invoiced; a void left without its credit note is finished from its
+// voucher, through the same prompt, progress and verdict as from the void dialog.
+TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNoteOffersIt) {
+  const std::int64_t voided = NewSale(customer_, "Venta anulada");
+  VoidOnly(voided);
+  const std::int64_t returned = NewSale(customer_, "Venta devuelta y anulada");
+  sri.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")});
+  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), returned, Password()));
+  VoidOnly(returned);
+  const std::int64_t authorized = AuthorizedSale(customer_);
+  ASSERT_TRUE(WaitUntil([&] { return Scalar("SELECT email_sent FROM electronic_receipts WHERE transaction_id = " +
+                                            S(authorized)) == "t"; }, 20000));
+  const std::int64_t voiding = VoidOnly(authorized);
+  ShowTransactions();
+  sri.Reset();
+
+  struct Case {
+    const char* name;
+    std::int64_t transaction;
+    QStringList actions;
+    bool says_voided;
+  };
+  const Case kCases[] = {
+      {"voided sale without receipt", voided, {}, true},
+      {"voided sale with a returned invoice", returned, {}, true},
+      {"voided sale with an authorized invoice", authorized, {"viewRideButton", "emailSentLabel", "sendEmailButton"},
+       true},
+      {"void without its credit note", voiding, {"emitCreditNoteButton"}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QPointer<QDialog> voucher = OpenByKeyboard(c.transaction);
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(Actions(voucher), c.actions);
+    auto* voided_label = voucher->findChild<QLabel*>(QStringLiteral("voucherVoided"));
+    EXPECT_EQ(voided_label != nullptr && voided_label->text() == QStringLiteral("ANULADA"), c.says_voided);
+    EXPECT_NE(SriCell(RowOf(c.transaction)), QStringLiteral("PENDIENTE EMISIÓN"));
+    if (c.transaction == voided) {
+      EXPECT_EQ(SriCell(RowOf(c.transaction)), QStringLiteral("ANULADA"));
+      testing::Settle(50);
+      EXPECT_TRUE(testing::SaveScreen(voucher, QStringLiteral("voucher_voided_sale")));
+    }
+    if (c.transaction != voiding) {
+      Press(Qt::Key_Escape);
+      EXPECT_TRUE(WaitUntil([&] { return voucher.isNull() || !voucher->isVisible(); }));
+      continue;
+    }
+    testing::Settle(50);
+    EXPECT_TRUE(testing::SaveScreen(voucher, QStringLiteral("voucher_void_without_credit_note")));
+    sri.QueueReception({Received()});
+    sri.QueueAuthorization({Authorized()});
+    ASSERT_TRUE(TabTo(Button(voucher, "emitCreditNoteButton")));
+    Press(Qt::Key_Return);
+
+    // The prompt opens on the password; the credit note also asks for its reason.
+    auto* prompt = Activate(WaitForDialog(QStringLiteral("emissionPrompt")));
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_EQ(FocusName(), QStringLiteral("signaturePassword"));
+    Write(QString::fromStdString(Password()));
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), QStringLiteral("creditNoteReason"));
+    Write(QStringLiteral("Devolución de mercadería"));
+    Press(Qt::Key_Return);
+
+    QDialog* verdict = Activate(WaitForDialog(QStringLiteral("sriVerdict")));
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->windowTitle(), QStringLiteral("✅ Factura Autorizada"));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return voucher.isNull() || !voucher->isVisible(); }));
+    EXPECT_EQ(Status(voiding), "AUTORIZADO");
+    EXPECT_EQ(Scalar("SELECT receipt_type FROM electronic_receipts WHERE transaction_id = " + S(voiding)), "04");
+    EXPECT_EQ(sri.Calls(FakeSri::Service::kReception).size(), 1u);
+    EXPECT_TRUE(presenter_->Errors().empty());
+  }
+  // Nothing was ever sent for the voided sales.
+  EXPECT_EQ(Status(voided), "");
+  EXPECT_EQ(Status(returned), "DEVUELTA");
 }
 
 }  // namespace

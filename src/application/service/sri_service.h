@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "domain/document_signer.h"
 #include "domain/electronic_receipt.h"
+#include "domain/invoice_bar.h"
 #include "domain/issuer.h"
 #include "domain/mail_service.h"
 #include "domain/read_models.h"
@@ -88,7 +89,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // Emits the invoice of a stored sale and follows it as far as the authority answers in
   // this call; the verdict is read from the stored receipt. Errors: "error obteniendo
   // transacción: ...", "no se pueden generar facturas de venta para transacciones de egreso
-  // (gastos)", "no hay un emisor activo configurado", "ya hay una emisión en curso para esta
+  // (gastos)", the refusal of a voided sale, a voiding movement or a system movement ("no se
+  // puede emitir la factura electrónica: ..."; decided again under the sale's row lock, the one
+  // the void takes, as the "PENDIENTE" receipt is stored), "no hay un emisor activo configurado", "ya hay una emisión en curso para esta
   // transacción. Espere unos segundos", the numbering's, the builder's, "error técnico al
   // firmar: ...", "error al actualizar recibo existente: ...", the reception request's
   // (stored "ERROR_RED") and "comprobante devuelto (<id>): <message>" (stored "DEVUELTA").
@@ -117,7 +120,10 @@ class SriService : public std::enable_shared_from_this<SriService> {
 
   // Moves one receipt forward with the authority in its recorded environment and returns its
   // status after the call; on an error the receipt's SRIStatus holds that status. A receipt
-  // read without its document gets it from the database first. Errors: the requests', the
+  // read without its document gets it from the database first. The invoice of a movement that
+  // may not be invoiced (a voided sale...) is never sent: the authority is only asked about its
+  // key, and without a verdict the call fails with the reason ("Venta anulada: no se envía;
+  // revísela") and leaves the receipt for the person. Errors: the requests', the
   // stored refusal "[<id>] <message>: <information>" (or "Rechazado"), "recepción fallida:
   // <message>", a failure to record an authorization.
   base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt, bool wait);
@@ -192,8 +198,8 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // The signed document, trimmed; "error técnico al firmar: ..." on failure.
   base::Result<std::string> SignDocument(DocumentKind kind, const domain::Issuer& issuer,
                                          const std::string& signature_password, const std::string& document);
-  // Rewrites the transaction's receipt row in place as "PENDIENTE", or creates it.
-  base::Result<domain::ElectronicReceipt> StoreReceipt(const base::Context& ctx,
+  // Rewrites the transaction's receipt row in place as "PENDIENTE", or creates it, through `unit`.
+  base::Result<domain::ElectronicReceipt> StoreReceipt(domain::UnitOfWork& unit, const base::Context& ctx,
                                                        const std::optional<domain::ElectronicReceipt>& existing,
                                                        domain::ElectronicReceipt fresh, base::Timestamp now,
                                                        bool take_customer);
@@ -213,6 +219,11 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // Asks for the verdict of a received receipt and records it; sets `send_again` when the
   // authority has none yet for a receipt it reported as in processing.
   base::Result<std::string> AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again);
+  // Why the receipt's transaction may not be invoiced; none for a credit note.
+  base::Result<domain::InvoiceBar> HeldInvoice(const base::Context& ctx, const domain::ElectronicReceipt& receipt);
+  // An invoice that may not be sent: the authority is only asked about its key. Without a
+  // verdict the call fails with the reason and the receipt stays as it is.
+  base::Result<std::string> AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait, domain::InvoiceBar bar);
   // Sends the stored document again (never signed anew) and records the reception's answer.
   base::Result<std::string> SendAgain(domain::ElectronicReceipt& receipt);
 

@@ -67,7 +67,7 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
   fresh.ReceiptType = std::string(domain::kReceiptTypeCreditNote);
   fresh.XMLContent = std::move(*signed_document);
   fresh.Environment = issuer->Environment;
-  auto receipt = StoreReceipt(ctx, voiding->ElectronicReceipt, std::move(fresh), now, false);
+  auto receipt = StoreReceipt(*uow_, ctx, voiding->ElectronicReceipt, std::move(fresh), now, false);
   if (!receipt) return base::Fail(std::move(receipt.error()));
   if (auto sent = SendAndFollow(*receipt, DocumentKind::kCreditNote); !sent) return base::Fail(std::move(sent.error()));
   return receipt->AccessKey;

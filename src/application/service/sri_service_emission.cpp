@@ -124,11 +124,11 @@ base::Result<std::string> SriService::SignDocument(DocumentKind kind, const doma
 }
 
 base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
-    const base::Context& ctx, const std::optional<domain::ElectronicReceipt>& existing,
+    domain::UnitOfWork& unit, const base::Context& ctx, const std::optional<domain::ElectronicReceipt>& existing,
     domain::ElectronicReceipt fresh, base::Timestamp now, bool take_customer) {
   fresh.SRIStatus = std::string(domain::kStatusPendiente);
   if (!existing) {
-    if (auto created = uow_->ElectronicReceipts().Create(ctx, fresh); !created) {
+    if (auto created = unit.ElectronicReceipts().Create(ctx, fresh); !created) {
       return base::Fail(std::move(created.error()));
     }
     return fresh;
@@ -143,7 +143,7 @@ base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
   receipt.Environment = fresh.Environment;
   if (take_customer) receipt.TaxPayerID = fresh.TaxPayerID;
   receipt.UpdatedAt = now;
-  if (auto updated = uow_->ElectronicReceipts().Update(ctx, receipt); !updated) {
+  if (auto updated = unit.ElectronicReceipts().Update(ctx, receipt); !updated) {
     return base::Wrap(updated.error(), "error al actualizar recibo existente");
   }
   return receipt;

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "domain/codes.h"
 #include "domain/enums.h"
+#include "domain/invoice_bar.h"
 #include "domain/options.h"
 #include "sri/invoice_mapping.h"
 #include "sri/marshal.h"
@@ -26,6 +27,10 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   domain::Transaction& sale = *loaded;
   if (sale.Category && sale.Category->Type == domain::ToString(domain::CategoryType::Egreso)) {
     return base::Fail("no se pueden generar facturas de venta para transacciones de egreso (gastos)");
+  }
+  // Refused here before a number is drawn; decided again under the row lock as it is stored.
+  if (const auto bar = domain::InvoiceBarOf(sale); bar != domain::InvoiceBar::kNone) {
+    return base::Fail(domain::InvoiceRefusal(bar), base::ErrorKind::InvalidInput);
   }
   auto issuer = EmittingIssuer(ctx);
   if (!issuer) return base::Fail(std::move(issuer.error()));
@@ -58,7 +63,16 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   fresh.ReceiptType = std::string(domain::kReceiptTypeInvoice);
   fresh.XMLContent = std::move(*signed_document);
   fresh.Environment = issuer->Environment;
-  auto receipt = StoreReceipt(ctx, sale.ElectronicReceipt, std::move(fresh), now, true);
+  // The void locks the same row and refuses a sale whose receipt is "PENDIENTE": whichever
+  // comes second sees what the first stored, so a voided sale is never sent.
+  auto receipt = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
+    auto state = unit.Transactions().LockTransactionState(ctx, sale.ID);
+    if (!state) return base::Wrap(state.error(), "error obteniendo transacción");
+    if (const auto bar = domain::InvoiceBarOf(*state); bar != domain::InvoiceBar::kNone) {
+      return base::Fail(domain::InvoiceRefusal(bar), base::ErrorKind::InvalidInput);
+    }
+    return StoreReceipt(unit, ctx, sale.ElectronicReceipt, std::move(fresh), now, true);
+  });
   if (!receipt) return base::Fail(std::move(receipt.error()));
   return SendAndFollow(*receipt, DocumentKind::kInvoice);
 }

@@ -6,6 +6,7 @@
 #include "application/service/sri_answer_rules.h"
 #include "application/service/sri_service.h"
 #include "domain/codes.h"
+#include "domain/invoice_bar.h"
 
 namespace sorlen::application::service {
 
@@ -29,12 +30,38 @@ base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, doma
     if (!full) return base::Fail(std::move(full.error()));
     receipt.XMLContent = std::move(full->XMLContent);
   }
+  auto held = HeldInvoice(ctx, receipt);
+  if (!held) return base::Fail(std::move(held.error()));
+  if (*held != domain::InvoiceBar::kNone) return AskAboutHeldInvoice(receipt, wait, *held);
   if (asks) {
     bool send_again = false;
     auto verdict = AskVerdict(receipt, wait, send_again);
     if (!send_again) return verdict;
   }
   return SendAgain(receipt);
+}
+
+base::Result<domain::InvoiceBar> SriService::HeldInvoice(const base::Context& ctx,
+                                                         const domain::ElectronicReceipt& receipt) {
+  // A voiding movement's credit note is its own receipt and goes as any other.
+  if (receipt.ReceiptType != domain::kReceiptTypeInvoice) return domain::InvoiceBar::kNone;
+  auto transaction = uow_->Transactions().GetTransactionByID(ctx, receipt.TransactionID, {});
+  if (!transaction) return base::Wrap(transaction.error(), "error obteniendo transacción");
+  return domain::InvoiceBarOf(*transaction);
+}
+
+base::Result<std::string> SriService::AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait,
+                                                          domain::InvoiceBar bar) {
+  // Asking sends nothing. An earlier sending may have reached the authority; a verdict found is
+  // recorded, so an authorized invoice of a voided sale shows and can be annulled.
+  info_logger_->Printf("[SYNC] Clave %s: %s", receipt.AccessKey, domain::HeldInvoiceReason(bar));
+  bool ignored_send_again = false;
+  auto verdict = AskVerdict(receipt, wait, ignored_send_again);
+  if (!verdict) return verdict;
+  if (domain::IsInFlight(receipt.SRIStatus)) {
+    return base::Fail(domain::HeldInvoiceReason(bar), base::ErrorKind::InvalidInput);
+  }
+  return verdict;
 }
 
 base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again) {

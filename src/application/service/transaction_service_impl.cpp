@@ -233,6 +233,11 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
   if (current->IsVoided) return base::Fail("la transacción ya ha sido anulada");
 
   auto voiding = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<std::int64_t> {
+    // The row lock first: an invoice emission stores its "PENDIENTE" receipt under the same
+    // lock, so the receipt read next is the last one stored and the two never both go ahead.
+    if (auto locked = unit.Transactions().LockTransactionState(ctx, id); !locked) {
+      return base::Wrap(locked.error(), "error al obtener la transacción");
+    }
     if (auto in_flight = CheckNoInvoiceInFlight(ctx, unit, id); !in_flight) return base::Fail(in_flight.error());
     return unit.Transactions().VoidTransaction(ctx, id, acting_user);
   });

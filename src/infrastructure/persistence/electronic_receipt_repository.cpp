@@ -1,5 +1,7 @@
 #include "infrastructure/persistence/electronic_receipt_repository.h"
 
+#include "domain/codes.h"
+#include "domain/invoice_bar.h"
 #include "infrastructure/persistence/issuer_repository.h"
 #include "infrastructure/persistence/mappers.h"
 #include "infrastructure/persistence/tax_payer_mapping.h"
@@ -38,6 +40,10 @@ domain::ReceiptSummary MapDBReceiptToSummary(const db::FindPendingElectronicRece
       .TransactionNumber = row.TransactionNumber,
       .Amount = MapNumericToFloat(row.Amount),
       .CreatedAt = row.CreatedAt,
+      // Only an invoice is held back: a voiding movement's credit note is sent as any other.
+      .Held = row.ReceiptType == domain::kReceiptTypeInvoice
+                  ? domain::InvoiceBarOf(row.IsVoided, row.VoidsAnother, row.CategoryName, row.CategoryType)
+                  : domain::InvoiceBar::kNone,
   };
 }
 

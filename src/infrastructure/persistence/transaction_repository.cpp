@@ -281,6 +281,27 @@ base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(
   return transaction;
 }
 
+base::Result<domain::Transaction> TransactionRepositoryImpl::LockTransactionState(const base::Context& ctx,
+                                                                                std::int64_t id) {
+  auto row = queries_.GetTransactionStateForUpdate(ctx, id);
+  if (!row) {
+    if (base::IsNoRows(row.error())) {
+      return std::unexpected(base::Error::WrapAs(row.error(), "transaction not found", base::ErrorKind::NotFound));
+    }
+    return std::unexpected(row.error());
+  }
+  domain::Transaction transaction;
+  transaction.ID = row->ID;
+  transaction.IsVoided = row->IsVoided;
+  if (row->VoidsTransactionID) transaction.VoidsTransactionID = *row->VoidsTransactionID;
+  if (!row->CategoryName.empty() || !row->CategoryType.empty()) {
+    transaction.Category = domain::Category{};
+    transaction.Category->Name = row->CategoryName;
+    transaction.Category->Type = row->CategoryType;
+  }
+  return transaction;
+}
+
 base::Result<std::vector<domain::TransactionItem>> TransactionRepositoryImpl::GetItemsByTransactionID(
     const base::Context& ctx, std::int64_t transaction_id) {
   auto rows = queries_.GetTransactionItems(ctx, transaction_id);

@@ -29,6 +29,7 @@ class TransactionRepositoryImpl final : public domain::TransactionRepository {
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override;
   base::Result<domain::Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
                                                        const domain::TransactionOptions& options) override;
+  base::Result<domain::Transaction> LockTransactionState(const base::Context& ctx, std::int64_t id) override;
   base::Result<std::vector<domain::TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
                                                                              std::int64_t transaction_id) override;
   // A page or page size below 1 is refused.

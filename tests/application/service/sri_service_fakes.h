@@ -73,6 +73,10 @@ class FakeTransactions final : public domain::TransactionRepository {
     return found->second;
   }
 
+  base::Result<domain::Transaction> LockTransactionState(const base::Context& ctx, std::int64_t id) override {
+    return GetTransactionByID(ctx, id, {});
+  }
+
   base::Status CreateTransaction(const base::Context&, domain::Transaction&) override { return Unused(); }
   base::Status UpdateTransaction(const base::Context&, domain::Transaction&) override { return Unused(); }
   base::Status UpdateAttachmentPath(const base::Context&, std::int64_t, const std::string&) override {

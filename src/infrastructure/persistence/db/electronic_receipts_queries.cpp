@@ -16,9 +16,12 @@ constexpr std::string_view kFindPendingElectronicReceipts = R"sql(-- name: FindP
 SELECT r.id, r.transaction_id, r.issuer_id, r.tax_payer_id, r.access_key, r.receipt_type, r.xml_content,
        r.authorization_date, r.sri_status, r.sri_message, r.environment, r.email_sent, r.created_at,
        r.updated_at, t.transaction_number, t.amount,
-       COALESCE(tp.name, 'CONSUMIDOR FINAL')::text AS client_name
+       COALESCE(tp.name, 'CONSUMIDOR FINAL')::text AS client_name,
+       t.is_voided, t.voids_transaction_id IS NOT NULL AS voids_another,
+       COALESCE(c.name, '') AS category_name, COALESCE(c.type, '') AS category_type
 FROM electronic_receipts r
 JOIN transactions t ON r.transaction_id = t.id
+LEFT JOIN categories c ON c.id = t.category_id
 LEFT JOIN tax_payers tp ON r.tax_payer_id = tp.id
 WHERE r.sri_status IN ('PENDIENTE', 'RECIBIDA', 'EN PROCESO', 'ERROR_ENVIO', 'ERROR_RED')
   AND r.created_at > NOW() - INTERVAL '2 days'
@@ -105,6 +108,10 @@ FindPendingElectronicReceiptsRow ScanPending(const Row& row) {
       .TransactionNumber = row.Text(14),
       .Amount = row.NullNumeric(15),
       .ClientName = row.Text(16),
+      .IsVoided = row.Bool(17),
+      .VoidsAnother = row.Bool(18),
+      .CategoryName = row.Text(19),
+      .CategoryType = row.Text(20),
   };
 }
 

@@ -73,6 +73,10 @@ struct FindPendingElectronicReceiptsRow {
   std::string TransactionNumber;
   std::optional<base::Decimal> Amount;
   std::string ClientName;
+  bool IsVoided = false;
+  bool VoidsAnother = false;
+  std::string CategoryName;
+  std::string CategoryType;
 };
 
 struct UpdateElectronicReceiptParams {

@@ -61,6 +61,16 @@ JOIN categories c ON c.id = t.category_id
 WHERE t.id = $1
 FOR NO KEY UPDATE)sql";
 
+// OF t: the category row stays free, so emissions of other sales of it never queue here. The
+// void locks the same transaction row, so an emission and a void of one sale take turns.
+constexpr std::string_view kGetTransactionStateForUpdate = R"sql(-- name: GetTransactionStateForUpdate :one
+SELECT t.id, t.is_voided, t.voids_transaction_id, COALESCE(c.name, '') AS category_name,
+       COALESCE(c.type, '') AS category_type
+FROM transactions t
+LEFT JOIN categories c ON c.id = t.category_id
+WHERE t.id = $1
+FOR NO KEY UPDATE OF t)sql";
+
 // The two-key form lives apart from the single-key advisory locks (migrations); the month
 // ("YYYYMM") is the second key, so every prefix of a month shares one lock.
 constexpr std::string_view kLockTransactionNumbering = R"sql(-- name: LockTransactionNumbering :exec
@@ -171,6 +181,19 @@ base::Result<GetTransactionForVoidingRow> TransactionsQueries::GetTransactionFor
         .TaxAmount = row.Numeric(11),
         .TaxPayerID = row.NullInt4(12),
         .CategoryType = row.Text(13),
+    };
+  });
+}
+
+base::Result<GetTransactionStateForUpdateRow> TransactionsQueries::GetTransactionStateForUpdate(
+    const base::Context& ctx, std::int64_t id) const {
+  return One(ctx, kGetTransactionStateForUpdate, {id}, [](const Row& row) {
+    return GetTransactionStateForUpdateRow{
+        .ID = row.Int4(0),
+        .IsVoided = row.Bool(1),
+        .VoidsTransactionID = row.NullInt4(2),
+        .CategoryName = row.Text(3),
+        .CategoryType = row.Text(4),
     };
   });
 }

@@ -114,6 +114,14 @@ struct GetTransactionForVoidingRow {
   std::string CategoryType;
 };
 
+struct GetTransactionStateForUpdateRow {
+  std::int32_t ID = 0;
+  bool IsVoided = false;
+  std::optional<std::int32_t> VoidsTransactionID;
+  std::string CategoryName;  // empty without category
+  std::string CategoryType;
+};
+
 struct MarkTransactionAsVoidedParams {
   std::optional<std::int64_t> VoidedByTransactionID;
   std::optional<std::int64_t> UpdatedByID;
@@ -151,6 +159,10 @@ class TransactionsQueries : public QueryFamily {
   // a transaction without category is not found.
   base::Result<GetTransactionForVoidingRow> GetTransactionForVoiding(const base::Context& ctx,
                                                                      std::int64_t id) const;
+  // Whether the transaction is voided, what it voids and its category; its row (not the
+  // category's) stays locked until the enclosing database transaction ends.
+  base::Result<GetTransactionStateForUpdateRow> GetTransactionStateForUpdate(const base::Context& ctx,
+                                                                             std::int64_t id) const;
   // Holds the numbering of a month ("YYYYMM", every prefix) until the enclosing database
   // transaction ends.
   base::Status LockTransactionNumbering(const base::Context& ctx, const std::string& month) const;

@@ -72,12 +72,26 @@ DetailsDialog::DetailsDialog(QWidget* parent, std::int64_t transaction_id,
   tx_.ID = transaction_id;
 }
 
+base::Result<DetailsDialog::Loaded> DetailsDialog::Load(TransactionService& service, std::int64_t id) {
+  const auto ctx = base::Context::Background().WithTimeout(kLoadTimeout);
+  auto tx = service.GetTransactionByID(ctx, id, AllRelations());
+  if (!tx) return base::Fail(std::move(tx.error()));
+  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}};
+  if (loaded.tx.VoidsTransactionID && !loaded.tx.ElectronicReceipt) {
+    // Without it the voucher offers no credit note, which is the safe side of a failed read.
+    if (auto sale = service.GetTransactionByID(ctx, *loaded.tx.VoidsTransactionID, {});
+        sale && sale->ElectronicReceipt) {
+      loaded.voided_sale_status = sale->ElectronicReceipt->SRIStatus;
+    }
+  }
+  return loaded;
+}
+
 void DetailsDialog::Show() {
   QPointer<BusyDialog> busy = OpenBusyDialog(parent_, QStringLiteral("Cargando detalles..."));
   QPointer<QObject> receiver = parent_.data();
   RunInWorker([self = shared_from_this(), receiver, busy, id = tx_.ID] {
-    auto loaded = self->tx_service_->GetTransactionByID(base::Context::Background().WithTimeout(kLoadTimeout), id,
-                                                        AllRelations());
+    auto loaded = Load(*self->tx_service_, id);
     RunOnUiThread(receiver, [self, busy, loaded = std::move(loaded)]() mutable {
       if (busy) busy->Finish();
       if (!loaded) {
@@ -89,8 +103,9 @@ void DetailsDialog::Show() {
   });
 }
 
-void DetailsDialog::Open(domain::Transaction loaded) {
-  tx_ = std::move(loaded);
+void DetailsDialog::Open(Loaded loaded) {
+  tx_ = std::move(loaded.tx);
+  voided_sale_status_ = std::move(loaded.voided_sale_status);
   auto* holder = new QWidget();
   holder->setObjectName(QStringLiteral("voucherContent"));
   auto* holder_layout = new QVBoxLayout(holder);
@@ -115,12 +130,12 @@ void DetailsDialog::Open(domain::Transaction loaded) {
 void DetailsDialog::Refresh() {
   if (!dialog_) return;
   RunInWorker([self = shared_from_this(), receiver = QPointer<QObject>(dialog_.data()), id = tx_.ID] {
-    auto loaded = self->tx_service_->GetTransactionByID(base::Context::Background().WithTimeout(kLoadTimeout), id,
-                                                        AllRelations());
+    auto loaded = Load(*self->tx_service_, id);
     RunOnUiThread(receiver, [self, loaded = std::move(loaded)]() mutable {
       // An unreadable transaction leaves the voucher as it was; its actions still work.
       if (!loaded || !self->content_) return;
-      self->tx_ = std::move(*loaded);
+      self->tx_ = std::move(loaded->tx);
+      self->voided_sale_status_ = std::move(loaded->voided_sale_status);
       QLayout* layout = self->content_->layout();
       // Called from the event loop, never from a handler of the content it replaces.
       while (QLayoutItem* old = layout->takeAt(0)) {
@@ -149,7 +164,7 @@ QWidget* DetailsDialog::BuildContent() {
 }
 
 QWidget* DetailsDialog::BuildActions() {
-  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now());
+  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now(), voided_sale_status_);
   if (actions.empty()) return nullptr;
   auto* row = new QWidget();
   row->setObjectName(QStringLiteral("receiptActions"));
@@ -200,6 +215,14 @@ QWidget* DetailsDialog::BuildActions() {
                               QStringLiteral("syncButton"), Importance::kMedium, row),
                  &DetailsDialog::RetryEmission);
         break;
+      case ReceiptAction::kEmitCreditNote: {
+        // The handler emits a voiding movement's credit note, prompting for its reason.
+        auto* button = ActionButton(QStringLiteral("Emitir Nota de Crédito"), QStringLiteral("confirm"),
+                                    QStringLiteral("emitCreditNoteButton"), Importance::kHigh, row);
+        QObject::connect(button, &QPushButton::clicked, button, emit_now);
+        box->addWidget(button);
+        break;
+      }
       case ReceiptAction::kReEmit: {
         auto* button = ActionButton(QStringLiteral("Corregir y Re-Emitir"), QStringLiteral("confirm"),
                                     QStringLiteral("reemitButton"), Importance::kWarning, row);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "domain/transaction.h"
 #include "ui/components/transaction/emission_handler.h"
@@ -37,7 +38,15 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
                                                          std::shared_ptr<TransactionService>,
                                                          std::shared_ptr<SriService>, std::function<void()>);
 
-  void Open(domain::Transaction loaded);
+  // The transaction with all its relations, and for a void without a credit note of its own
+  // the receipt status of the sale it voids, which decides whether the note is offered.
+  struct Loaded {
+    domain::Transaction tx;
+    std::string voided_sale_status;
+  };
+  static base::Result<Loaded> Load(TransactionService& service, std::int64_t id);
+
+  void Open(Loaded loaded);
   void Refresh();
   QWidget* BuildContent();
   QWidget* BuildActions();
@@ -49,6 +58,7 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
 
   QPointer<QWidget> parent_;
   domain::Transaction tx_;
+  std::string voided_sale_status_;
   std::shared_ptr<TransactionService> tx_service_;
   std::shared_ptr<SriService> sri_service_;
   std::function<void()> on_changed_;

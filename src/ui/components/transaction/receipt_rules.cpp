@@ -29,10 +29,22 @@ bool EmitsCreditNote(const domain::Transaction& tx) {
          tx.VoidsTransactionID.has_value();
 }
 
-std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now) {
+domain::InvoiceBar HeldInvoiceOf(const domain::Transaction& tx) {
+  if (EmitsCreditNote(tx)) return domain::InvoiceBar::kNone;
+  return domain::InvoiceBarOf(tx);
+}
+
+std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,
+                                             std::string_view voided_sale_status) {
+  const bool held = HeldInvoiceOf(tx) != domain::InvoiceBar::kNone;
   if (!tx.ElectronicReceipt) {
+    // A void whose credit note was never stored: its sale's invoice still stands.
+    if (tx.VoidsTransactionID) {
+      if (voided_sale_status == domain::kStatusAutorizado) return {ReceiptAction::kEmitCreditNote};
+      return {};
+    }
     const bool sale = tx.Category && tx.Category->Type == "Ingreso";
-    if (sale && !tx.VoidsTransactionID) return {ReceiptAction::kEmit};
+    if (sale && !held) return {ReceiptAction::kEmit};
     return {};
   }
   const domain::ElectronicReceipt& receipt = *tx.ElectronicReceipt;
@@ -40,6 +52,11 @@ std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base
     if (IsFinalConsumer(tx)) return {ReceiptAction::kViewRide};
     if (receipt.EmailSent) return {ReceiptAction::kViewRide, ReceiptAction::kEmailSent, ReceiptAction::kSendEmail};
     return {ReceiptAction::kViewRide, ReceiptAction::kSendEmail};
+  }
+  // Asking the authority about a held invoice sends nothing, whatever its age.
+  if (held) {
+    if (domain::IsInFlight(receipt.SRIStatus)) return {ReceiptAction::kSync};
+    return {};
   }
   if (domain::IsInFlight(receipt.SRIStatus) && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
   return {ReceiptAction::kReEmit};

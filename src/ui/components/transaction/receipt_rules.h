@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "domain/electronic_receipt.h"
+#include "domain/invoice_bar.h"
 #include "domain/transaction.h"
 
 // What the receipt dialogs decide from a transaction and its latest receipt, apart from any
@@ -25,10 +26,20 @@ enum class ReceiptAction {
   kSendEmail,  // "Enviar Email"
   kSync,       // "Sincronizar / Reintentar"
   kReEmit,     // "Corregir y Re-Emitir"
+  kEmitCreditNote,  // "Emitir Nota de Crédito", for a void left without its credit note
 };
 
 // The voucher's action row, left to right, for the transaction as loaded at `now`.
-std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now);
+// `voided_sale_status` is the latest receipt status of the sale that `tx` voids (empty when
+// it voids none or that sale has no receipt). Only a live sale is offered an invoice: a
+// voided sale and a system movement keep their RIDE and may be synchronised (which only asks
+// the authority), nothing else.
+std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,
+                                             std::string_view voided_sale_status = {});
+
+// Why the transaction's invoice is neither emitted nor sent (a voided sale, a system
+// movement); none for a live sale and for a voiding movement, whose receipt is a credit note.
+domain::InvoiceBar HeldInvoiceOf(const domain::Transaction& tx);
 
 // No customer, or the final consumer's identification.
 bool IsFinalConsumer(const domain::Transaction& tx);

@@ -124,8 +124,15 @@ void SriQueueDialog::FillList() {
     client->setToolTip(PlainToolTip(client->text()));
     list_->setItem(row, kClient, client);
     list_->setItem(row, kTotal, new QTableWidgetItem(Money(receipt.Amount)));
-    list_->setItem(row, kStatus,
-                   new QTableWidgetItem(BundledIcon(QueueStatusIcon(receipt.SRIStatus)), Text(receipt.SRIStatus)));
+    auto* status =
+        new QTableWidgetItem(BundledIcon(QueueStatusIcon(receipt.SRIStatus)), Text(receipt.SRIStatus));
+    if (receipt.Held != domain::InvoiceBar::kNone) {
+      // No run sends it: the row says why, and the person opens it to look.
+      status->setIcon(BundledIcon(QStringLiteral("warning")));
+      status->setText(Text(receipt.SRIStatus + " · " + domain::HeldInvoiceReason(receipt.Held)));
+    }
+    status->setToolTip(PlainToolTip(status->text()));
+    list_->setItem(row, kStatus, status);
   }
 }
 

@@ -12,6 +12,8 @@
 #include <numeric>
 
 #include "base/clock.h"
+#include "domain/codes.h"
+#include "domain/invoice_bar.h"
 #include "ui/components/transaction/receipt_rules.h"
 
 namespace sorlen::ui::components::transaction {
@@ -79,6 +81,15 @@ QWidget* HeaderForm(const domain::Transaction& tx, QWidget* parent) {
   auto add = [&](const QString& label, const QString& value, bool bold = false) {
     form->addRow(label, Label(value, box, bold));
   };
+  if (tx.IsVoided) {
+    // Said before anything else: a voided sale is neither invoiced nor edited.
+    QLabel* voided = Label(QStringLiteral("ANULADA"), box, true);
+    voided->setObjectName(QStringLiteral("voucherVoided"));
+    QPalette palette = voided->palette();
+    palette.setColor(QPalette::WindowText, QColor(200, 0, 0, 255));
+    voided->setPalette(palette);
+    form->addRow(QStringLiteral("Estado:"), voided);
+  }
   add(QStringLiteral("Nro. Comprobante:"), Text(tx.TransactionNumber), true);
   add(QStringLiteral("Fecha:"), Text(tx.TransactionDate.ToLatin()));
   form->addRow(QStringLiteral("Categoría:"), CategoryCell(tx, box));
@@ -234,6 +245,13 @@ QWidget* BuildReceiptBlock(const domain::Transaction& tx, QWidget* actions) {
       message->setWordWrap(true);
       message->setTextInteractionFlags(Qt::TextSelectableByMouse);
       form->addRow(QStringLiteral("Mensaje SRI:"), message);
+    }
+    // A held invoice stays where it is until the person looks at it.
+    if (const auto held = HeldInvoiceOf(tx); held != domain::InvoiceBar::kNone && domain::IsInFlight(receipt.SRIStatus)) {
+      auto* reason = Label(Text(domain::HeldInvoiceReason(held)), block);
+      reason->setObjectName(QStringLiteral("receiptHeldReason"));
+      reason->setWordWrap(true);
+      form->addRow(QStringLiteral("Aviso:"), reason);
     }
     if (receipt.AuthorizationDate) {
       auto* date = Label(Text(base::FormatLocal(*receipt.AuthorizationDate, "%d/%m/%Y %H:%M:%S")), block);

@@ -1,0 +1,265 @@
+// Only a live sale is invoiced: a voided sale, a voiding movement and a system movement are
+// refused by the emission, never sent by a synchronisation run, and a void and an emission of
+// one sale take turns. Over a real database and the loopback authority.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <pqxx/pqxx>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application/service/sri_emission_fixture.h"
+#include "application/service/transaction_service_impl.h"
+#include "infrastructure/storage/local_storage_service.h"
+
+namespace sorlen::application::service::testing {
+namespace {
+
+using Service = FakeSri::Service;
+
+const std::string kVoidedRefusal = "no se puede emitir la factura electrónica: la venta está anulada";
+const std::string kVoidingRefusal =
+    "no se puede emitir la factura electrónica: esta transacción es una anulación; su comprobante es la nota de "
+    "crédito";
+const std::string kSystemRefusal =
+    "no se puede emitir la factura electrónica: es un movimiento interno del sistema (ajuste o anulación), no una "
+    "venta";
+
+class LiveSaleInvoiceTest : public SriEmissionTest {
+ protected:
+  void SetUp() override {
+    SriEmissionTest::SetUp();
+    auto storage = infrastructure::storage::NewLocalStorageServiceIn(temp_.Path() / "Sorlen", "adjuntos");
+    ASSERT_TRUE(storage.has_value()) << storage.error().Message();
+    transactions_ = NewTransactionService(root_, *storage, logs_.Info(), logs_.Error());
+    admin_.ID = Id("INSERT INTO users (username, password_hash, role) VALUES ('dueno', 'x', 'Admin') RETURNING id");
+    admin_.Username = "dueno";
+    admin_.Role = "Admin";
+    customer_ = NewCustomer("1712345678");
+  }
+
+  void Unreachable() {
+    service_->SetClient(std::make_shared<sri::SoapClient>(
+        std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  }
+  void Reachable() {
+    service_->SetClient(std::make_shared<sri::SoapClient>(std::chrono::seconds(10), sri_.ClientOptions()));
+  }
+
+  // A sale whose invoice the authority returned, then voided (as it may be).
+  std::int64_t VoidedReturnedSale() {
+    const std::int64_t sale = NewSale(customer_);
+    sri_.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")});
+    EXPECT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
+    EXPECT_EQ(Receipt(sale).SRIStatus, "DEVUELTA");
+    Void(sale);
+    return sale;
+  }
+  // A sale whose invoice could not reach the authority ("ERROR_RED"), voided behind it (a void
+  // of before the check, or one that raced the emission).
+  std::int64_t VoidedSaleLeftByTheNetwork() {
+    const std::int64_t sale = NewSale(customer_);
+    Unreachable();
+    EXPECT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
+    Reachable();
+    EXPECT_EQ(Receipt(sale).SRIStatus, "ERROR_RED");
+    Void(sale);
+    return sale;
+  }
+  std::int64_t Adjustment() {
+    return NewSale(std::nullopt, Day(2026, 2, 20), SeededCategory("Ajuste por Reconciliación", "Ingreso"));
+  }
+  // The "Ingreso" movement that voids an expense.
+  std::int64_t VoidingMovement() {
+    return Void(NewSale(std::nullopt, Day(2026, 2, 20), InsertCategory("Compras", "Egreso")));
+  }
+
+  // An invoice row in `status` for a transaction that EmitirFactura would now refuse.
+  domain::ElectronicReceipt StoredInvoice(int n, std::int64_t transaction, const std::string& status,
+                                          const std::string& receipt_type = "01") {
+    domain::ElectronicReceipt receipt;
+    receipt.TransactionID = transaction;
+    receipt.IssuerID = issuer_.ID;
+    receipt.TaxPayerID = customer_;
+    receipt.AccessKey = Key(n);
+    receipt.ReceiptType = receipt_type;
+    receipt.XMLContent = Document(receipt_type, receipt.AccessKey);
+    receipt.SRIStatus = status;
+    receipt.Environment = domain::kEnvironmentTest;
+    EXPECT_TRUE(root_->ElectronicReceipts().Create(ctx_, receipt));
+    SetReceipt(transaction, status, "1 minute");
+    return receipt;
+  }
+
+  std::unique_ptr<TransactionServiceImpl> transactions_;
+  domain::User admin_;
+  std::int64_t customer_ = 0;
+};
+
+TEST_F(LiveSaleInvoiceTest, TheEmissionRefusesWhatIsNoLiveSale) {
+  struct Case {
+    const char* name;
+    std::int64_t transaction;
+    std::string error;
+    std::string status;  // of its receipt, unchanged; "" for none
+  };
+  const std::int64_t plain_voided = NewSale(customer_);
+  Void(plain_voided);
+  const Case kCases[] = {
+      {"voided sale without receipt", plain_voided, kVoidedRefusal, ""},
+      {"voided sale with a returned invoice", VoidedReturnedSale(), kVoidedRefusal, "DEVUELTA"},
+      {"voided sale whose invoice the network left", VoidedSaleLeftByTheNetwork(), kVoidedRefusal, "ERROR_RED"},
+      {"reconciliation adjustment", Adjustment(), kSystemRefusal, ""},
+      {"voiding movement", VoidingMovement(), kVoidingRefusal, ""},
+  };
+  sri_.Reset();
+  const std::string drawn = Sequence("01");
+
+  for (const Case& c : kCases) {
+    sri_.QueueReception({Received()});
+    sri_.QueueAuthorization({Authorized()});
+
+    const auto emitted = service_->EmitirFactura(ctx_, c.transaction, Password());
+
+    ASSERT_FALSE(emitted) << c.name;
+    EXPECT_EQ(emitted.error().Message(), c.error) << c.name;
+    EXPECT_TRUE(emitted.error().Is(base::ErrorKind::InvalidInput)) << c.name;
+    if (c.status.empty()) {
+      EXPECT_FALSE(HasReceipt(c.transaction)) << c.name;
+    } else {
+      EXPECT_EQ(Receipt(c.transaction).SRIStatus, c.status) << c.name;
+    }
+    sri_.Reset();
+  }
+  EXPECT_TRUE(sri_.Calls().empty());
+  EXPECT_EQ(Sequence("01"), drawn) << "no number is drawn for a refused emission";
+}
+
+// Two windows: one voids the sale, the other emits its invoice. The second connection holds the
+// sale's row so both queue on it in a known order; whichever comes second is refused.
+TEST_F(LiveSaleInvoiceTest, AVoidAndAnEmissionOfOneSaleTakeTurns) {
+  struct Case {
+    const char* name;
+    bool void_first;
+  };
+  for (const Case c : {Case{"the void queued first", true}, Case{"the emission queued first", false}}) {
+    const std::int64_t sale = NewSale(customer_);
+    sri_.Reset();
+    sri_.QueueReception({Received()});
+    sri_.QueueAuthorization({NoVerdict()});
+    auto holder = db_.Connect();
+    pqxx::work hold(*holder);
+    hold.exec("SELECT id FROM transactions WHERE id = " + std::to_string(sale) + " FOR UPDATE");
+
+    base::Result<std::int64_t> voided = 0;
+    base::Status emitted;
+    std::thread first;
+    std::thread second;
+    const auto void_it = [&] { voided = transactions_->VoidTransaction(ctx_, sale, admin_); };
+    const auto emit_it = [&] { emitted = service_->EmitirFactura(ctx_, sale, Password()); };
+    first = c.void_first ? std::thread(void_it) : std::thread(emit_it);
+    ASSERT_TRUE(WaitForLockWaiters(1)) << c.name;
+    second = c.void_first ? std::thread(emit_it) : std::thread(void_it);
+    ASSERT_TRUE(WaitForLockWaiters(2)) << c.name;
+    hold.abort();
+    first.join();
+    second.join();
+
+    if (c.void_first) {
+      ASSERT_TRUE(voided) << c.name << ": " << voided.error().Message();
+      ASSERT_FALSE(emitted) << c.name;
+      EXPECT_EQ(emitted.error().Message(), kVoidedRefusal) << c.name;
+      EXPECT_FALSE(HasReceipt(sale)) << c.name;
+      EXPECT_TRUE(sri_.Calls(Service::kReception).empty()) << c.name;
+    } else {
+      ASSERT_TRUE(emitted) << c.name << ": " << emitted.error().Message();
+      ASSERT_FALSE(voided) << c.name;
+      EXPECT_EQ(voided.error().Message().rfind("no se puede anular: su factura electrónica está en estado", 0), 0u)
+          << c.name << ": " << voided.error().Message();
+      EXPECT_EQ(Scalar("SELECT is_voided::text FROM transactions WHERE id = " + std::to_string(sale)), "false")
+          << c.name;
+      EXPECT_EQ(sri_.Calls(Service::kReception).size(), 1u) << c.name;
+    }
+  }
+}
+
+// The five-minute run and "Forzar Sincronización" (the same call) never send such an invoice:
+// it stays in the queue with its reason. A credit note and a live sale's invoice go as before.
+TEST_F(LiveSaleInvoiceTest, NoSynchronisationSendsTheInvoiceOfWhatIsNoLiveSale) {
+  const std::int64_t voided_pending = NewSale(customer_);
+  Void(voided_pending);
+  const std::int64_t adjustment = Adjustment();
+  const std::int64_t voiding = VoidingMovement();
+  struct Held {
+    const char* name;
+    domain::ElectronicReceipt receipt;
+    std::string reason;
+  };
+  const Held kHeld[] = {
+      {"voided sale left by the network", Receipt(VoidedSaleLeftByTheNetwork()),
+       "Venta anulada: no se envía; revísela"},
+      {"voided sale, pending", StoredInvoice(1, voided_pending, "PENDIENTE"), "Venta anulada: no se envía; revísela"},
+      {"reconciliation adjustment", StoredInvoice(2, adjustment, "ERROR_RED"),
+       "Movimiento del sistema: no se envía; revísela"},
+      {"voiding movement with an invoice", StoredInvoice(3, voiding, "EN PROCESO"), "Anulación: no se envía; revísela"},
+  };
+  const auto credit_note = StoredInvoice(4, Void(AuthorizedSale(customer_)), "ERROR_RED", "04");
+  const auto live = StoredInvoice(5, NewSale(customer_), "ERROR_RED");
+  sri_.Reset();
+  for (const Held& held : kHeld) sri_.AnswerFor(Service::kAuthorization, held.receipt.AccessKey, NoVerdict());
+  sri_.AnswerFor(Service::kReception, credit_note.AccessKey, Received());
+  sri_.AnswerFor(Service::kReception, live.AccessKey, Received());
+
+  const auto run = service_->ProcessBackgroundSync(ctx_);
+
+  ASSERT_TRUE(run) << run.error().Message();
+  std::vector<std::string> sent;
+  for (const auto& call : sri_.Calls(Service::kReception)) sent.push_back(call.key);
+  EXPECT_EQ(sent.size(), 2u);
+  for (const Held& held : kHeld) {
+    EXPECT_EQ(std::ranges::count(sent, held.receipt.AccessKey), 0) << held.name;
+    EXPECT_EQ(Receipt(held.receipt.TransactionID).SRIStatus, held.receipt.SRIStatus) << held.name;
+  }
+  EXPECT_EQ(Receipt(credit_note.TransactionID).SRIStatus, "RECIBIDA");
+  EXPECT_EQ(Receipt(live.TransactionID).SRIStatus, "RECIBIDA");
+
+  // Nor does synchronising one of them from its voucher.
+  domain::ElectronicReceipt one = kHeld[0].receipt;
+  const auto synced = service_->SyncReceipt(ctx_, one, false);
+  ASSERT_FALSE(synced);
+  EXPECT_EQ(synced.error().Message(), kHeld[0].reason);
+  EXPECT_EQ(sri_.Calls(Service::kReception).size(), 2u);
+
+  const auto queue = service_->GetPendingQueue(ctx_);
+  ASSERT_TRUE(queue) << queue.error().Message();
+  for (const Held& held : kHeld) {
+    const auto listed = std::ranges::find(*queue, held.receipt.AccessKey, &domain::ReceiptSummary::AccessKey);
+    ASSERT_NE(listed, queue->end()) << held.name;
+    EXPECT_EQ(domain::HeldInvoiceReason(listed->Held), held.reason) << held.name;
+  }
+  for (const auto& left : *queue) {
+    if (left.AccessKey == credit_note.AccessKey || left.AccessKey == live.AccessKey) {
+      EXPECT_EQ(left.Held, domain::InvoiceBar::kNone) << left.AccessKey;
+    }
+  }
+}
+
+// Asking the authorization service sends nothing: a held invoice the authority authorized from
+// an earlier sending is recorded, so its void can be finished with a credit note.
+TEST_F(LiveSaleInvoiceTest, AHeldInvoiceIsOnlyAskedAboutAndAnAuthorizationFoundIsRecorded) {
+  const auto left = Receipt(VoidedSaleLeftByTheNetwork());
+  sri_.Reset();
+  sri_.AnswerFor(Service::kAuthorization, left.AccessKey, Authorized());
+
+  const auto run = service_->ProcessBackgroundSync(ctx_);
+
+  ASSERT_TRUE(run) << run.error().Message();
+  EXPECT_EQ(run->Authorized, 1);
+  EXPECT_TRUE(sri_.Calls(Service::kReception).empty());
+  EXPECT_EQ(Receipt(left.TransactionID).SRIStatus, "AUTORIZADO");
+}
+
+}  // namespace
+}  // namespace sorlen::application::service::testing
