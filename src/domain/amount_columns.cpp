@@ -4,9 +4,21 @@
 
 namespace sorlen::domain {
 
+namespace {
+
+// 10^(digits before the point): the first value the column cannot store.
+base::Decimal Overflow(NumericColumn column) {
+  return *base::Decimal::Parse("1e" + std::to_string(column.precision - column.scale));
+}
+
+}  // namespace
+
 bool FitsColumn(const base::Decimal& value, NumericColumn column) {
-  const auto limit = base::Decimal::Parse("1e" + std::to_string(column.precision - column.scale));
-  return value.Round(column.scale).Abs() < *limit;
+  return value.Round(column.scale).Abs() < Overflow(column);
+}
+
+base::Decimal LargestValue(NumericColumn column) {
+  return Overflow(column) - *base::Decimal::Parse("1e-" + std::to_string(column.scale));
 }
 
 bool IsPositiveMoney(double amount) {

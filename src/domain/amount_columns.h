@@ -16,6 +16,8 @@ inline constexpr NumericColumn kLineColumn{15, 6};
 
 // Whether the value, rounded as the column rounds it, is stored without overflow.
 bool FitsColumn(const base::Decimal& value, NumericColumn column = kMoneyColumn);
+// The largest value the column stores (9999999999999.99 for money).
+base::Decimal LargestValue(NumericColumn column = kMoneyColumn);
 
 // An amount a rule or a transaction may carry: finite, above zero once rounded to the cent,
 // and within the money column.

@@ -49,9 +49,11 @@ struct ReceiptSyncSummary {
   int Refused = 0;      // became "DEVUELTA" or "RECHAZADO"
   int Unreachable = 0;  // left pending: the authority could not be reached
   int Failed = 0;       // left pending for any other reason (the error log has each cause)
+  int Undecided = 0;    // still waiting for the authority: "PENDIENTE", "RECIBIDA", "EN PROCESO"
   int Changed = 0;      // changed status, whatever it became
 
-  int NotSynced() const { return Unreachable + Failed; }
+  // Still in the pending queue after the run.
+  int NotSynced() const { return Unreachable + Failed + Undecided; }
 };
 
 // One row of the customer search.

@@ -80,6 +80,16 @@ class SaleDialogTest : public DesktopTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The form is back after a refusal of its amounts: on the "Detalle" tab with the focus in the
+  // line list, every line kept.
+  void ExpectBackOnTheLines(SaleFormDialog* form, const QString& name, std::size_t lines) {
+    EXPECT_EQ(presenter_->OpenDialog(name), form) << "a refusal brings the same form back";
+    EXPECT_EQ(form->Items()->Items().size(), lines);
+    EXPECT_EQ(form->Tabs()->currentIndex(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return form->Items()->isAncestorOf(form->focusWidget()); }))
+        << (form->focusWidget() != nullptr ? form->focusWidget()->objectName().toStdString() : "no focus");
+  }
+
   // Enters one line through "Agregar Ítem"; an empty VAT option keeps the preset one.
   void AddLine(SaleFormDialog* form, const QString& description, const QString& quantity, const QString& price,
                const QString& discount = QStringLiteral("0.00"), const QString& vat = {}) {

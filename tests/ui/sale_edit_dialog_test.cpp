@@ -186,6 +186,27 @@ TEST_F(SaleEditDialogTest, AReceiptSentWhileTheFormWasOpenRefusesTheSave) {
   EXPECT_EQ(reloads_, 0);
 }
 
+// A line that makes the total too large for its column is refused before the save; the stored
+// sale stays as it was and the form comes back as edited, on its lines.
+TEST_F(SaleEditDialogTest, ATotalBeyondTheMoneyColumnLeavesTheStoredSaleAsItWas) {
+  LoginAs("dueno", "Admin");
+  const auto id = StoreSale();
+  const std::string before = Snapshot(id);
+  auto* form = OpenSaleEdit(id);
+  ASSERT_NE(form, nullptr);
+  AddLine(form, QStringLiteral("Lote de maquinaria"), QStringLiteral("9000000"), QStringLiteral("1000000"));
+  EXPECT_EQ(Footer(form)[5], QStringLiteral("$10350000000038.50"));
+  Save(form);
+
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral(
+                                      "El total ($10350000000038.50) supera el máximo que se puede guardar "
+                                      "($9999999999999.99)")});
+  EXPECT_EQ(Snapshot(id), before);
+  EXPECT_EQ(reloads_, 0);
+  ExpectBackOnTheLines(form, QStringLiteral("editTransactionDialog"), 3);
+  DismissRefusedForm(form);
+}
+
 TEST_F(SaleEditDialogTest, ChecksAndLoadFailures) {
   LoginAs("dueno", "Admin");
   const auto id = StoreSale();

@@ -155,6 +155,36 @@ TEST_F(SaleEntryDialogTest, ATipTheAmountColumnCannotHoldIsRefusedNotStoredAsZer
   EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), before);
 }
 
+// Each line fits its column, yet the sale's total does not: refused before saving, naming the
+// total and the limit, and the person finds the form as typed, on its lines.
+TEST_F(SaleEntryDialogTest, ATotalBeyondTheMoneyColumnIsRefusedAndTheFormKeepsItsLines) {
+  LoginAs("dueno", "Admin");
+  auto* form = OpenSaleEntry();
+  AddLine(form, QStringLiteral("Lote de maquinaria"), QStringLiteral("9000000"), QStringLiteral("1000000"));
+  AddLine(form, QStringLiteral("Flete"), QStringLiteral("1"), QStringLiteral("10.00"));
+  ChooseCategory(form, QStringLiteral("Ventas Restaurante"));
+  const QStringList footer = Footer(form);
+  EXPECT_EQ(footer[5], QStringLiteral("$10350000000011.50"));
+  form->Tabs()->setCurrentIndex(2);  // saved from another tab
+  Save(form);
+
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral(
+                                      "El total ($10350000000011.50) supera el máximo que se puede guardar "
+                                      "($9999999999999.99)")});
+  ExpectBackOnTheLines(form, QStringLiteral("addTransactionDialog"), 2);
+  EXPECT_EQ(Footer(form), footer);
+  EXPECT_EQ(form->CategoryLabel()->text(), QStringLiteral("Ventas Restaurante"));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
+  EXPECT_EQ(reloads_, 0);
+
+  // Without the line that does not fit, the same form saves.
+  form->Items()->RemoveItem(0);
+  presenter_->seen.clear();
+  Save(form);
+  ASSERT_TRUE(presenter_->Errors().empty()) << presenter_->Errors().front().toStdString();
+  EXPECT_EQ(Column(LastSale(), "amount"), "11.50");
+}
+
 TEST_F(SaleEntryDialogTest, IntermediaryReimbursementRaisesTheTotal) {
   InsertIssuer("Intermediario");
   LoginAs("dueno", "Admin");

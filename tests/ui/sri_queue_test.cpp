@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTableWidget>
+#include <thread>
 
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
@@ -15,6 +16,7 @@ namespace sorlen::ui {
 namespace {
 
 using application::service::testing::Authorized;
+using application::service::testing::Held;
 using testing::FakeSri;
 using testing::WaitUntil;
 
@@ -84,10 +86,45 @@ TEST_F(SriQueueTest, AForcedRunReportsTheAuthorizedAndReloads) {
 
   list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
 
-  ASSERT_TRUE(WaitForMessage(QStringLiteral("Sincronización Completa")));
-  EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Se procesaron 1 comprobantes."));
+  // The other receipt is still waiting for the authority's verdict.
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Sincronización Incompleta")));
+  EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Se procesaron 1 comprobantes.\n\n1 comprobante sigue "
+                                                         "pendiente: el SRI aún no ha dado su respuesta. Se consultará "
+                                                         "automáticamente cada 5 minutos."));
   EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 1; }));
   EXPECT_EQ(Status(first), "AUTORIZADO");
+}
+
+// Forced while the five-minute run is still working: the person is told what that run did,
+// never "Completa" over an empty result.
+TEST_F(SriQueueTest, AForcedRunDuringTheBackgroundRunTellsThatRunsOutcome) {
+  const std::int64_t waiting = ReceivedSale(customer_, "Venta en espera");
+  Age(waiting, "1 hour");
+  const std::int64_t held = ReceivedSale(customer_, "Venta por autorizar");  // the run asks about it first
+  QTableWidget* list = OpenQueue();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 2; }));
+  sri.AnswerFor(FakeSri::Service::kAuthorization, Key(held), Held(Authorized()));
+  std::thread background([&] { (void)backend_.sri->ProcessBackgroundSync(base::Context::Background()); });
+  ASSERT_TRUE(sri.WaitForCalls(1));
+
+  list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
+  const bool joined = WaitUntil(
+      [&] { return LogText().find("Ya hay una sincronización en curso: se espera su resultado") != std::string::npos; },
+      20000);
+  sri.Release();
+  background.join();
+  ASSERT_TRUE(joined);
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Sincronización Incompleta")));
+  EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Se procesaron 1 comprobantes.\n\n1 comprobante sigue "
+                                                         "pendiente: el SRI aún no ha dado su respuesta. Se consultará "
+                                                         "automáticamente cada 5 minutos."));
+  for (const auto& shown : presenter_->seen) EXPECT_NE(shown.title, QStringLiteral("Sincronización Completa"));
+  EXPECT_EQ(sri.Calls().size(), 2u) << "the forced run asked nothing of its own";
+  EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 1; }));
+  EXPECT_EQ(Status(held), "AUTORIZADO");
+  EXPECT_EQ(Status(waiting), "RECIBIDA");
 }
 
 TEST_F(SriQueueTest, AnEmptyQueueShowsOnlyTheHeaderAndARunOfNothingCountsZero) {

@@ -5,8 +5,9 @@
 namespace sorlen::ui::components::transaction {
 namespace {
 
-domain::ReceiptSyncSummary Summary(int authorized, int refused, int unreachable, int failed) {
+domain::ReceiptSyncSummary Summary(int authorized, int refused, int unreachable, int failed, int undecided = 0) {
   domain::ReceiptSyncSummary summary;
+  summary.Undecided = undecided;
   summary.Authorized = authorized;
   summary.Refused = refused;
   summary.Unreachable = unreachable;
@@ -40,6 +41,13 @@ TEST(SyncReportTest, CompleteOnlyWhenNothingStayedPendingAndEveryCauseIsTold) {
       {Summary(0, 2, 0, 0), "Sincronización Completa",
        "Se procesaron 0 comprobantes.\n\n2 comprobantes fueron rechazados por el SRI: ábralos desde la lista de "
        "transacciones para corregirlos y volver a emitirlos."},
+      // Receipts the authority has yet to decide on ("PENDIENTE", "RECIBIDA", "EN PROCESO").
+      {Summary(0, 0, 0, 0, 1), "Sincronización Incompleta",
+       "Se procesaron 0 comprobantes.\n\n1 comprobante sigue pendiente: el SRI aún no ha dado su respuesta. Se "
+       "consultará automáticamente cada 5 minutos."},
+      {Summary(2, 0, 1, 0, 3), "Sincronización Incompleta",
+       "Se procesaron 2 comprobantes.\n\n3 comprobantes siguen pendientes: el SRI aún no ha dado su respuesta. Se "
+       "consultarán automáticamente cada 5 minutos.\n\n1 comprobante no se pudo enviar" + unreachable},
   };
   for (const Case& c : kCases) {
     const SyncReport report = ForcedSyncReport(c.summary);
@@ -47,6 +55,8 @@ TEST(SyncReportTest, CompleteOnlyWhenNothingStayedPendingAndEveryCauseIsTold) {
     EXPECT_EQ(report.text.toStdString(), c.text.toStdString());
   }
   EXPECT_TRUE(SyncProblems(Summary(5, 0, 0, 0)).isEmpty());
+  // Waiting for a verdict needs nothing of the person: the five-minute notification leaves it out.
+  EXPECT_TRUE(SyncProblems(Summary(0, 0, 0, 0, 4)).isEmpty());
 }
 
 }  // namespace

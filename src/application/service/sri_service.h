@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "application/service/delivery_queue.h"
+#include "application/service/shared_run.h"
 #include "application/service/transaction_locks.h"
 #include "base/context.h"
 #include "base/error.h"
@@ -53,7 +54,8 @@ struct SriServiceOptions {
 //
 // One emission or synchronisation per transaction runs at a time in the process, and one
 // background synchronisation: a second call for a busy transaction is refused (an emission)
-// or leaves the receipt as it is (a synchronisation).
+// or leaves the receipt as it is (a synchronisation); a second background synchronisation
+// waits for the one in progress and shares its outcome.
 class SriService : public std::enable_shared_from_this<SriService> {
  public:
   using SignerFactory = std::function<std::unique_ptr<domain::DocumentSigner>(const std::string& certificate_path,
@@ -129,9 +131,11 @@ class SriService : public std::enable_shared_from_this<SriService> {
   base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt, bool wait);
 
   // Synchronises every pending receipt of the last two days and says how many became
-  // "AUTORIZADO", were refused, or stayed pending and why (each cause goes to the error log).
-  // Single receipts' failures do not stop the run; only the list's read fails it. A call
-  // while another runs returns an empty summary at once.
+  // "AUTORIZADO", were refused, or stayed pending and why (each cause goes to the error log;
+  // a receipt the authority has not decided yet counts as pending too). Single receipts'
+  // failures do not stop the run; only the list's read fails it. A call while another runs
+  // waits for that run and returns its outcome; when `ctx` ends first: "ya hay una
+  // sincronización en curso; intente de nuevo en unos momentos".
   base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx);
 
   // The pending receipts of the last two days, newest first.
@@ -226,6 +230,8 @@ class SriService : public std::enable_shared_from_this<SriService> {
   base::Result<std::string> AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait, domain::InvoiceBar bar);
   // Sends the stored document again (never signed anew) and records the reception's answer.
   base::Result<std::string> SendAgain(domain::ElectronicReceipt& receipt);
+  // One run over the pending list, for ProcessBackgroundSync.
+  base::Result<domain::ReceiptSyncSummary> SyncPendingReceipts(const base::Context& ctx);
 
   // --- Delivery ---
 
@@ -251,7 +257,7 @@ class SriService : public std::enable_shared_from_this<SriService> {
   std::atomic<std::chrono::milliseconds> retry_wait_{kDefaultRetryWait};
 
   TransactionLocks busy_transactions_;
-  std::mutex background_sync_mutex_;  // one background synchronisation at a time
+  SharedRun<base::Result<domain::ReceiptSyncSummary>> background_sync_;
 
   DeliveryQueue task_queue_{kQueueCapacity};
   std::mutex workers_mutex_;

@@ -113,11 +113,16 @@ base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& recei
 }
 
 base::Result<domain::ReceiptSyncSummary> SriService::ProcessBackgroundSync(const base::Context& ctx) {
-  std::unique_lock running(background_sync_mutex_, std::try_to_lock);
-  if (!running.owns_lock()) {
-    info_logger_->Printf("[SYNC] Ya hay una sincronización en curso: se omite esta ejecución");
-    return domain::ReceiptSyncSummary{};
-  }
+  return background_sync_.Run(
+      ctx, [&] { return SyncPendingReceipts(ctx); },
+      [&] { info_logger_->Printf("[SYNC] Ya hay una sincronización en curso: se espera su resultado"); },
+      []() -> base::Result<domain::ReceiptSyncSummary> {
+        return base::Fail("ya hay una sincronización en curso; intente de nuevo en unos momentos",
+                          base::ErrorKind::DeadlineExceeded);
+      });
+}
+
+base::Result<domain::ReceiptSyncSummary> SriService::SyncPendingReceipts(const base::Context& ctx) {
   auto pending = uow_->ElectronicReceipts().FindPendingReceipts(ctx);
   if (!pending) return base::Fail(std::move(pending.error()));
 
@@ -140,6 +145,7 @@ base::Result<domain::ReceiptSyncSummary> SriService::ProcessBackgroundSync(const
     auto status = SyncReceipt(ctx, *receipt, false);
     if (receipt->SRIStatus != before) ++summary.Changed;
     if (status && *status == domain::kStatusAutorizado && before != domain::kStatusAutorizado) ++summary.Authorized;
+    if (status && domain::IsInFlight(receipt->SRIStatus)) ++summary.Undecided;
     // A refusal is the authority's verdict, not a failure to reach it.
     if (!status && domain::IsRefusedStatus(receipt->SRIStatus)) {
       ++summary.Refused;

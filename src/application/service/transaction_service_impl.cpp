@@ -10,21 +10,24 @@
 #include "base/quote.h"
 #include "domain/codes.h"
 #include "domain/enums.h"
+#include "domain/transaction_amounts.h"
 
 namespace sorlen::application::service {
 
 namespace {
 
-// The checks of a create; an update also needs the ID.
+// The checks of a create; an update also needs the ID. Nothing is written before they pass.
 base::Status Validate(const domain::Transaction& transaction, bool with_id) {
   validator::Validator checks;
   checks.For(transaction);
   if (with_id) checks.Required("ID");
   // NumberMin also refuses a NaN or infinite amount.
-  return checks.Required("Amount", "Description", "TransactionDate", "AccountID", "CategoryID")
-      .NumberMin(0, "Amount")
-      .MaxDate(base::Now(), "TransactionDate")
-      .ConsolidateErrors();
+  auto checked = checks.Required("Amount", "Description", "TransactionDate", "AccountID", "CategoryID")
+                     .NumberMin(0, "Amount")
+                     .MaxDate(base::Now(), "TransactionDate")
+                     .ConsolidateErrors();
+  if (!checked) return checked;
+  return domain::CheckAmountsFitColumns(transaction);
 }
 
 // Money leaves the books for every type but "Ingreso" ("Egreso", the "Ajuste" row, anything

@@ -196,28 +196,95 @@ TEST_F(ReceiptSyncTest, TheBackgroundRunCountsWhatItLeftPendingAndWhy) {
   EXPECT_EQ(offline->NotSynced(), 2);
 }
 
-TEST_F(ReceiptSyncTest, OneBackgroundRunAtATimeAndOneSynchronisationPerReceipt) {
-  domain::ElectronicReceipt receipt = Stored(1, "RECIBIDA");
+// A receipt the authority has not decided on is still pending: no run may call it done.
+TEST_F(ReceiptSyncTest, ReceiptsTheAuthorityHasNotDecidedCountAsPending) {
+  struct Case {
+    const char* from;
+    std::vector<SriAnswer> authorization;
+    std::vector<SriAnswer> reception;
+    const char* to;
+    int undecided;
+    int not_synced;
+  };
+  const Case kCases[] = {
+      {"RECIBIDA", {NoVerdict()}, {}, "RECIBIDA", 1, 1},
+      {"RECIBIDA", {Verdict("EN PROCESO")}, {}, "RECIBIDA", 1, 1},
+      {"EN PROCESO", {NoVerdict()}, {Received()}, "RECIBIDA", 1, 1},
+      {"PENDIENTE", {}, {Received()}, "RECIBIDA", 1, 1},
+      {"PENDIENTE", {}, {Returned("43", "CLAVE ACCESO REGISTRADA")}, "EN PROCESO", 1, 1},
+      {"PENDIENTE", {}, {ReturnedWithoutMessages()}, "PENDIENTE", 1, 1},
+      {"ERROR_RED", {}, {Received()}, "RECIBIDA", 1, 1},
+      {"ERROR_RED", {}, {Fault()}, "ERROR_RED", 0, 1},
+      {"RECIBIDA", {Authorized()}, {}, "AUTORIZADO", 0, 0},
+      {"EN PROCESO", {Verdict("NO AUTORIZADO")}, {}, "RECHAZADO", 0, 0},
+      {"PENDIENTE", {}, {Returned("35", "ARCHIVO NO CUMPLE")}, "DEVUELTA", 0, 0},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    const std::string name = std::string(c.from) + " -> " + c.to + " #" + std::to_string(++n);
+    const auto receipt = Stored(n, c.from);
+    sri_.Reset();
+    sri_.QueueAuthorization(c.authorization);
+    sri_.QueueReception(c.reception);
+
+    const auto run = service_->ProcessBackgroundSync(ctx_);
+
+    ASSERT_TRUE(run) << name << ": " << run.error().Message();
+    EXPECT_EQ(Receipt(receipt.TransactionID).SRIStatus, c.to) << name;
+    EXPECT_EQ(run->Undecided, c.undecided) << name;
+    EXPECT_EQ(run->NotSynced(), c.not_synced) << name;
+    SetReceipt(receipt.TransactionID, c.to, "3 days");  // out of the next case's run
+  }
+}
+
+// A run asked for while another is in progress (a forced run during the five-minute one) waits
+// for it and tells what it did, never an empty result of work it skipped.
+TEST_F(ReceiptSyncTest, ARunAskedForDuringAnotherWaitsForItAndTellsItsOutcome) {
+  domain::ElectronicReceipt receipt = Stored(1, "RECIBIDA", "1 minute");
+  const auto waiting = Stored(2, "RECIBIDA", "2 minutes");  // the authority has no verdict yet
   sri_.AnswerFor(Service::kAuthorization, receipt.AccessKey, Held(Authorized()));
   base::Result<domain::ReceiptSyncSummary> first = domain::ReceiptSyncSummary{};
-  std::thread runner([&] { first = service_->ProcessBackgroundSync(ctx_); });
-  ASSERT_TRUE(sri_.WaitForCalls(1));
+  std::thread background([&] { first = service_->ProcessBackgroundSync(ctx_); });
+  ASSERT_TRUE(sri_.WaitForCalls(1));  // held at the newest receipt
 
-  const auto second = service_->ProcessBackgroundSync(ctx_);
+  base::Result<domain::ReceiptSyncSummary> forced = domain::ReceiptSyncSummary{};
+  std::thread forcing([&] { forced = service_->ProcessBackgroundSync(ctx_); });
+  const std::string joined = "[SYNC] Ya hay una sincronización en curso: se espera su resultado";
+  ASSERT_TRUE(logs_.WaitFor(false, joined));
+  // A caller that stops waiting is told so plainly.
+  const auto gone = ctx_.WithCancel();
+  gone.Cancel();
+  const auto given_up = service_->ProcessBackgroundSync(gone);
+  ASSERT_TRUE(logs_.WaitFor(false, joined, 2));
+  // One synchronisation per receipt: the run holds this one.
   const auto single = service_->SyncReceipt(ctx_, receipt, false);
   sri_.Release();
-  runner.join();
+  background.join();
+  forcing.join();
 
-  ASSERT_TRUE(second) << second.error().Message();
-  EXPECT_EQ(second->Authorized, 0);
-  EXPECT_EQ(second->Changed, 0);
-  EXPECT_TRUE(logs_.WaitFor(false, "[SYNC] Ya hay una sincronización en curso: se omite esta ejecución"));
+  ASSERT_FALSE(given_up);
+  EXPECT_EQ(given_up.error().Message(), "ya hay una sincronización en curso; intente de nuevo en unos momentos");
   ASSERT_TRUE(single) << single.error().Message();
   EXPECT_EQ(*single, "RECIBIDA");
   ASSERT_TRUE(first) << first.error().Message();
-  EXPECT_EQ(first->Authorized, 1);
-  EXPECT_EQ(sri_.Calls().size(), 1u);
+  ASSERT_TRUE(forced) << forced.error().Message();
+  for (const auto* run : {&*first, &*forced}) {
+    EXPECT_EQ(run->Authorized, 1);
+    EXPECT_EQ(run->Undecided, 1);
+    EXPECT_EQ(run->Changed, 1);
+    EXPECT_EQ(run->NotSynced(), 1);
+  }
+  EXPECT_EQ(sri_.Calls().size(), 2u) << "one run asked about each receipt once";
   EXPECT_EQ(Receipt(receipt.TransactionID).SRIStatus, "AUTORIZADO");
+  EXPECT_EQ(Receipt(waiting.TransactionID).SRIStatus, "RECIBIDA");
+
+  // Once it is over, the next call runs anew.
+  sri_.Reset();
+  const auto next = service_->ProcessBackgroundSync(ctx_);
+  ASSERT_TRUE(next) << next.error().Message();
+  EXPECT_EQ(next->Authorized, 0);
+  EXPECT_EQ(next->Undecided, 1);
+  EXPECT_EQ(sri_.Calls().size(), 1u);
 }
 
 TEST_F(ReceiptSyncTest, ThePendingQueueListsTheRecentPendingReceipts) {

@@ -205,6 +205,79 @@ TEST_F(TransactionServiceTest, CreateRefusesOtherAmountsThatAreNoNumbers) {
   EXPECT_TRUE(StoredFiles().empty());
 }
 
+// Each line fits its column, yet the sale's total may not: it is refused before anything is
+// written, naming the amount and the limit, on a create and on an update alike.
+TEST_F(TransactionServiceTest, AmountsBeyondTheMoneyColumnAreRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* what;
+    void (*change)(domain::Transaction&);
+    std::string want;  // empty: stored
+  };
+  const std::string limit = " supera el máximo que se puede guardar ($9999999999999.99)";
+  const Case cases[] = {
+      {"a line of 9,000,000,000,000.00 at 15 %",
+       [](domain::Transaction& t) {
+         t.Items = {Item("Lote de maquinaria", 9000000, 1000000, 4)};
+         t.Subtotal15 = 9000000000000;
+         t.Subtotal0 = 0;
+         t.TaxAmount = 1350000000000;
+         t.Amount = 10350000000000;
+       },
+       "el total ($10350000000000.00)" + limit},
+      {"a total just beyond the limit", [](domain::Transaction& t) { t.Amount = 10000000000000; },
+       "el total ($10000000000000.00)" + limit},
+      {"a subtotal beyond the limit", [](domain::Transaction& t) { t.Subtotal0 = 10000000000000; },
+       "el subtotal 0% ($10000000000000.00)" + limit},
+      {"a taxed subtotal beyond the limit", [](domain::Transaction& t) { t.Subtotal15 = 12000000000000.5; },
+       "el subtotal 15% ($12000000000000.50)" + limit},
+      {"VAT beyond the limit", [](domain::Transaction& t) { t.TaxAmount = 10000000000000; },
+       "el IVA ($10000000000000.00)" + limit},
+      {"a total at the limit", [](domain::Transaction& t) {
+         t.Amount = 9999999999999.99;
+         t.Subtotal0 = 9999999999999.99;
+       },
+       ""},
+  };
+  const auto scan = ChosenFile("factura.pdf", kScanBytes);
+  for (const auto& c : cases) {
+    // A new sale.
+    const std::string count = TransactionCount();
+    auto transaction = NewTransaction(sales_);
+    transaction.AttachmentPath = scan;
+    c.change(transaction);
+    const auto created = service_->CreateTransaction(ctx_, transaction, admin_user_);
+    if (c.want.empty()) {
+      ASSERT_TRUE(created) << c.what << ": " << created.error().Message();
+      EXPECT_EQ(Column(transaction.ID, "amount::text"), "9999999999999.99") << c.what;
+      continue;
+    }
+    ASSERT_FALSE(created) << c.what;
+    EXPECT_EQ(created.error().Message(), c.want) << c.what;
+    EXPECT_TRUE(created.error().Is(base::ErrorKind::InvalidInput)) << c.what;
+    EXPECT_EQ(TransactionCount(), count) << c.what;
+
+    // The same amounts on a stored sale leave it as it was.
+    auto stored = CreateSale();
+    auto changed = Load(stored.ID);
+    changed.Description = "cambiada";
+    changed.AttachmentPath = scan;
+    c.change(changed);
+    const auto updated = service_->UpdateTransaction(ctx_, changed, admin_user_);
+    ASSERT_FALSE(updated) << c.what;
+    EXPECT_EQ(updated.error().Message(), c.want) << c.what;
+    EXPECT_TRUE(updated.error().Is(base::ErrorKind::InvalidInput)) << c.what;
+    EXPECT_EQ(Column(stored.ID, "description || ' ' || amount::text || ' ' || subtotal_15::text || ' ' || "
+                                "tax_amount::text"),
+              "Venta de mostrador 11.50 0.00 0.00")
+        << c.what;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM transaction_items WHERE transaction_id = " + std::to_string(stored.ID)),
+              "0")
+        << c.what;
+  }
+  // Only the sale at the limit brought its copy.
+  EXPECT_EQ(StoredFiles().size(), 1u);
+}
+
 TEST_F(TransactionServiceTest, CreateStoresASaleWithItemsReimbursementsAndAttachment) {
   auto sale = NewTransaction(sales_, 12.65);
   sale.Subtotal15 = 11;

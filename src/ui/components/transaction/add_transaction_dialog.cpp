@@ -11,6 +11,7 @@
 
 #include "base/context.h"
 #include "domain/codes.h"
+#include "domain/transaction_amounts.h"
 #include "ui/components/category/add_category_dialog.h"
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/dialog_presenter.h"
@@ -134,11 +135,16 @@ void AddTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> b
     back->Refuse(QString::fromStdString(*tip), form_->TipEntry());
     return;
   }
+  domain::Transaction sale = BuildSale(entry, account_id_);
+  if (auto fits = domain::CheckAmountsFitColumns(sale); !fits) {
+    back->Refuse(fits.error(), form_->Items());
+    return;
+  }
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Espere..."));
   QPointer<QObject> receiver = main_window_.data();
-  RunInWorker([self = shared_from_this(), entry = std::move(entry), back = std::move(back), progress, receiver] {
-    domain::Transaction sale = BuildSale(entry, self->account_id_);
+  RunInWorker([self = shared_from_this(), sale = std::move(sale), back = std::move(back), progress,
+               receiver]() mutable {
     if (!sale.TaxPayerID) {
       // The final consumer when nobody was chosen; without it the sale has no customer.
       auto final_consumer = self->services_.tax_payers->GetByIdentification(

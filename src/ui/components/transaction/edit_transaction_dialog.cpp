@@ -10,6 +10,7 @@
 
 #include "base/context.h"
 #include "domain/codes.h"
+#include "domain/transaction_amounts.h"
 #include "ui/components/category/add_category_dialog.h"
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/dialog_presenter.h"
@@ -207,14 +208,19 @@ void EditTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> 
     back->Refuse(QString::fromStdString(*tip), form_->TipEntry());
     return;
   }
+  domain::Transaction sale = BuildSale(entry, account_id_);
+  if (auto fits = domain::CheckAmountsFitColumns(sale); !fits) {
+    back->Refuse(fits.error(), form_->Items());
+    return;
+  }
+  sale.ID = transaction_id_;
+  sale.TransactionNumber = number_;
 
   QPointer<BusyDialog> progress = OpenBusyDialog(main_window_, QStringLiteral("Guardando..."));
   QPointer<QObject> receiver = main_window_.data();
-  RunInWorker([self = shared_from_this(), entry = std::move(entry), back = std::move(back), progress, receiver] {
+  RunInWorker([self = shared_from_this(), sale = std::move(sale), back = std::move(back), progress,
+               receiver]() mutable {
     const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
-    domain::Transaction sale = BuildSale(entry, self->account_id_);
-    sale.ID = self->transaction_id_;
-    sale.TransactionNumber = self->number_;
     // The receipt may have gone to the authority since the form opened.
     auto stored = self->services_.transactions->GetTransactionByID(ctx, sale.ID, {});
     base::Status saved = stored ? CheckReceiptOpen(*stored) : base::Status(std::unexpected(stored.error()));

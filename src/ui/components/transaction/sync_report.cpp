@@ -38,6 +38,14 @@ QString SyncProblems(const domain::ReceiptSyncSummary& summary) {
 
 SyncReport ForcedSyncReport(const domain::ReceiptSyncSummary& summary) {
   QString text = QStringLiteral("Se procesaron %1 comprobantes.").arg(summary.Authorized);
+  if (summary.Undecided > 0) {
+    text += QStringLiteral("\n\n") +
+            Counted(summary.Undecided,
+                    QStringLiteral("1 comprobante sigue pendiente: el SRI aún no ha dado su respuesta. Se "
+                                   "consultará automáticamente cada 5 minutos."),
+                    QStringLiteral("%1 comprobantes siguen pendientes: el SRI aún no ha dado su respuesta. Se "
+                                   "consultarán automáticamente cada 5 minutos."));
+  }
   if (const QString problems = SyncProblems(summary); !problems.isEmpty()) text += QStringLiteral("\n\n") + problems;
   return {summary.NotSynced() > 0 ? QStringLiteral("Sincronización Incompleta") : QStringLiteral("Sincronización Completa"),
           text};

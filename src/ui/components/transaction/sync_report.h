@@ -17,8 +17,9 @@ struct SyncReport {
 QString SyncProblems(const domain::ReceiptSyncSummary& summary);
 
 // The forced run's message: "Sincronización Completa" only when no receipt stayed pending,
-// otherwise "Sincronización Incompleta"; either with "Se procesaron %d comprobantes." and
-// the run's problems.
+// not even one the authority has yet to decide, otherwise "Sincronización Incompleta"; either
+// with "Se procesaron %d comprobantes.", the receipts still waiting for the authority and the
+// run's problems.
 SyncReport ForcedSyncReport(const domain::ReceiptSyncSummary& summary);
 
 }  // namespace sorlen::ui::components::transaction
