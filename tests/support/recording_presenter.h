@@ -22,6 +22,7 @@ class RecordingPresenter : public ui::components::DialogPresenter {
     Kind kind;
     QString title;
     QString text;
+    QString default_answer = {};  // of a question: the button Enter would press
   };
 
   std::vector<Seen> seen;
@@ -39,18 +40,16 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   }
   void Confirmation(QWidget*, const QString& title, const QString& text,
                     std::function<void(bool)> answered) override {
-    seen.push_back({Kind::kConfirmation, title, text});
-    bool yes = true;
-    if (!answers.empty()) {
-      yes = answers.front();
-      answers.pop_front();
-    }
-    if (answered) answered(yes);
+    Ask(title, text,
+        ui::components::DefaultAnswer(ui::components::Consequence::kIrreversible, QStringLiteral("Sí"),
+                                      QStringLiteral("No")),
+        std::move(answered));
   }
-  void Choice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
-              const QString& dismiss_text, std::function<void(bool)> answered) override {
+  void Choice(QWidget*, const QString& title, const QString& text, const QString& confirm_text,
+              const QString& dismiss_text, ui::components::Consequence consequence,
+              std::function<void(bool)> answered) override {
     choice_buttons.emplace_back(confirm_text, dismiss_text);
-    Confirmation(parent, title, text, std::move(answered));
+    Ask(title, text, ui::components::DefaultAnswer(consequence, confirm_text, dismiss_text), std::move(answered));
   }
   void Open(QDialog* dialog) override {
     opened.emplace_back(dialog);
@@ -74,6 +73,18 @@ class RecordingPresenter : public ui::components::DialogPresenter {
       }
     }
     return nullptr;
+  }
+
+ private:
+  void Ask(const QString& title, const QString& text, const QString& default_answer,
+           std::function<void(bool)> answered) {
+    seen.push_back({Kind::kConfirmation, title, text, default_answer});
+    bool yes = true;
+    if (!answers.empty()) {
+      yes = answers.front();
+      answers.pop_front();
+    }
+    if (answered) answered(yes);
   }
 };
 

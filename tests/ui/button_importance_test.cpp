@@ -340,7 +340,9 @@ TEST_F(ButtonImportanceTest, TheTransactionDialogs) {
       ASSERT_NE(confirmation, nullptr);
       QAbstractButton* yes = ButtonWithText(confirmation, QStringLiteral("Sí"));
       ASSERT_NE(yes, nullptr);
-      EXPECT_EQ(components::ImportanceOf(yes), Importance::kHigh) << "confirmation's yes";
+      EXPECT_EQ(components::ImportanceOf(yes), Importance::kDanger) << "confirmation's yes deletes";
+      ASSERT_NE(confirmation->defaultButton(), nullptr);
+      EXPECT_EQ(confirmation->defaultButton()->text(), QStringLiteral("No")) << "Enter keeps the account";
       Picture(confirmation, QStringLiteral("importance_delete_confirmation_%1").arg(VariantName(variant)));
       ButtonWithText(confirmation, QStringLiteral("No"))->click();
       testing::Settle();

@@ -104,6 +104,7 @@ TEST_F(EmissionPointDialogTest, LoweringTheSequenceWarnsWithBothNumbers) {
   ASSERT_EQ(presenter_->seen.size(), 1u);
   EXPECT_EQ(presenter_->seen[0].kind, testing::RecordingPresenter::Kind::kConfirmation);
   EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("⚠ Advertencia Crítica"));
+  EXPECT_EQ(presenter_->seen[0].default_answer, QStringLiteral("No")) << "Enter keeps the sequence";
   EXPECT_TRUE(presenter_->seen[0].text.startsWith(
       QStringLiteral("Está a punto de cambiar el secuencial de facturación de 1500 a 1400.\n\n")))
       << presenter_->seen[0].text.toStdString();

@@ -323,6 +323,7 @@ TEST_F(KeyboardFormsTest, EscapeAsksBeforeDiscardingATypedExpense) {
   Press(Qt::Key_Escape);
   ASSERT_EQ(presenter_->choice_buttons.size(), 1u);
   EXPECT_EQ(presenter_->seen.back().title, QStringLiteral("Descartar Datos"));
+  EXPECT_EQ(presenter_->seen.back().default_answer, QStringLiteral("Seguir Editando"));
   ASSERT_FALSE(second.isNull());
   EXPECT_TRUE(second->isVisible()) << "kept editing";
   EXPECT_EQ(testing::Child<QLineEdit>(typed, "expenseAmount")->text(), QStringLiteral("12.00"));

@@ -273,6 +273,7 @@ TEST_F(RecurringManagerTest, EditPauseResumeAndDelete) {
   Press("ruleDelete");
   EXPECT_EQ(presenter_->seen.front().title, QStringLiteral("Confirmar"));
   EXPECT_EQ(presenter_->seen.front().text, QStringLiteral("¿Está seguro de eliminar esta regla recurrente?"));
+  EXPECT_EQ(presenter_->seen.front().default_answer, QStringLiteral("No")) << "Enter keeps the rule";
   EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("Regla eliminada correctamente"));
   EXPECT_TRUE(Table().empty());
   EXPECT_EQ(Scalar("SELECT count(*) FROM recurring_transactions WHERE id = " + rule), "0");

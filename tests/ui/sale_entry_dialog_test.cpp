@@ -67,6 +67,7 @@ TEST_F(SaleEntryDialogTest, ThePartsExampleIsShownAndStoredToTheCent) {
   const auto& asked = presenter_->seen.back();
   EXPECT_EQ(asked.kind, RecordingPresenter::Kind::kConfirmation);
   EXPECT_EQ(asked.title, QStringLiteral("Transacción Creada"));
+  EXPECT_EQ(asked.default_answer, QStringLiteral("Emitir Factura Ahora")) << "the next step, nothing lost";
   EXPECT_EQ(asked.text, QStringLiteral("La venta se registró exitosamente.\n¿Desea emitir la factura electrónica al "
                                        "SRI en este momento?"));
   EXPECT_EQ(presenter_->choice_buttons.back(),

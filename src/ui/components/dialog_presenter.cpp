@@ -31,16 +31,18 @@ class MessageBoxPresenter : public DialogPresenter {
 
   void Confirmation(QWidget* parent, const QString& title, const QString& text,
                     std::function<void(bool)> answered) override {
-    Choice(parent, title, text, QStringLiteral("Sí"), QStringLiteral("No"), std::move(answered));
+    Choice(parent, title, text, QStringLiteral("Sí"), QStringLiteral("No"), Consequence::kIrreversible,
+           std::move(answered));
   }
 
   void Choice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
-              const QString& dismiss_text, std::function<void(bool)> answered) override {
+              const QString& dismiss_text, Consequence consequence, std::function<void(bool)> answered) override {
     QMessageBox* box = NewMessageBox(parent, QMessageBox::Question, title, text);
     QPushButton* yes = box->addButton(confirm_text, QMessageBox::YesRole);
-    box->addButton(dismiss_text, QMessageBox::NoRole);
-    SetImportance(yes, Importance::kHigh);
-    box->setDefaultButton(yes);
+    QPushButton* no = box->addButton(dismiss_text, QMessageBox::NoRole);
+    SetImportance(yes, ConfirmImportance(consequence));
+    box->setDefaultButton(DefaultAnswer(consequence, confirm_text, dismiss_text) == confirm_text ? yes : no);
+    box->setEscapeButton(no);
     QObject::connect(box, &QMessageBox::finished, box, [box, yes, answered = std::move(answered)](int) {
       if (answered) answered(box->clickedButton() == yes);
     });
@@ -70,6 +72,14 @@ std::unique_ptr<DialogPresenter>& Current() {
 }
 
 }  // namespace
+
+QString DefaultAnswer(Consequence consequence, const QString& confirm_text, const QString& dismiss_text) {
+  return consequence == Consequence::kProceeds ? confirm_text : dismiss_text;
+}
+
+Importance ConfirmImportance(Consequence consequence) {
+  return consequence == Consequence::kProceeds ? Importance::kHigh : Importance::kDanger;
+}
 
 std::unique_ptr<DialogPresenter> NewMessageBoxPresenter() { return std::make_unique<MessageBoxPresenter>(); }
 
@@ -122,8 +132,8 @@ void ShowConfirmation(QWidget* parent, const QString& title, const QString& text
 }
 
 void ShowChoice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,
-                const QString& dismiss_text, std::function<void(bool)> answered) {
-  Presenter().Choice(parent, title, text, confirm_text, dismiss_text, std::move(answered));
+                const QString& dismiss_text, Consequence consequence, std::function<void(bool)> answered) {
+  Presenter().Choice(parent, title, text, confirm_text, dismiss_text, consequence, std::move(answered));
 }
 
 }  // namespace sorlen::ui::components

@@ -148,6 +148,7 @@ void EmissionPointDialog::EditPoint(int row) {
 
   auto* editor = new EntryDialog(window_);
   editor->setObjectName(QStringLiteral("sequenceEditor"));
+  editor->AskBeforeDiscarding();
   editor->setWindowTitle(QStringLiteral("Ajustar Secuenciales"));
   auto* layout = new QVBoxLayout(editor);
   layout->setContentsMargins(18, 16, 18, 12);

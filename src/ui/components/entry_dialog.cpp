@@ -118,7 +118,8 @@ void EntryDialog::AskThenDiscard() {
   QPointer<EntryDialog> self = this;
   ShowChoice(this, QStringLiteral("Descartar Datos"),
              QStringLiteral("El formulario tiene datos sin guardar. ¿Desea descartarlos?"),
-             QStringLiteral("Descartar"), QStringLiteral("Seguir Editando"), [self](bool discard) {
+             QStringLiteral("Descartar"), QStringLiteral("Seguir Editando"), Consequence::kIrreversible,
+             [self](bool discard) {
                if (!self) return;
                self->asking_ = false;
                if (discard) self->reject();

@@ -111,6 +111,7 @@ AccountInput AccountFields::Input() const {
 FormDialog* NewAccountFormDialog(QWidget* parent, const QString& title, QWidget* amount, AccountFields& fields) {
   auto* dialog = new FormDialog(title, QStringLiteral("Guardar"), QStringLiteral("Cancelar"), parent);
   dialog->resize(480, 300);
+  dialog->AskBeforeDiscarding();
   amount->setParent(dialog);
   amount->setObjectName(QStringLiteral("accountAmount"));
   fields = AccountFields{.name = new QLineEdit(dialog), .type = NewTypeSelect(dialog), .amount = amount,

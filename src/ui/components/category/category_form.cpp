@@ -103,6 +103,7 @@ CategoryInput CategoryFields::Input() const {
 FormDialog* NewCategoryFormDialog(QWidget* parent, const QString& title, CategoryFields& fields) {
   auto* dialog = new FormDialog(title, QStringLiteral("Guardar"), QStringLiteral("Cancelar"), parent);
   dialog->resize(550, 300);
+  dialog->AskBeforeDiscarding();
   fields = CategoryFields{.name = new QLineEdit(dialog), .type = NewTypeSelect(dialog), .budget = new QLineEdit(dialog)};
   fields.name->setObjectName(QStringLiteral("categoryName"));
   fields.type->setObjectName(QStringLiteral("categoryType"));

@@ -19,6 +19,7 @@ AddTaxPayerDialog::AddTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerSe
 void AddTaxPayerDialog::Show() {
   auto* dialog = new EntryDialog(window_);
   dialog->setObjectName(QStringLiteral("addTaxPayerDialog"));
+  dialog->AskBeforeDiscarding();
   dialog->setWindowTitle(QStringLiteral("Nuevo Cliente"));
   dialog->resize(500, 450);
   const TaxPayerForm form = NewTaxPayerForm(dialog);

@@ -94,6 +94,7 @@ void AddressManager::ShowAddressDialog(std::optional<domain::TaxPayerAddress> ex
   auto* dialog = new FormDialog(existing ? QStringLiteral("Editar Dirección") : QStringLiteral("Nueva Dirección"),
                                 QStringLiteral("Guardar"), QStringLiteral("Cancelar"), window_);
   dialog->setObjectName(QStringLiteral("addressDialog"));
+  dialog->AskBeforeDiscarding();
   dialog->resize(600, 380);
   QLineEdit* alias = NewEntry("addressAliasEntry", 100, dialog);
   QLineEdit* line1 = NewEntry("addressLine1Entry", 300, dialog);

@@ -142,6 +142,7 @@ void CustomerSearchDialog::ShowCreateDialog() {
   auto* form = new FormDialog(QStringLiteral("Nuevo Cliente"), QStringLiteral("Guardar"), QStringLiteral("Cancelar"),
                               dialog_ ? static_cast<QWidget*>(dialog_.data()) : window_.data());
   form->setObjectName(QStringLiteral("quickCustomerForm"));
+  form->AskBeforeDiscarding();
   form->resize(520, 350);
   auto* identification = Entry(QStringLiteral("17900..."), "quickIdentification", form);
   auto* name = Entry(QStringLiteral("Razón Social"), "quickName", form);

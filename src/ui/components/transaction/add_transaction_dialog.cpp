@@ -174,7 +174,7 @@ void AddTransactionDialog::Saved(const domain::Transaction& sale) {
   ShowChoice(main_window_, QStringLiteral("Transacción Creada"),
              QStringLiteral("La venta se registró exitosamente.\n¿Desea emitir la factura electrónica al SRI en este "
                             "momento?"),
-             QStringLiteral("Emitir Factura Ahora"), QStringLiteral("Cerrar"),
+             QStringLiteral("Emitir Factura Ahora"), QStringLiteral("Cerrar"), Consequence::kProceeds,
              [self = shared_from_this(), id = sale.ID](bool emit_now) {
                if (self->callback_) self->callback_();
                if (emit_now && self->emit_invoice_now_) self->emit_invoice_now_(id);

@@ -36,6 +36,7 @@ AdjustmentDialogHandler::AdjustmentDialogHandler(QWidget* parent, std::shared_pt
   auto* dialog = new FormDialog(QStringLiteral("Crear Transacción de Ajuste"), QStringLiteral("Crear"),
                                 QStringLiteral("Cancelar"), parent);
   dialog->setObjectName(QStringLiteral("adjustmentDialog"));
+  dialog->AskBeforeDiscarding();
   dialog_ = dialog;
   ValidatedForm* form = dialog->Form();
   description_ = new QPlainTextEdit(form);

@@ -72,6 +72,7 @@ void ItemDialog::Show() {
   auto* form = new FormDialog(QStringLiteral("Nuevo Ítem"), QStringLiteral("Agregar"), QStringLiteral("Cancelar"),
                               parent_);
   form->setObjectName(QStringLiteral("itemDialog"));
+  form->AskBeforeDiscarding();
   form->resize(500, 500);
   form_ = form;
   code_ = new QLineEdit(form);

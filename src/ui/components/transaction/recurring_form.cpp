@@ -63,6 +63,7 @@ void RecurringForm::Show() {
   dialog_ = new FormDialog(QStringLiteral("Regla Recurrente"), QStringLiteral("Guardar"), QStringLiteral("Cancelar"),
                            window_);
   dialog_->setObjectName(QStringLiteral("recurringForm"));
+  dialog_->AskBeforeDiscarding();
   ValidatedForm* form = dialog_->Form();
   desc_entry_ = new QLineEdit(form);
   desc_entry_->setObjectName(QStringLiteral("ruleDescription"));

@@ -71,6 +71,7 @@ void ReimbursementDialog::Show() {
   auto* form = new FormDialog(QStringLiteral("Agregar Reembolso"), QStringLiteral("Agregar"),
                               QStringLiteral("Cancelar"), parent_);
   form->setObjectName(QStringLiteral("reimbursementDialog"));
+  form->AskBeforeDiscarding();
   form->resize(500, 600);
   form_ = form;
   id_type_ = new QComboBox(form);

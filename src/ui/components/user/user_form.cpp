@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ui/components/form_dialog.h"
+#include "ui/components/select_with_entry.h"
 #include "ui/components/user/user_refusals.h"
 #include "ui/components/validated_form.h"
 
@@ -74,11 +75,14 @@ UserInput UserFields::Input() const {
 FormDialog* NewUserFormDialog(QWidget* parent, const QString& title, UserFields& fields) {
   auto* dialog = new FormDialog(title, QStringLiteral("Guardar"), QStringLiteral("Cancelar"), parent);
   dialog->resize(450, 400);
+  dialog->AskBeforeDiscarding();
   fields = UserFields{.username = new QLineEdit(dialog),
                       .password = new QLineEdit(dialog),
                       .first_name = new QLineEdit(dialog),
                       .last_name = new QLineEdit(dialog),
-                      .role = new QComboBox(dialog),
+                      .role = new SelectWithEntry({QStringLiteral("Admin"), QStringLiteral("Supervisor"),
+                                                   QStringLiteral("Cajero")},
+                                                  QString::fromLatin1(kDefaultRole), dialog),
                       .role_description = new QLabel(dialog)};
   fields.username->setObjectName(QStringLiteral("userUsername"));
   fields.password->setObjectName(QStringLiteral("userPassword"));
@@ -86,11 +90,7 @@ FormDialog* NewUserFormDialog(QWidget* parent, const QString& title, UserFields&
   fields.first_name->setObjectName(QStringLiteral("userFirstName"));
   fields.last_name->setObjectName(QStringLiteral("userLastName"));
   fields.role->setObjectName(QStringLiteral("userRole"));
-  fields.role->setEditable(true);
-  fields.role->setInsertPolicy(QComboBox::NoInsert);
   fields.role->setSizePolicy(QSizePolicy::Expanding, fields.role->sizePolicy().verticalPolicy());
-  fields.role->addItems({QStringLiteral("Admin"), QStringLiteral("Supervisor"), QStringLiteral("Cajero")});
-  fields.role->setCurrentText(QString::fromLatin1(kDefaultRole));
   fields.role_description->setObjectName(QStringLiteral("userRoleDescription"));
   fields.role_description->setWordWrap(true);
   fields.role_description->setText(RoleDescription(fields.role->currentText()));

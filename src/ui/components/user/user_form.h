@@ -58,7 +58,8 @@ struct UserFields {
 // The 450 x 400 form dialog "Guardar"/"Cancelar" titled `title` over `parent` with the rows
 // "Usuario", "Contraseña" (hidden text), "Nombre", "Apellido" and "Rol": a select of "Admin",
 // "Supervisor" and "Cajero" that takes any text, starting at "Cajero", with the description
-// of the role under it, following every change. Not opened yet.
+// of the role under it, following every change. Escape asks before dropping typed data. Not
+// opened yet.
 FormDialog* NewUserFormDialog(QWidget* parent, const QString& title, UserFields& fields);
 
 }  // namespace sorlen::ui::components::user

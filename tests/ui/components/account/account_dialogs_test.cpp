@@ -264,6 +264,7 @@ TEST_F(AccountDialogsTest, DeleteAsksFirstAndRefusesAnAccountWithTransactions) {
     ASSERT_FALSE(presenter_->seen.empty()) << c.what;
     EXPECT_EQ(presenter_->seen[0].kind, RecordingPresenter::Kind::kConfirmation);
     EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Confirmar Eliminación"));
+    EXPECT_EQ(presenter_->seen[0].default_answer, QStringLiteral("No")) << "Enter keeps the account";
     EXPECT_EQ(presenter_->seen[0].text,
               QStringLiteral("¿Está seguro de que desea eliminar la cuenta? Esta acción no se puede deshacer.\n"));
     ASSERT_TRUE(WaitUntil([&] { return presenter_->OpenDialog<BusyDialog>() == nullptr; })) << c.what;

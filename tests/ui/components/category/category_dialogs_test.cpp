@@ -278,6 +278,7 @@ TEST_F(CategoryDialogsTest, DeleteRefusesACategoryWithTransactions) {
     NewDeleteCategoryDialog(&window_, loggers_.error, ui_.services.CatService, Reload(), std::stoll(c.id))->Show();
     ASSERT_FALSE(presenter_->seen.empty()) << c.what;
     EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Confirmar Eliminación"));
+    EXPECT_EQ(presenter_->seen[0].default_answer, QStringLiteral("No")) << "Enter keeps the category";
     EXPECT_EQ(presenter_->seen[0].text,
               QStringLiteral("¿Está seguro de que desea eliminar la categoria? Esta acción no se puede deshacer.\n"));
     ASSERT_TRUE(WaitUntil([&] {

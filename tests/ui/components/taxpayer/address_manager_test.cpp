@@ -161,6 +161,7 @@ TEST_F(AddressManagerTest, AddressesAreAddedEditedMadeDefaultAndDeleted) {
   }
   EXPECT_EQ(presenter_->seen.size(), 1u);
   EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Borrar Dirección"));
+  EXPECT_EQ(presenter_->seen[0].default_answer, QStringLiteral("No")) << "Enter keeps the address";
   EXPECT_EQ(presenter_->seen[0].text, QStringLiteral("¿Está seguro que desea eliminar esta dirección?"));
   auto read = Service()->GetByID(base::Context::Background(), customer.ID,
                                  domain::ApplyOptions<domain::TaxPayerOptions>({domain::WithAddresses}));

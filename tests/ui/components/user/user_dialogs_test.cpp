@@ -242,6 +242,7 @@ TEST_F(UserDialogsTest, DeleteByAnAdminOrTheServicesRefusal) {
     NewDeleteUserDialog(&window_, loggers_.error, ui_.services.UserService, Reload(), c.deleted, c.acting)->Show();
     ASSERT_FALSE(presenter_->seen.empty()) << c.what;
     EXPECT_EQ(presenter_->seen[0].title, QStringLiteral("Confirmar Eliminación"));
+    EXPECT_EQ(presenter_->seen[0].default_answer, QStringLiteral("No")) << "Enter keeps the user";
     EXPECT_EQ(presenter_->seen[0].text,
               QStringLiteral("¿Está seguro de que desea eliminar al usuario '%1'?")
                   .arg(QString::fromStdString(c.deleted.Username)));
