@@ -30,4 +30,30 @@ const Error& Error::Root() const {
   return *e;
 }
 
+const Error* Error::Find(ErrorKind kind) const {
+  for (const Error* e = this; e != nullptr; e = e->Cause()) {
+    if (e->kind_ == kind) return e;
+  }
+  return nullptr;
+}
+
+const Error* ExplainedCause(const Error& error) {
+  const Error* above = nullptr;
+  for (const Error* e = &error; e != nullptr; above = e, e = e->Cause()) {
+    if (e->Kind() != ErrorKind::External) continue;
+    if (above == nullptr || above->Message().find(e->Message()) != std::string::npos) return nullptr;
+    return above;
+  }
+  return nullptr;
+}
+
+std::string LogText(const Error& error) {
+  std::string text = error.Message();
+  for (const Error* e = &error; e->Cause() != nullptr; e = e->Cause()) {
+    const std::string& cause = e->Cause()->Message();
+    if (e->Message().find(cause) == std::string::npos) text += " <- " + cause;
+  }
+  return text;
+}
+
 }  // namespace sorlen::base

@@ -24,6 +24,16 @@ enum class ErrorKind {
   Database,
   // A commit whose answer was lost and whose outcome the server could not be asked about.
   OutcomeUnknown,
+  // Words of an outside library, of the operating system or of an outside service (OpenSSL,
+  // libxml2, libcurl, libxlsxwriter, cairo, the e-mail API): for the log, never for a person.
+  External,
+  // The signing certificate: its file cannot be read, is no certificate file, holds no usable
+  // private key, refuses the password, or is outside its validity period.
+  CertificateUnreadable,
+  CertificateFormat,
+  CertificateKey,
+  CertificatePassword,
+  CertificateExpired,
 };
 
 // An error value: its full text plus the wrapped cause, like a chain of
@@ -46,6 +56,8 @@ class Error {
   bool Is(ErrorKind kind) const;
   // The innermost error of the chain.
   const Error& Root() const;
+  // The outermost link of the chain with the kind, or null.
+  const Error* Find(ErrorKind kind) const;
 
  private:
   std::string message_;
@@ -64,6 +76,20 @@ inline std::unexpected<Error> Fail(Error error) { return std::unexpected<Error>(
 inline std::unexpected<Error> Wrap(Error cause, std::string_view context) {
   return std::unexpected<Error>(Error::Wrap(std::move(cause), context));
 }
+
+// An outside text (a library's, the system's) kept as the cause of the Spanish `message` that
+// says what it means to a person; `kind` tells callers what happened.
+inline Error Explain(std::string external_text, std::string message, ErrorKind kind = ErrorKind::Generic) {
+  return Error::WrapAs(Error(std::move(external_text), ErrorKind::External), std::move(message), kind);
+}
+
+// The Spanish words that an outside text was put into: the link right above the chain's first
+// External link, when that link does not repeat the outside text. Null otherwise.
+const Error* ExplainedCause(const Error& error);
+
+// Every link's text, for the log: the outermost message, then each cause that its parent's
+// text does not already hold, after " <- ".
+std::string LogText(const Error& error);
 
 inline bool IsNoRows(const Error& e) { return e.Is(ErrorKind::NoRows); }
 inline bool IsDeadline(const Error& e) { return e.Is(ErrorKind::DeadlineExceeded); }

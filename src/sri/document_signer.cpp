@@ -2,30 +2,22 @@
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
-
+#include "base/clock.h"
 #include "brastell/signer/xades_signer.h"
-#include "base/read_file.h"
+#include "sri/signing_certificate.h"
 
 namespace sorlen::sri {
 
 namespace {
 
-using SignFunction = base::Result<std::string> (*)(std::string_view, std::string_view,
-                                                 const brastell::signer::SignOptions&);
-
-// Reads the file anew, signs, and wipes the copy of the password it made.
-base::Result<std::string> SignFile(SignFunction sign, const char* failure, const std::string& path,
+// Opens the file anew and signs.
+base::Result<std::string> SignFile(std::string_view root_name, const char* failure, const std::string& path,
                                    const std::string& password, const std::string& document,
                                    domain::HashAlgorithm algorithm) {
-  auto p12 = base::ReadWholeFile(path);
-  if (!p12) return base::Wrap(p12.error(), "error al leer el certificado .p12");
-  brastell::signer::SignOptions options{password,
-                                        brastell::crypto::HashAlgorithmFromNumber(static_cast<int>(algorithm))};
-  auto signed_text = sign(document, *p12, options);
-  OPENSSL_cleanse(options.Password.data(), options.Password.size());
+  auto key_store = OpenSigningCertificate(path, password, base::Now());
+  if (!key_store) return base::Fail(std::move(key_store.error()));
+  auto signed_text = brastell::signer::SignWithKeyStore(
+      document, *key_store, root_name, brastell::crypto::HashAlgorithmFromNumber(static_cast<int>(algorithm)));
   if (!signed_text) return base::Wrap(signed_text.error(), failure);
   return signed_text;
 }
@@ -38,12 +30,12 @@ DocumentSigner::DocumentSigner(std::string p12_path, std::string password)
 DocumentSigner::~DocumentSigner() { OPENSSL_cleanse(password_.data(), password_.size()); }
 
 base::Result<std::string> DocumentSigner::Sign(const std::string& document, domain::HashAlgorithm algorithm) {
-  return SignFile(brastell::signer::SignInvoice, "error al firmar el XML", p12Path_, password_, document, algorithm);
+  return SignFile("factura", "error al firmar el XML", p12Path_, password_, document, algorithm);
 }
 
 base::Result<std::string> DocumentSigner::SignCreditNote(const std::string& document,
                                                          domain::HashAlgorithm algorithm) {
-  return SignFile(brastell::signer::SignCreditNote, "error al firmar la Nota de Crédito", p12Path_, password_,
+  return SignFile("notaCredito", "error al firmar la Nota de Crédito", p12Path_, password_,
                   document, algorithm);
 }
 

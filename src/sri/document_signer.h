@@ -8,7 +8,7 @@
 namespace sorlen::sri {
 
 // Signs receipts with the issuer's PKCS#12 file. The file is read and decoded anew at every
-// call, so a replaced certificate takes effect at once. The password is kept only here and
+// call, so a replaced certificate takes effect at once; an expired one does not sign. The password is kept only here and
 // never appears in an error text.
 class DocumentSigner final : public domain::DocumentSigner {
  public:
@@ -17,9 +17,10 @@ class DocumentSigner final : public domain::DocumentSigner {
   DocumentSigner(const DocumentSigner&) = delete;
   DocumentSigner& operator=(const DocumentSigner&) = delete;
 
-  // "error al leer el certificado .p12: ..." or "error al firmar el XML: ...".
+  // The certificate's problems as OpenSigningCertificate words them, or "error al firmar el
+  // XML: ...".
   base::Result<std::string> Sign(const std::string& document, domain::HashAlgorithm algorithm) override;
-  // "error al leer el certificado .p12: ..." or "error al firmar la Nota de Crédito: ...".
+  // The certificate's problems, or "error al firmar la Nota de Crédito: ...".
   base::Result<std::string> SignCreditNote(const std::string& document, domain::HashAlgorithm algorithm) override;
 
  private:

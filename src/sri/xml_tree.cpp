@@ -93,7 +93,10 @@ base::Result<XmlElement> ParseXml(std::string_view text) {
     return base::Fail("el XML declara un DOCTYPE, que no se admite", base::ErrorKind::InvalidInput);
   }
   if (!document || !parser->wellFormed) {
-    return base::Fail(messages.Detail(ParserMessage(parser.get())), base::ErrorKind::InvalidInput);
+    // libxml2's words, kept as its text and marked as not meant for a person.
+    const std::string detail = messages.Detail(ParserMessage(parser.get()));
+    return base::Fail(base::Error::WrapAs(base::Error(detail, base::ErrorKind::External), detail,
+                                          base::ErrorKind::InvalidInput));
   }
   const xmlNode* root = xmlDocGetRootElement(document.get());
   if (root == nullptr) return base::Fail("documento XML sin elemento raíz", base::ErrorKind::InvalidInput);

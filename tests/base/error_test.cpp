@@ -35,5 +35,35 @@ TEST(ErrorTest, ResultCarriesErrorValue) {
   EXPECT_TRUE(failed.error().Is(ErrorKind::InvalidInput));
 }
 
+TEST(ErrorTest, OutsideWordsAreFoundForTheLogAndTheirSpanishForThePerson) {
+  const Error explained = Explain("open /x.p12: No such file or directory", "el archivo no existe", ErrorKind::NotFound);
+  const Error wrapped = Error::Wrap(Error::Wrap(explained, "failed to create CSV file"), "no se pudo guardar");
+  struct Case {
+    const char* what;
+    Error error;
+    const char* explained;  // null: none
+    const char* logged;
+  };
+  const Case kCases[] = {
+      {"explained under two steps", wrapped, "el archivo no existe",
+       "no se pudo guardar: failed to create CSV file: el archivo no existe <- open /x.p12: No such file or directory"},
+      {"outside words repeated above", Error::Wrap(Error("mac verify failure", ErrorKind::External), "failed"),
+       nullptr, "failed: mac verify failure"},
+      {"no outside words", Error::WrapAs(Error("raíz"), "otro texto"), nullptr, "otro texto <- raíz"},
+  };
+  for (const auto& c : kCases) {
+    const Error* found = ExplainedCause(c.error);
+    if (c.explained == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.what;
+    } else {
+      ASSERT_NE(found, nullptr) << c.what;
+      EXPECT_EQ(found->Message(), c.explained) << c.what;
+    }
+    EXPECT_EQ(LogText(c.error), c.logged) << c.what;
+  }
+  EXPECT_EQ(wrapped.Find(ErrorKind::NotFound), wrapped.Cause()->Cause());
+  EXPECT_EQ(wrapped.Find(ErrorKind::Network), nullptr);
+}
+
 }  // namespace
 }  // namespace sorlen::base

@@ -3,6 +3,11 @@
 // Certificate files for the signer tests, made once per test program with the openssl
 // command line in a private folder that goes away at exit.
 
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -34,6 +39,36 @@ class TestCertificates {
     return pem;
   }
 
+  // A PKCS#12 file of the RSA signer whose certificate is valid from `from_days` to `to_days`
+  // days from now (negative: in the past), so that expired and future certificates can be tried.
+  fs::path Dated(const std::string& name, long from_days, long to_days) const {
+    const fs::path out = File(name);
+    std::FILE* key_file = std::fopen(File("signer.key").c_str(), "r");
+    if (key_file == nullptr) throw std::runtime_error("no signer key");
+    EVP_PKEY* key = PEM_read_PrivateKey(key_file, nullptr, nullptr, nullptr);
+    std::fclose(key_file);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 77);
+    X509_gmtime_adj(X509_getm_notBefore(cert), from_days * 86400);
+    X509_gmtime_adj(X509_getm_notAfter(cert), to_days * 86400);
+    X509_NAME* subject = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Firmante Fechado"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, subject);
+    X509_set_pubkey(cert, key);
+    X509_sign(cert, key, EVP_sha256());
+    PKCS12* p12 = PKCS12_create(kPassword, "firma", key, cert, nullptr, 0, 0, 0, 0, 0);
+    std::FILE* file = std::fopen(out.c_str(), "wb");
+    const bool written = p12 != nullptr && file != nullptr && i2d_PKCS12_fp(file, p12) == 1;
+    if (file != nullptr) std::fclose(file);
+    PKCS12_free(p12);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!written) throw std::runtime_error("cannot write " + out.string());
+    return out;
+  }
+
   static const TestCertificates& Get() {
     static const TestCertificates certificates;
     return certificates;
@@ -52,6 +87,8 @@ class TestCertificates {
     Must("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj '/CN=EC' -keyout " +
          Q(File("ec.key")) + " -out " + Q(File("ec.pem")));
     Export("ec.p12", "ec.key", "ec.pem", "");
+    // A certificate without its private key.
+    Must("openssl pkcs12 -export -nokeys -in " + Q(File("signer.pem")) + " -out " + Q(File("nokey.p12")) + pass);
     // A signer issued by a test authority, its file carrying the authority too.
     Must("openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/C=EC/O=Sorlen/CN=Autoridad de Pruebas'"
          " -keyout " + Q(File("ca.key")) + " -out " + Q(File("ca.pem")));

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "base/clock.h"
 #include "brastell/test_certificates.h"
+#include "sri/signing_certificate.h"
 #include "sri/schema_check.h"
 #include "support/test_env.h"
 
@@ -71,7 +74,11 @@ TEST(DocumentSignerTest, SignedReceiptsPassTheOutsideChecks) {
   }
 }
 
-TEST(DocumentSignerTest, ErrorTexts) {
+// What a person may never read: the words of OpenSSL, libxml2 and the system.
+constexpr const char* kLibraryWords[] = {"PKCS", "pkcs", "mac verify", "decode", "parse", "OpenSSL", "SSL", "xml",
+                                         "XML", "No such file", "RSA key", "failed"};
+
+TEST(DocumentSignerTest, CertificateProblemsReadAsSpanishWithTheLibraryWordsOnlyForTheLog) {
   const auto& certs = TestCertificates::Get();
   const std::string missing = (certs.Dir() / "no-existe.p12").string();
   sorlen::testing::TempDir dir;
@@ -79,39 +86,63 @@ TEST(DocumentSignerTest, ErrorTexts) {
   sorlen::testing::WriteFile(empty, "");
   const std::string text = (dir.Path() / "firma.p12").string();
   sorlen::testing::WriteFile(text, "-----BEGIN CERTIFICATE-----\n");
+  const std::string expired = certs.Dated("vencido.p12", -60, -1).string();
+  const std::string future = certs.Dated("futuro.p12", 2, 60).string();
+  const std::string day_after = base::FormatAtOffset(base::Now() - std::chrono::days(1), base::kEcuadorOffset, "%d/%m/%Y");
+  const std::string day_from = base::FormatAtOffset(base::Now() + std::chrono::days(2), base::kEcuadorOffset, "%d/%m/%Y");
   struct Case {
     const char* name;
     std::string path;
     const char* password;
     bool credit_note;
     std::string want;
+    base::ErrorKind kind;
+    std::string logged;  // found in the log text
   };
+  using base::ErrorKind;
   const Case kCases[] = {
       {"missing file", missing, kPassword, false,
-       "error al leer el certificado .p12: open " + missing + ": No such file or directory"},
-      {"missing file, credit note", missing, kPassword, true,
-       "error al leer el certificado .p12: open " + missing + ": No such file or directory"},
+       "no se pudo leer el archivo del certificado " + missing + ": el archivo no existe",
+       ErrorKind::CertificateUnreadable, "No such file or directory"},
+      {"a folder, credit note", dir.Path().string(), kPassword, true,
+       "no se pudo leer el archivo del certificado " + dir.Path().string() + ": es una carpeta",
+       ErrorKind::CertificateUnreadable, "Is a directory"},
       {"wrong password", certs.File("modern.p12").string(), "clave-equivocada", false,
-       "error al firmar el XML: failed to parse PKCS#12 file: failed to decode pkcs12: mac verify failure"},
-      {"wrong password, credit note", certs.File("modern.p12").string(), "clave-equivocada", true,
-       "error al firmar la Nota de Crédito: failed to parse PKCS#12 file: "
-       "failed to decode pkcs12: mac verify failure"},
+       "la contraseña del certificado no es correcta", ErrorKind::CertificatePassword, "mac verify failure"},
+      {"wrong password, credit note", certs.File("legacy.p12").string(), "", true,
+       "la contraseña del certificado no es correcta", ErrorKind::CertificatePassword, "mac verify failure"},
       {"empty file", empty, kPassword, false,
-       "error al firmar el XML: failed to parse PKCS#12 file: failed to decode pkcs12: "
-       "no es un archivo PKCS#12 válido"},
+       "el archivo " + empty + " no es un certificado de firma electrónica (.p12) válido",
+       ErrorKind::CertificateFormat, "no es un archivo PKCS#12 válido"},
       {"a text file, credit note", text, kPassword, true,
-       "error al firmar la Nota de Crédito: failed to parse PKCS#12 file: failed to decode pkcs12: "
-       "no es un archivo PKCS#12 válido"},
+       "el archivo " + text + " no es un certificado de firma electrónica (.p12) válido",
+       ErrorKind::CertificateFormat, "no es un archivo PKCS#12 válido"},
+      {"no private key", certs.File("nokey.p12").string(), kPassword, false,
+       "el certificado no contiene una clave privada RSA con la que firmar", ErrorKind::CertificateKey,
+       "the file holds no private key"},
       {"elliptic curve", certs.File("ec.p12").string(), kPassword, false,
-       "error al firmar el XML: failed to parse PKCS#12 file: private key is not an RSA key"},
+       "el certificado no contiene una clave privada RSA con la que firmar", ErrorKind::CertificateKey,
+       "private key is not an RSA key"},
+      {"expired", expired, kPassword, false, "el certificado de firma electrónica venció el " + day_after,
+       ErrorKind::CertificateExpired, "valid from"},
+      {"not yet valid, credit note", future, kPassword, true,
+       "el certificado de firma electrónica aún no es válido: rige desde el " + day_from,
+       ErrorKind::CertificateExpired, "valid from"},
   };
   for (const auto& c : kCases) {
     DocumentSigner signer(c.path, c.password);
     auto got = c.credit_note ? signer.SignCreditNote(kCreditNote, domain::HashAlgorithm::Sha1)
                              : signer.Sign(kInvoice, domain::HashAlgorithm::Sha1);
     ASSERT_FALSE(got) << c.name;
-    EXPECT_EQ(got.error().Message(), c.want) << c.name;
-    EXPECT_EQ(got.error().Message().find(c.password), std::string::npos) << c.name;
+    const std::string& shown = got.error().Message();
+    EXPECT_EQ(shown, c.want) << c.name;
+    EXPECT_EQ(got.error().Kind(), c.kind) << c.name;
+    EXPECT_TRUE(IsCertificateProblem(got.error())) << c.name;
+    for (const char* word : kLibraryWords) EXPECT_EQ(shown.find(word), std::string::npos) << c.name << ": " << word;
+    EXPECT_NE(base::LogText(got.error()).find(c.logged), std::string::npos) << c.name << ": " << base::LogText(got.error());
+    if (*c.password != '\0') {
+      EXPECT_EQ(base::LogText(got.error()).find(c.password), std::string::npos) << c.name;
+    }
   }
 }
 
@@ -126,6 +157,7 @@ TEST(DocumentSignerTest, ReadsTheFileAtEveryCall) {
   auto got = signer.Sign(kInvoice, domain::HashAlgorithm::Sha1);
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().Root().Message(), "private key is not an RSA key");
+  EXPECT_EQ(got.error().Kind(), base::ErrorKind::CertificateKey);
 }
 
 }  // namespace

@@ -298,7 +298,8 @@ TEST(RideGeneratorTest, AFileThatCannotBeWrittenFailsWithTheSavingError) {
   const auto note = RideGenerator{}.GenerateNotaCreditoRide(RideNotaCredito(1), path, "", SampleAuthDate(), "1");
   for (const auto& result : {invoice, note}) {
     ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().Message().starts_with("cannot open")) << result.error().Message();
+    EXPECT_TRUE(result.error().Message().starts_with("no se pudo crear el archivo"))
+        << result.error().Message();
   }
   EXPECT_FALSE(fs::exists(path));
 }

@@ -431,13 +431,32 @@ TEST_F(ReportFilesTest, AFailedReportIsShownAndTheCashierNeverSeesTheButton) {
   ASSERT_NE(dialog, nullptr);
   dialog->StartDateEntry()->SetText(QStringLiteral("01/03/2025"));
   dialog->EndDateEntry()->SetText(QStringLiteral("31/03/2025"));
-  // A folder that does not exist: the writer's error reaches the error dialog.
-  (*chooser_)->answers.push_back(QStringLiteral("/nonexistent-folder/reporte.csv"));
-  dialog->TransactionFormatSelect()->setCurrentText(QStringLiteral("CSV"));
-  Button(dialog, "transactionReportButton")->click();
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 15000));
-  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Failed to create CSV file")))
-      << presenter_->Errors().front().toStdString();
+  // The writers' failures reach the error dialog in Spanish; their library's words do not.
+  const std::string kMissing = "No se pudo guardar el reporte: no se pudo crear el archivo /nonexistent-folder/";
+  struct Case {
+    const char* format;
+    const char* file;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"CSV", "/nonexistent-folder/reporte.csv", kMissing + "reporte.csv: la carpeta o el archivo no existe"},
+      {"PDF", "/nonexistent-folder/reporte.pdf", kMissing + "reporte.pdf: la carpeta o el archivo no existe"},
+      {"EXCEL", "/nonexistent-folder/reporte.xlsx", kMissing + "reporte.xlsx: la carpeta o el archivo no existe"},
+      {"EXCEL", "/tmp/reporte-sin-extension",
+       "No se pudo guardar el reporte: el nombre del archivo debe terminar en .xlsx"},
+  };
+  for (const auto& c : kCases) {
+    presenter_->seen.clear();
+    (*chooser_)->answers.push_back(QString::fromUtf8(c.file));
+    dialog->TransactionFormatSelect()->setCurrentText(QString::fromUtf8(c.format));
+    Button(dialog, "transactionReportButton")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 15000)) << c.file;
+    const std::string shown = presenter_->Errors().front().toStdString();
+    EXPECT_EQ(shown, c.shown) << c.file;
+    for (const char* word : {"workbook", "Unsupported", "CSV file", "cannot", "No such file", "failed"}) {
+      EXPECT_EQ(shown.find(word), std::string::npos) << c.file << ": " << word;
+    }
+  }
   ui_.logout();
   testing::Settle(150);
 

@@ -165,7 +165,7 @@ class SriConfigWithoutKeyringTest : public SriConfigViewTest {
 
   static std::shared_ptr<infrastructure::security::CredentialStore> Unreachable() {
     auto store = std::make_shared<infrastructure::security::MemoryCredentialStore>();
-    store->FailWith(base::Error("secret service: unreachable"));
+    store->FailWith(base::Error("secret service: unreachable", base::ErrorKind::External));
     return store;
   }
 };
@@ -182,7 +182,7 @@ TEST_F(SriConfigWithoutKeyringTest, TheSaveReportsTheStoreAndThePasswordIsNowher
 
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 10000));
   EXPECT_EQ(presenter_->Errors().front().toStdString(),
-            "Error guardando contraseña en llavero seguro: secret service: unreachable");
+            "Error guardando contraseña en llavero seguro");
   EXPECT_FALSE(WaitForMessage(QStringLiteral("Configuración actualizada correctamente."), 200));
   // The form keeps its values so the user can save again once the store answers.
   EXPECT_EQ(Field(view, "certificatePassword")->text(), QString::fromUtf8(kCertificatePassword));

@@ -5,21 +5,22 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
+
+#include "base/system_reason.h"
 
 namespace sorlen::application::report {
 
 namespace {
 
 base::Error SystemError(const char* what, const std::filesystem::path& path, int error) {
-  return base::Error(std::string(what) + " " + path.string() + ": " + std::generic_category().message(error));
+  return base::SystemError(error, std::string(what) + " " + path.string(), path.string());
 }
 
 }  // namespace
 
 base::Result<OutputFile> OutputFile::Create(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(SystemError("cannot open", path, errno));
+  if (fd < 0) return std::unexpected(SystemError("no se pudo crear el archivo", path, errno));
   return OutputFile(fd, path);
 }
 
@@ -33,7 +34,7 @@ base::Status OutputFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::unexpected(SystemError("cannot write", path_, n < 0 ? errno : EIO));
+    if (n <= 0) return std::unexpected(SystemError("no se pudo escribir el archivo", path_, n < 0 ? errno : EIO));
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -44,7 +45,7 @@ base::Status OutputFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   // Delayed write errors (a full disk, a network file system) surface only here.
-  if (::close(fd) != 0) return std::unexpected(SystemError("cannot close", path_, errno));
+  if (::close(fd) != 0) return std::unexpected(SystemError("no se pudo terminar de escribir el archivo", path_, errno));
   return {};
 }
 

@@ -9,7 +9,8 @@ namespace sorlen::application::report {
 
 // A report file opened for writing (created, or truncated when it exists). Every write is
 // carried out whole, and the close is checked: a full disk or a delayed write error must
-// fail the report, not pass as success.
+// fail the report, not pass as success. Failures read "no se pudo crear el archivo <path>: <the
+// system's reason in Spanish>" (or "escribir", "terminar de escribir"), the system's words below.
 class OutputFile {
  public:
   static base::Result<OutputFile> Create(const std::filesystem::path& path);

@@ -27,9 +27,10 @@ class XlsxWorkbook {
   lxw_workbook* Book() const { return book_; }
   lxw_worksheet* Sheet() const { return sheet_; }
 
-  // Refuses a path of 208 bytes or more ("file path length exceeds maximum limit 207
-  // characters") and one whose extension is not ".xlsx" in any case ("unsupported workbook
-  // file format"); otherwise writes the workbook there. Once only.
+  // Refuses a path of 208 bytes or more ("la ruta del archivo es demasiado larga ...") and one
+  // whose extension is not ".xlsx" in any case ("el nombre del archivo debe terminar en
+  // .xlsx"), both InvalidInput; otherwise writes the workbook there. Once only. Every failure
+  // is Spanish, libxlsxwriter's words kept below it for the log.
   base::Status Save(const std::filesystem::path& path);
 
  private:

@@ -16,9 +16,9 @@ base::Status MailServiceImpl::SendReceipt(const domain::Issuer& issuer, const st
   auto content = ComposeReceiptEmail(issuer, receipt, base::LocalDate(base::Now()).Year());
   if (!content) return base::Fail(content.error());
   auto xml = base::ReadWholeFile(xml_path);
-  if (!xml) return base::Wrap(xml.error(), "failed to read XML attachment");
+  if (!xml) return base::Fail(base::Error::WrapAs(std::move(xml.error()), "no se pudo leer el comprobante que se adjunta"));
   auto pdf = base::ReadWholeFile(pdf_path);
-  if (!pdf) return base::Wrap(pdf.error(), "failed to read PDF attachment");
+  if (!pdf) return base::Fail(base::Error::WrapAs(std::move(pdf.error()), "no se pudo leer el RIDE que se adjunta"));
 
   EmailMessage message{
       from_,
@@ -28,7 +28,7 @@ base::Status MailServiceImpl::SendReceipt(const domain::Issuer& issuer, const st
       {{receipt.AccessKey + ".xml", std::move(*xml)}, {receipt.AccessKey + ".pdf", std::move(*pdf)}},
   };
   auto sent = client_.Send(message);
-  if (!sent) return base::Wrap(sent.error(), "resend api error");
+  if (!sent) return base::Wrap(sent.error(), "no se pudo enviar el correo");
   return {};
 }
 

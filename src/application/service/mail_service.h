@@ -19,8 +19,9 @@ class MailServiceImpl final : public domain::MailService {
  public:
   explicit MailServiceImpl(const config::Config& config, ResendOptions options = {});
 
-  // Errors: "failed to execute template: ...", "failed to read XML attachment: ...",
-  // "failed to read PDF attachment: ...", "resend api error: ..."; nothing is sent on any.
+  // Errors: "failed to execute template: ...", "no se pudo leer el comprobante que se adjunta",
+  // "no se pudo leer el RIDE que se adjunta" (the file's failure as their cause), "no se pudo
+  // enviar el correo: <the client's Spanish reason>"; nothing is sent on any.
   base::Status SendReceipt(const domain::Issuer& issuer, const std::string& recipient_email,
                            const domain::ElectronicReceipt& receipt, const std::string& xml_path,
                            const std::string& pdf_path) override;

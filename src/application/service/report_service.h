@@ -26,6 +26,10 @@ inline constexpr std::string_view kReportFormatExcel = "EXCEL";
 // Refusal of a report file to a user whose role may not see reports (kind PermissionDenied).
 inline constexpr std::string_view kReportsNotAllowed = "el usuario no tiene permiso para generar reportes";
 
+// A report file that could not be written: this, then ": " and the writer's reason in Spanish
+// ("no se pudo crear el archivo <path>: la carpeta o el archivo no existe"), when it gave one.
+inline constexpr const char* kReportNotSaved = "no se pudo guardar el reporte";
+
 // Every report of the program. It only reads: nothing is written to the database. Periods
 // given as instants cover the local calendar days from the start's to the end's, both
 // included.

@@ -115,7 +115,7 @@ base::Status ReportServiceImpl::GenerateReportFile(const base::Context& ctx, con
                        acting_user.Username);
   const report::ReportWriter* writer = WriterFor(format);
   if (writer == nullptr) return base::Fail(UnsupportedFormat(format));
-  return writer->SelectedTransactionsReport(ctx, transactions, output_path, acting_user);
+  return Written(writer->SelectedTransactionsReport(ctx, transactions, output_path, acting_user));
 }
 
 base::Status ReportServiceImpl::GenerateDailyReportFile(const base::Context& ctx, const domain::DailyReport& report,
@@ -126,7 +126,7 @@ base::Status ReportServiceImpl::GenerateDailyReportFile(const base::Context& ctx
                        base::FormatLocal(report.ReportDate, "%Y-%m-%d"), acting_user.Username);
   const report::ReportWriter* writer = WriterFor(format);
   if (writer == nullptr) return base::Fail(UnsupportedFormat(format));
-  return writer->DailyReport(ctx, report, output_path, acting_user);
+  return Written(writer->DailyReport(ctx, report, output_path, acting_user));
 }
 
 base::Status ReportServiceImpl::GenerateReconciliationReportFile(const base::Context& ctx,
@@ -138,7 +138,18 @@ base::Status ReportServiceImpl::GenerateReconciliationReportFile(const base::Con
   }
   info_logger_->Printf("Generating Reconciliation PDF report for account %ld by %s", reconciliation.AccountID,
                        acting_user.Username);
-  return pdf_generator_->ReconciliationStatementReport(ctx, reconciliation, output_path, acting_user);
+  return Written(pdf_generator_->ReconciliationStatementReport(ctx, reconciliation, output_path, acting_user));
+}
+
+base::Status ReportServiceImpl::Written(base::Status written) const {
+  if (written) return written;
+  error_logger_->Printf("No se pudo guardar el reporte: %s", base::LogText(written.error()));
+  // The writers' steps are English; the person reads the reason they put into Spanish.
+  const base::Error* reason = base::ExplainedCause(written.error());
+  std::string text = kReportNotSaved;
+  if (reason != nullptr) text += ": " + reason->Message();
+  const base::ErrorKind kind = reason != nullptr ? reason->Kind() : base::ErrorKind::Generic;
+  return base::Fail(base::Error::WrapAs(std::move(written.error()), std::move(text), kind));
 }
 
 const report::ReportWriter* ReportServiceImpl::WriterFor(const std::string& format) const {

@@ -36,7 +36,8 @@ class ReportServiceImpl final : public ReportService {
                                                          const base::Decimal& actual_ending_balance) override;
 
   // kReportsNotAllowed; an amount that is not a finite number; after the log line, any
-  // other format text: "unsupported report format: <format>". Nothing is written then.
+  // other format text: "unsupported report format: <format>". Nothing is written then. A
+  // writer's failure is logged whole and returned as kReportNotSaved with its Spanish reason.
   base::Status GenerateReportFile(const base::Context& ctx, const std::string& format,
                                   const std::vector<domain::Transaction>& transactions,
                                   const std::filesystem::path& output_path, const domain::User& acting_user) override;
@@ -52,6 +53,8 @@ class ReportServiceImpl final : public ReportService {
   const report::ReportWriter* WriterFor(const std::string& format) const;
   base::Status CheckRequest(const domain::User& acting_user, const char* report,
                             const std::vector<domain::Transaction>& transactions) const;
+  // A writer's outcome as the person reads it.
+  base::Status Written(base::Status written) const;
 
   std::shared_ptr<domain::UnitOfWork> uow_;
   std::shared_ptr<const report::ReportWriter> csv_generator_;

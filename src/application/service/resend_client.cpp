@@ -63,6 +63,23 @@ std::string DescribeRefusal(long status, const std::string& body, const std::str
   return "the e-mail service refused the request without an error message " + code;
 }
 
+// The service's refusal in a person's words; its own words and the status stay below, for the log.
+base::Error Refusal(long status, const std::string& detail) {
+  if (status == 401 || status == 403) {
+    return base::Explain(detail, "el servicio de correo rechazó la clave de acceso configurada (email.api_key)",
+                         base::ErrorKind::PermissionDenied);
+  }
+  if (status == 429) {
+    return base::Explain(detail, "el servicio de correo recibió demasiados envíos; intente de nuevo en unos minutos");
+  }
+  if (status >= 500) {
+    return base::Explain(detail, "el servicio de correo no está disponible en este momento; intente más tarde");
+  }
+  return base::Explain(detail, "el servicio de correo rechazó el mensaje (revise la dirección del remitente y del "
+                               "destinatario)",
+                       base::ErrorKind::InvalidInput);
+}
+
 // Attachment contents go as Base64, the API's documented form.
 std::string EmailRequestBody(const EmailMessage& message) {
   nlohmann::ordered_json attachments = nlohmann::ordered_json::array();
@@ -89,7 +106,8 @@ ResendClient::ResendClient(std::string api_key, ResendOptions options)
 base::Status ResendClient::Send(const EmailMessage& message) const {
   // A line break in the key would write further header lines of its own.
   if (std::any_of(api_key_.begin(), api_key_.end(), IsControl)) {
-    return base::Fail("the API key holds characters not allowed in a header", base::ErrorKind::InvalidInput);
+    return base::Fail("la clave de acceso del servicio de correo (email.api_key) tiene caracteres no permitidos",
+                      base::ErrorKind::InvalidInput);
   }
   infrastructure::http::HttpPostRequest request{
       JoinUrl(options_.BaseUrl, "emails"),
@@ -100,9 +118,15 @@ base::Status ResendClient::Send(const EmailMessage& message) const {
       {"Accept: application/json", "Authorization: Bearer " + api_key_, kUserAgent},
   };
   auto response = infrastructure::http::HttpPost(request);
-  if (!response) return base::Fail(response.error());
+  if (!response) {
+    if (!infrastructure::http::IsTransportFailure(response.error())) return base::Fail(response.error());
+    return base::Fail(base::Error::WrapAs(
+        std::move(response.error()),
+        "no se pudo conectar con el servicio de correo (sin internet o servicio no disponible)",
+        base::ErrorKind::Network));
+  }
   if (response->Status >= 200 && response->Status < 300) return {};
-  return base::Fail(DescribeRefusal(response->Status, response->Body, api_key_));
+  return base::Fail(Refusal(response->Status, DescribeRefusal(response->Status, response->Body, api_key_)));
 }
 
 }  // namespace sorlen::application::service

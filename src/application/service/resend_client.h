@@ -38,8 +38,10 @@ class ResendClient {
   // Blanks and single quotation marks around `api_key` are dropped; an empty key is sent as is.
   ResendClient(std::string api_key, ResendOptions options = {});
 
-  // One POST to "<base>/emails". Errors: a refused address (nothing sent), the transport's
-  // failure, or for a status outside 200-299 the service's message and the status.
+  // One POST to "<base>/emails". Errors, in Spanish with the outside words below them for the
+  // log: a refused address (nothing sent); "no se pudo conectar con el servicio de correo ..."
+  // (Network) when the service could not be reached; for a status outside 200-299 what it
+  // means ("... rechazó la clave de acceso ...", PermissionDenied, for 401 and 403).
   base::Status Send(const EmailMessage& message) const;
 
  private:

@@ -83,7 +83,7 @@ class SriService : public std::enable_shared_from_this<SriService> {
 
   // Delivers the transaction's authorized receipt once more and reports how it went: "no
   // receipt found", "only authorized receipts can be resent", the reads' errors, or the
-  // delivery's own ("recipient not found or email missing", the mail service's...). The
+  // delivery's own ("el cliente no tiene un correo electrónico registrado", the mail service's...). The
   // delivery runs on its own task under no deadline; when `ctx` ends first the call returns
   // its error and the delivery goes on unreported.
   base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id);

@@ -10,7 +10,7 @@ namespace sorlen::application::service {
 
 namespace {
 
-constexpr const char* kNoRecipient = "recipient not found or email missing";
+constexpr const char* kNoRecipient = "el cliente no tiene un correo electrónico registrado";
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void SriService::DeliverWithRetries(const DeliveryTask& task) {
       info_logger_->Printf("[SRI-WORKER] Entrega exitosa: %s", key);
       return;
     }
-    error_logger_->Printf("[SRI-WORKER] Intento %d fallido para %s: %s", attempt, key, delivered.error().Message());
+    error_logger_->Printf("[SRI-WORKER] Intento %d fallido para %s: %s", attempt, key, base::LogText(delivered.error()));
     if (attempt == kDeliveryAttempts) break;
     // 5 s after the first failure, twice that after the second.
     if (!WaitBeforeRetry(retry_wait_.load() * attempt)) {

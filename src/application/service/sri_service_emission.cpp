@@ -119,7 +119,11 @@ base::Result<std::string> SriService::SignDocument(DocumentKind kind, const doma
   auto signed_document = kind == DocumentKind::kCreditNote
                              ? signer->SignCreditNote(document, domain::HashAlgorithm::Sha1)
                              : signer->Sign(document, domain::HashAlgorithm::Sha1);
-  if (!signed_document) return base::Wrap(signed_document.error(), "error técnico al firmar");
+  if (!signed_document) {
+    // The person reads the Spanish line; the library's words go here.
+    error_logger_->Printf("No se pudo firmar el comprobante: %s", base::LogText(signed_document.error()));
+    return base::Wrap(signed_document.error(), "error técnico al firmar");
+  }
   return TrimSpace(*signed_document);
 }
 

@@ -97,6 +97,10 @@ base::Status SriService::ResendEmail(const base::Context& ctx, std::int64_t tran
   auto outcome = std::make_shared<PendingOutcome>();
   std::thread([self = shared_from_this(), receipt = std::move(receipt), outcome] {
     auto status = self->FinalizeAndEmail(base::Context::Background(), receipt);
+    if (!status) {
+      self->error_logger_->Printf("[SRI] No se pudo reenviar el correo de %s: %s", receipt.AccessKey,
+                                  base::LogText(status.error()));
+    }
     {
       std::lock_guard lock(outcome->mutex);
       outcome->status = std::move(status);

@@ -1,6 +1,9 @@
 #include "brastell/crypto/certificate.h"
 
+#include <openssl/asn1.h>
 #include <openssl/bn.h>
+
+#include <ctime>
 
 #include "brastell/crypto/distinguished_name.h"
 #include "brastell/crypto/openssl_error.h"
@@ -32,6 +35,21 @@ std::string GetSerialNumber(const Certificate& certificate) {
   OPENSSL_free(decimal);
   BN_free(serial);
   return text;
+}
+
+namespace {
+
+base::Timestamp InstantOf(const ASN1_TIME* time) {
+  std::tm parts{};
+  if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1) return {};
+  return std::chrono::time_point_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::from_time_t(timegm(&parts)));
+}
+
+}  // namespace
+
+ValidityPeriod GetValidity(const Certificate& certificate) {
+  return {InstantOf(X509_get0_notBefore(certificate.Get())), InstantOf(X509_get0_notAfter(certificate.Get()))};
 }
 
 }  // namespace sorlen::brastell::crypto

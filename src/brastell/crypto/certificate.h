@@ -5,6 +5,7 @@
 
 #include <openssl/x509.h>
 
+#include "base/clock.h"
 #include "base/error.h"
 #include "brastell/crypto/digest.h"
 
@@ -32,5 +33,12 @@ std::string GetCertHash(const Certificate& certificate, HashAlgorithm algorithm)
 std::string GetIssuerName(const Certificate& certificate);
 // The serial number in decimal.
 std::string GetSerialNumber(const Certificate& certificate);
+
+// The period in which the certificate may sign.
+struct ValidityPeriod {
+  base::Timestamp NotBefore;
+  base::Timestamp NotAfter;
+};
+ValidityPeriod GetValidity(const Certificate& certificate);
 
 }  // namespace sorlen::brastell::crypto

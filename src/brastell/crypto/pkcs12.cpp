@@ -43,7 +43,14 @@ void LoadProviders() { static const Providers providers; }
 
 constexpr const char* kNotPkcs12 = "no es un archivo PKCS#12 válido";
 
-base::Error DecodeError(base::Error cause) { return base::Error::Wrap(std::move(cause), "failed to decode pkcs12"); }
+// The kind says what went wrong with the file, for callers that put it into words.
+base::Error DecodeError(base::Error cause, base::ErrorKind kind) {
+  std::string text = "failed to decode pkcs12: " + cause.Message();
+  return base::Error::WrapAs(std::move(cause), std::move(text), kind);
+}
+
+// PKCS12_parse fails on a wrong password with a MAC that does not verify.
+bool IsWrongPassword() { return ERR_GET_REASON(ERR_peek_error()) == PKCS12_R_MAC_VERIFY_FAILURE; }
 
 // Owns what PKCS12_parse hands back.
 struct Contents {
@@ -85,23 +92,32 @@ base::Result<SRIKeyStore> ParsePKCS12(std::string_view p12, std::string_view pas
                                                        PKCS12_free);
   // OpenSSL's reason ("header too long", "wrong tag") tells a user nothing; it stays in the chain.
   if (!file) {
-    return base::Fail(DecodeError(base::Error::WrapAs(TakeOpenSslError("not a PKCS#12 file"), kNotPkcs12)));
+    return base::Fail(DecodeError(base::Error::WrapAs(TakeOpenSslError("not a PKCS#12 file"), kNotPkcs12),
+                                  base::ErrorKind::CertificateFormat));
   }
 
   std::string secret(password);
   Contents contents;
   const int parsed = PKCS12_parse(file.get(), secret.c_str(), &contents.key, &contents.certificate, &contents.chain);
   OPENSSL_cleanse(secret.data(), secret.size());
-  if (parsed != 1) return base::Fail(DecodeError(TakeOpenSslError("cannot open the file")));
-  if (contents.key == nullptr) return base::Fail(DecodeError(base::Error("the file holds no private key")));
+  if (parsed != 1) {
+    const auto kind = IsWrongPassword() ? base::ErrorKind::CertificatePassword : base::ErrorKind::CertificateFormat;
+    return base::Fail(DecodeError(TakeOpenSslError("cannot open the file"), kind));
+  }
+  if (contents.key == nullptr) {
+    return base::Fail(DecodeError(base::Error("the file holds no private key"), base::ErrorKind::CertificateKey));
+  }
 
   auto key = RsaPrivateKey::Adopt(std::exchange(contents.key, nullptr));
   if (!key) return base::Fail(key.error());
   X509* match = FindMatchingCertificate(contents, key->Get());
-  if (match == nullptr) return base::Fail(DecodeError(base::Error("no certificate matches the private key")));
+  if (match == nullptr) {
+    return base::Fail(
+        DecodeError(base::Error("no certificate matches the private key"), base::ErrorKind::CertificateKey));
+  }
   X509_up_ref(match);
   auto certificate = Certificate::Adopt(match);
-  if (!certificate) return base::Fail(DecodeError(certificate.error()));
+  if (!certificate) return base::Fail(DecodeError(certificate.error(), base::ErrorKind::CertificateFormat));
   return SRIKeyStore(std::move(*key), std::move(*certificate));
 }
 

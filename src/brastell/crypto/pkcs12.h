@@ -12,7 +12,9 @@ namespace sorlen::brastell::crypto {
 // the older way (RC2/3DES). Failures: "failed to decode pkcs12: <cause>", where an empty,
 // truncated or foreign file is "no es un archivo PKCS#12 válido" and a wrong password is
 // OpenSSL's "mac verify failure"; and "private key is not an RSA key". The password never
-// appears in an error.
+// appears in an error. Kinds: CertificateFormat (not a certificate file), CertificatePassword,
+// CertificateKey (no private key, not RSA, no certificate of the key); OpenSSL's own words are
+// External.
 base::Result<SRIKeyStore> ParsePKCS12(std::string_view p12, std::string_view password);
 
 }  // namespace sorlen::brastell::crypto

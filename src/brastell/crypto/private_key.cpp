@@ -25,7 +25,7 @@ std::string BigNumberParam(const EVP_PKEY* key, const char* name) {
 base::Result<RsaPrivateKey> RsaPrivateKey::Adopt(EVP_PKEY* key) {
   std::shared_ptr<EVP_PKEY> owned(key, EVP_PKEY_free);
   if (key == nullptr || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA) {
-    return base::Fail("private key is not an RSA key");
+    return base::Fail("private key is not an RSA key", base::ErrorKind::CertificateKey);
   }
   return RsaPrivateKey(std::move(owned));
 }

@@ -45,7 +45,7 @@ base::Result<XmlDocument> XmlDocument::Parse(std::string_view text) {
   xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options);
   if (doc == nullptr || !ctxt->wellFormed) {
     xmlFreeDoc(doc);
-    return base::Fail(messages.Detail(LastErrorText(ctxt.get())));
+    return base::Fail(messages.Detail(LastErrorText(ctxt.get())), base::ErrorKind::External);
   }
   if (xmlDocGetRootElement(doc) == nullptr) {
     xmlFreeDoc(doc);

@@ -64,7 +64,9 @@ base::Result<HttpResponse> HttpPost(const HttpPostRequest& request) {
   const CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.Status);
   if (code != CURLE_OK && response.Status == 0) {
-    return base::Fail(detail[0] != '\0' ? detail : curl_easy_strerror(code), base::ErrorKind::Network);
+    // curl's words, kept as they are for the log and marked as not meant for a person.
+    const std::string text = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    return base::Fail(base::Error::WrapAs(base::Error(text, base::ErrorKind::External), text, base::ErrorKind::Network));
   }
   return response;
 }

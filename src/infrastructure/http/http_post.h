@@ -26,7 +26,8 @@ struct HttpResponse {
 // loopback addresses (the refusal is an InvalidInput/PermissionDenied error and nothing is
 // sent). A failure before the answer's status line arrived is a Network error; once it has
 // arrived, the status and the body read so far are the result, whatever the status, as a
-// failed read of the rest is not reported. Header values never appear in an error text.
+// failed read of the rest is not reported. A Network error's text is curl's (its cause is
+// marked External). Header values never appear in an error text.
 base::Result<HttpResponse> HttpPost(const HttpPostRequest& request);
 
 // Distinguishes a refused request (nothing sent) from a transport failure.

@@ -170,11 +170,14 @@ base::Result<std::string> RenderPdf(const DocumentConfig& config, const Layout& 
     while (page <= layout.page_count) pages.FinishPage(page++);
   }
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-    return base::Fail(std::string("cannot draw PDF: ") + cairo_status_to_string(cairo_status(cr.get())));
+    return base::Fail(base::Explain(std::string("cannot draw PDF: ") + cairo_status_to_string(cairo_status(cr.get())),
+                                    "no se pudo dibujar el documento PDF"));
   }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return base::Fail(std::string("cannot write PDF: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+    return base::Fail(base::Explain(
+        std::string("cannot write PDF: ") + cairo_status_to_string(cairo_surface_status(surface.get())),
+        "no se pudo terminar el documento PDF"));
   }
   return bytes;
 }

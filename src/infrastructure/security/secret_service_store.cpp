@@ -81,7 +81,9 @@ class BoundedCall {
   base::Error Failure(GError* raw) const {
     GPtr<GError> error(raw);
     if (expired_) return base::Error("the secret service did not answer in time", base::ErrorKind::DeadlineExceeded);
-    return base::Error(std::string("secret service: ") + (error ? error->message : "unknown failure"));
+    // The keyring's and D-Bus's words: for the log, not for a person.
+    return base::Error(std::string("secret service: ") + (error ? error->message : "unknown failure"),
+                       base::ErrorKind::External);
   }
 
  private:

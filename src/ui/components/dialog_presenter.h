@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "base/error.h"
@@ -64,10 +65,16 @@ std::unique_ptr<DialogPresenter> SetPresenter(std::unique_ptr<DialogPresenter> p
 // services write their messages in lower case.
 QString ErrorDialogText(const QString& text);
 void ShowError(QWidget* parent, const QString& text, std::function<void()> closed = {});
-// What a person reads of an error: its Spanish steps, without the database library's text
-// (which stays in the log); a save whose outcome could not be told asks to check the list.
+// What a person reads of an error: its Spanish steps. When the text would repeat words of the
+// database or of an outside library, system or service (kinds Database and External), only the
+// step that failed is shown, or a general Spanish line; a save whose outcome could not be told
+// asks to check the list.
 QString ErrorText(const base::Error& error);
+// Shows ErrorText; when the chain holds words kept from the person (database or outside
+// texts), the whole chain goes to the log set below.
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed = {});
+// Where ShowError writes what it kept from the person (the program's error log).
+void SetHiddenCauseLog(std::function<void(const std::string&)> log);
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = {});
 void ShowConfirmation(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answered);
 void ShowChoice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,

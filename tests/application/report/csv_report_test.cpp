@@ -164,7 +164,7 @@ TEST(CsvReportTest, FilesThatCannotBeWrittenFailTheReport) {
   const fs::path missing = Output("no-such-folder") / "reporte.csv";
   // Enough rows to fill the 4096-byte buffer while writing the detail.
   const std::vector<domain::Transaction> many = ListedTransactions(200);
-  const std::string full_write = "cannot write /dev/full: No space left on device";
+  const std::string full_write = "no se pudo escribir el archivo /dev/full: el disco está lleno";
   struct Case {
     const char* name;
     fs::path path;
@@ -177,12 +177,14 @@ TEST(CsvReportTest, FilesThatCannotBeWrittenFailTheReport) {
        missing,
        true,
        {},
-       "failed to create CSV file: cannot open " + missing.string() + ": No such file or directory"},
+       "failed to create CSV file: no se pudo crear el archivo " + missing.string() +
+           ": la carpeta o el archivo no existe"},
       {"selection into a missing folder",
        missing,
        false,
        {},
-       "failed to create CSV file: cannot open " + missing.string() + ": No such file or directory"},
+       "failed to create CSV file: no se pudo crear el archivo " + missing.string() +
+           ": la carpeta o el archivo no existe"},
       // The summary batch is flushed on its own: its error comes as it is.
       {"daily on a full disk", "/dev/full", true, {}, full_write},
       {"long daily on a full disk", "/dev/full", true, many, full_write},

@@ -329,8 +329,8 @@ TEST(PdfReportTest, FilesThatCannotBeWrittenFailTheReport) {
     std::string want;
   };
   const Case kCases[] = {
-      {missing, "cannot open " + missing.string() + ": No such file or directory"},
-      {"/dev/full", "cannot write /dev/full: No space left on device"},
+      {missing, "no se pudo crear el archivo " + missing.string() + ": la carpeta o el archivo no existe"},
+      {"/dev/full", "no se pudo escribir el archivo /dev/full: el disco está lleno"},
   };
   for (const auto& c : kCases) {
     const base::Status results[] = {

@@ -321,12 +321,12 @@ TEST(XlsxReportTest, FilesThatCannotBeWrittenFailTheReport) {
     std::string want;  // empty: written
   };
   const Case kCases[] = {
-      {"missing folder", missing, "cannot open " + missing.string() + ": No such file or directory"},
-      {"full disk", full, "cannot write " + full.string() + ": No space left on device"},
+      {"missing folder", missing, "no se pudo crear el archivo " + missing.string() + ": la carpeta o el archivo no existe"},
+      {"full disk", full, "no se pudo escribir el archivo " + full.string() + ": el disco está lleno"},
       {"207 bytes", long_ok, ""},
-      {"208 bytes", too_long, "file path length exceeds maximum limit 207 characters"},
-      {"CSV extension", Output("xlsx-wrong-extension.csv"), "unsupported workbook file format"},
-      {"no extension", Output("xlsx-no-extension"), "unsupported workbook file format"},
+      {"208 bytes", too_long, "la ruta del archivo es demasiado larga (máximo 207 caracteres)"},
+      {"CSV extension", Output("xlsx-wrong-extension.csv"), "el nombre del archivo debe terminar en .xlsx"},
+      {"no extension", Output("xlsx-no-extension"), "el nombre del archivo debe terminar en .xlsx"},
       {"upper-case extension", Output("xlsx-upper-case-extension.XLSX"), ""},
   };
   for (const auto& c : kCases) {

@@ -159,29 +159,38 @@ TEST_F(MailServiceTest, SenderAndKeyFromTheConfiguration) {
   EXPECT_EQ(ResendOptions{}.Timeout, 60s);
 }
 
-TEST_F(MailServiceTest, ErrorAnswersBecomeTheServiceMessage) {
+TEST_F(MailServiceTest, RefusalsReadInSpanishAndKeepTheServiceWordsForTheLog) {
   struct Case {
     int status;
     std::string body;
     std::string type;
     std::string want;  // empty: sent
+    std::string logged;
   };
   const std::string key(kApiKey);
+  const std::string kKey = "no se pudo enviar el correo: el servicio de correo rechazó la clave de acceso configurada "
+                           "(email.api_key)";
+  const std::string kMessage = "no se pudo enviar el correo: el servicio de correo rechazó el mensaje (revise la "
+                               "dirección del remitente y del destinatario)";
+  const std::string kDown = "no se pudo enviar el correo: el servicio de correo no está disponible en este momento; "
+                            "intente más tarde";
   const Case kCases[] = {
-      {202, "", "text/plain", ""},
+      {202, "", "text/plain", "", ""},
       {422, R"({"statusCode":422,"message":"Invalid `to` field.","name":"validation_error"})", "application/json",
-       "resend api error: Invalid `to` field. (HTTP 422)"},
+       kMessage, "Invalid `to` field. (HTTP 422)"},
       {401, R"({"statusCode":401,"message":"API key )" + key + R"( is invalid","name":"validation_error"})",
-       "application/json", "resend api error: API key [redacted] is invalid (HTTP 401)"},
-      {403, R"({"statusCode":403,"name":"invalid_from_address"})", "application/json",
-       "resend api error: invalid_from_address (HTTP 403)"},
-      {429, R"({"message":"Too many\nrequests"})", "application/json", "resend api error: Too many requests (HTTP 429)"},
-      {500, R"({"message":""})", "application/json",
-       "resend api error: the e-mail service refused the request without an error message (HTTP 500)"},
-      {502, "<html>Bad gateway " + key + "</html>", "text/html",
-       "resend api error: the e-mail service refused the request without an error message (HTTP 502)"},
-      {400, "[\"message\"]", "application/json",
-       "resend api error: the e-mail service refused the request without an error message (HTTP 400)"},
+       "application/json", kKey, "API key [redacted] is invalid (HTTP 401)"},
+      {403, R"({"statusCode":403,"name":"invalid_from_address"})", "application/json", kKey,
+       "invalid_from_address (HTTP 403)"},
+      {429, R"({"message":"Too many\nrequests"})", "application/json",
+       "no se pudo enviar el correo: el servicio de correo recibió demasiados envíos; intente de nuevo en unos minutos",
+       "Too many requests (HTTP 429)"},
+      {500, R"({"message":""})", "application/json", kDown,
+       "the e-mail service refused the request without an error message (HTTP 500)"},
+      {502, "<html>Bad gateway " + key + "</html>", "text/html", kDown,
+       "the e-mail service refused the request without an error message (HTTP 502)"},
+      {400, "[\"message\"]", "application/json", kMessage,
+       "the e-mail service refused the request without an error message (HTTP 400)"},
   };
   for (const auto& c : kCases) {
     FakeHttpServer server(Answer(c.status, c.body, c.type));
@@ -193,7 +202,9 @@ TEST_F(MailServiceTest, ErrorAnswersBecomeTheServiceMessage) {
     }
     ASSERT_FALSE(sent) << c.status;
     EXPECT_EQ(sent.error().Message(), c.want) << c.status;
-    EXPECT_NE(sent.error().Cause(), nullptr) << c.status;
+    EXPECT_EQ(sent.error().Root().Message(), c.logged) << c.status;
+    EXPECT_TRUE(sent.error().Root().Kind() == base::ErrorKind::External) << c.status;
+    EXPECT_EQ(sent.error().Is(base::ErrorKind::PermissionDenied), c.status == 401 || c.status == 403) << c.status;
     ExpectNoKey(sent.error());
   }
 }
@@ -202,8 +213,10 @@ TEST_F(MailServiceTest, UnansweredRequestEndsAtTheTimeout) {
   FakeHttpServer server([](const FakeHttpServer::Request&) { return FakeHttpServer::Reply{200, "", true}; });
   auto sent = Send(*NewMailService(Config(), Options(server.BaseUrl(), 1s)));
   ASSERT_FALSE(sent);
-  EXPECT_TRUE(sent.error().Message().starts_with("resend api error: ")) << sent.error().Message();
-  EXPECT_NE(sent.error().Message().find("timed out"), std::string::npos) << sent.error().Message();
+  EXPECT_EQ(sent.error().Message(),
+            "no se pudo enviar el correo: no se pudo conectar con el servicio de correo (sin internet o servicio no "
+            "disponible)");
+  EXPECT_NE(base::LogText(sent.error()).find("timed out"), std::string::npos) << base::LogText(sent.error());
   EXPECT_TRUE(sent.error().Is(base::ErrorKind::Network));
   ExpectNoKey(sent.error());
 }
@@ -218,14 +231,15 @@ TEST_F(MailServiceTest, UnreadableAttachmentSendsNothing) {
     std::string want;
   };
   const Case kCases[] = {
-      {missing, PdfPath(), "failed to read XML attachment: open " + missing + ": No such file or directory"},
-      {XmlPath(), missing, "failed to read PDF attachment: open " + missing + ": No such file or directory"},
-      {missing, missing, "failed to read XML attachment: open " + missing + ": No such file or directory"},
+      {missing, PdfPath(), "no se pudo leer el comprobante que se adjunta"},
+      {XmlPath(), missing, "no se pudo leer el RIDE que se adjunta"},
+      {missing, missing, "no se pudo leer el comprobante que se adjunta"},
   };
   for (const auto& c : kCases) {
     auto sent = service->SendReceipt(issuer_, kRecipient, receipt_, c.xml, c.pdf);
     ASSERT_FALSE(sent) << c.want;
     EXPECT_EQ(sent.error().Message(), c.want);
+    EXPECT_EQ(sent.error().Root().Message(), "open " + missing + ": No such file or directory") << c.want;
   }
   EXPECT_TRUE(server.Requests().empty());
 }
@@ -240,7 +254,7 @@ TEST_F(MailServiceTest, PlainHttpToOtherHostsIsRefusedWithoutSending) {
   for (const char* base : {"http://api.resend.com", "http://192.0.2.10:8080", "http://127.0.0.1.nip.io"}) {
     auto sent = Send(*NewMailService(Config(), Options(base)));
     ASSERT_FALSE(sent) << base;
-    EXPECT_TRUE(sent.error().Message().starts_with("resend api error: conexión rechazada: "))
+    EXPECT_TRUE(sent.error().Message().starts_with("no se pudo enviar el correo: conexión rechazada: "))
         << base << ": " << sent.error().Message();
     ExpectNoKey(sent.error());
   }
@@ -252,7 +266,9 @@ TEST_F(MailServiceTest, KeyThatWouldBreakTheHeaderIsRefused) {
   const std::string key = "re_abc\r\nX-Injected: 1";
   auto sent = Send(*NewMailService(Config(key), Options(server.BaseUrl())));
   ASSERT_FALSE(sent);
-  EXPECT_EQ(sent.error().Message(), "resend api error: the API key holds characters not allowed in a header");
+  EXPECT_EQ(sent.error().Message(),
+            "no se pudo enviar el correo: la clave de acceso del servicio de correo (email.api_key) tiene caracteres "
+            "no permitidos");
   ExpectNoKey(sent.error(), key);
   EXPECT_TRUE(server.Requests().empty());
 }
@@ -263,9 +279,10 @@ TEST_F(MailServiceTest, HttpsPeerIsVerified) {
 
   auto untrusted = Send(*NewMailService(Config(), Options(server.BaseUrl())));
   ASSERT_FALSE(untrusted);
-  EXPECT_TRUE(untrusted.error().Message().starts_with("resend api error: ")) << untrusted.error().Message();
-  EXPECT_NE(untrusted.error().Message().find("certificate problem"), std::string::npos)
+  EXPECT_TRUE(untrusted.error().Message().starts_with("no se pudo enviar el correo: no se pudo conectar"))
       << untrusted.error().Message();
+  EXPECT_NE(base::LogText(untrusted.error()).find("certificate problem"), std::string::npos)
+      << base::LogText(untrusted.error());
   ExpectNoKey(untrusted.error());
   EXPECT_TRUE(server.Requests().empty());
 

@@ -185,38 +185,60 @@ TEST_F(ReportFilesTest, RolesWithoutReportsAreRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(Contains(LogText(), "Refused the daily report file to user ana (role Cajero)")) << LogText();
 }
 
-TEST_F(ReportFilesTest, AFileThatCannotBeWrittenFailsTheReport) {
+TEST_F(ReportFilesTest, AFileThatCannotBeWrittenFailsTheReportInSpanish) {
   const auto report = SeededReport();
   const auto selection = report::testing::ListedTransactions(2);
   const fs::path missing_folder = OutputFile("no-existe") / "reporte";
+  const std::string missing = "no se pudo guardar el reporte: no se pudo crear el archivo " + missing_folder.string();
+  const std::string full = "no se pudo guardar el reporte: no se pudo escribir el archivo /dev/full: el disco está lleno";
   struct Case {
     const char* what;
     std::function<base::Status()> call;
+    std::string want;
+    std::string logged;  // the library's or the system's words, in the log only
   };
   const Case cases[] = {
       {"daily CSV into a missing folder",
        [&] { return service_->GenerateDailyReportFile(ctx_, report, missing_folder.string() + ".csv", "CSV",
-                                                      supervisor_); }},
+                                                      supervisor_); },
+       missing + ".csv: la carpeta o el archivo no existe", "No such file or directory"},
       {"daily PDF into a missing folder",
        [&] { return service_->GenerateDailyReportFile(ctx_, report, missing_folder.string() + ".pdf", "PDF",
-                                                      supervisor_); }},
+                                                      supervisor_); },
+       missing + ".pdf: la carpeta o el archivo no existe", "No such file or directory"},
       {"daily XLSX into a missing folder",
        [&] { return service_->GenerateDailyReportFile(ctx_, report, missing_folder.string() + ".xlsx", "EXCEL",
-                                                      supervisor_); }},
+                                                      supervisor_); },
+       missing + ".xlsx: la carpeta o el archivo no existe", "No such file or directory"},
+      {"XLSX without its extension",
+       [&] { return service_->GenerateReportFile(ctx_, "EXCEL", selection, OutputFile("reporte"), supervisor_); },
+       "no se pudo guardar el reporte: el nombre del archivo debe terminar en .xlsx", "unsupported workbook file format"},
+      {"XLSX into a read-only place",
+       [&] { return service_->GenerateReportFile(ctx_, "EXCEL", selection, "/proc/reporte.xlsx", supervisor_); },
+       "no se pudo guardar el reporte: no se pudo crear el archivo /proc/reporte.xlsx: la carpeta o el archivo no existe",
+       "/proc/reporte.xlsx"},
       {"selection CSV on a full disk",
-       [&] { return service_->GenerateReportFile(ctx_, "CSV", selection, "/dev/full", supervisor_); }},
+       [&] { return service_->GenerateReportFile(ctx_, "CSV", selection, "/dev/full", supervisor_); }, full,
+       "No space left on device"},
       {"daily CSV on a full disk",
-       [&] { return service_->GenerateDailyReportFile(ctx_, report, "/dev/full", "CSV", supervisor_); }},
+       [&] { return service_->GenerateDailyReportFile(ctx_, report, "/dev/full", "CSV", supervisor_); }, full,
+       "No space left on device"},
       {"daily PDF on a full disk",
-       [&] { return service_->GenerateDailyReportFile(ctx_, report, "/dev/full", "PDF", supervisor_); }},
+       [&] { return service_->GenerateDailyReportFile(ctx_, report, "/dev/full", "PDF", supervisor_); }, full,
+       "No space left on device"},
       {"reconciliation on a full disk",
        [&] { return service_->GenerateReconciliationReportFile(ctx_, domain::Reconciliation{}, "/dev/full",
-                                                               supervisor_); }},
+                                                               supervisor_); },
+       full, "No space left on device"},
   };
   for (const auto& c : cases) {
     const auto result = c.call();
     ASSERT_FALSE(result) << c.what;
-    EXPECT_FALSE(result.error().Message().empty()) << c.what;
+    EXPECT_EQ(result.error().Message(), c.want) << c.what;
+    for (const char* word : {"workbook", "cannot", "failed", "CSV file", "No such", "No space", "xlsxwriter"}) {
+      EXPECT_FALSE(Contains(result.error().Message(), word)) << c.what << ": " << word;
+    }
+    EXPECT_TRUE(Contains(LogText(), c.logged)) << c.what << "\n" << LogText();
   }
   EXPECT_FALSE(fs::exists(missing_folder.parent_path()));
 }

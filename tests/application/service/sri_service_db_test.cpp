@@ -83,7 +83,7 @@ TEST_F(SriServiceDbTest, TheSeededFinalConsumerIsNeverMailed) {
   const auto receipt = AuthorizedSale(2, FinalConsumerID());
   ASSERT_TRUE(service_->QueueDelivery(receipt));
   ASSERT_TRUE(logs_.WaitFor(true, "[SRI-WORKER] ERROR CRÍTICO: Se agotaron los reintentos para " + receipt.AccessKey));
-  EXPECT_EQ(TestLogs::Count(logs_.ErrorText(), ": recipient not found or email missing"), 3u);
+  EXPECT_EQ(TestLogs::Count(logs_.ErrorText(), ": el cliente no tiene un correo electrónico registrado"), 3u);
   EXPECT_TRUE(mail_->Mails().empty());
   EXPECT_EQ(EmailSent(receipt.AccessKey), "f");
 }
@@ -98,7 +98,7 @@ TEST_F(SriServiceDbTest, ResendReadsTheDocumentByKeyAndReportsTheOutcome) {
   const auto silent = AuthorizedSale(4, NewCustomer("1798765432001", ""));
   auto resent = service_->ResendEmail(ctx_, silent.TransactionID);
   ASSERT_FALSE(resent);
-  EXPECT_EQ(resent.error().Message(), "recipient not found or email missing");
+  EXPECT_EQ(resent.error().Message(), "el cliente no tiene un correo electrónico registrado");
   EXPECT_EQ(EmailSent(silent.AccessKey), "f");
 
   Run("UPDATE electronic_receipts SET sri_status = 'RECIBIDA' WHERE access_key = '" + silent.AccessKey + "'");

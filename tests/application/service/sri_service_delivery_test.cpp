@@ -116,7 +116,7 @@ TEST_F(SriServiceTest, ReceiptsWithoutARecipientAreNeverMailed) {
     const std::string errors = logs_.ErrorText();
     for (int attempt = 1; attempt <= 3; ++attempt) {
       EXPECT_EQ(TestLogs::Count(errors, "[SRI-WORKER] Intento " + std::to_string(attempt) + " fallido para " + key +
-                                            ": recipient not found or email missing\n"),
+                                            ": el cliente no tiene un correo electrónico registrado\n"),
                 1u)
           << c.what << "\n" << errors;
     }

@@ -376,9 +376,11 @@ TEST_F(InvoiceEmissionTest, AWrongCertificatePasswordFailsBeforeAnythingIsSent) 
   const auto emitted = service_->EmitirFactura(ctx_, sale, "contraseña-equivocada");
 
   ASSERT_FALSE(emitted);
-  EXPECT_EQ(emitted.error().Message().rfind("error técnico al firmar: ", 0), 0u)
-      << emitted.error().Message();
-  EXPECT_EQ(emitted.error().Message().find("contraseña-equivocada"), std::string::npos);
+  EXPECT_EQ(emitted.error().Message(), "error técnico al firmar: la contraseña del certificado no es correcta");
+  EXPECT_TRUE(emitted.error().Is(base::ErrorKind::CertificatePassword));
+  // OpenSSL's words go to the log, never the password.
+  EXPECT_NE(logs_.ErrorText().find("mac verify failure"), std::string::npos) << logs_.ErrorText();
+  EXPECT_EQ(logs_.ErrorText().find("contraseña-equivocada"), std::string::npos);
   EXPECT_FALSE(HasReceipt(sale));
   EXPECT_TRUE(sri_.Calls().empty());
   EXPECT_EQ(Sequence("01"), "1");  // the drawn number stays used

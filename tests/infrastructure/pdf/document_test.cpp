@@ -132,9 +132,9 @@ TEST(DocumentTest, SaveFailuresAreErrors) {
     const char* want;
   };
   const Case kCases[] = {
-      {"missing folder", dir.Path() / "missing" / "out.pdf", "cannot open"},
-      {"a folder", dir.Path(), "cannot open"},
-      {"a full device", "/dev/full", "cannot write /dev/full: No space left on device"},
+      {"missing folder", dir.Path() / "missing" / "out.pdf", "no se pudo crear el archivo"},
+      {"a folder", dir.Path(), "no se pudo crear el archivo"},
+      {"a full device", "/dev/full", "no se pudo escribir el archivo /dev/full: el disco está lleno"},
   };
   for (const auto& c : kCases) {
     auto saved = pdf->Save(c.path);

@@ -37,17 +37,35 @@ domain::TransactionOptions AllRelations() {
   return domain::ApplyOptions<domain::TransactionOptions>({domain::WithAllRelations});
 }
 
+// Qt's own words about a file, for the log, under what they mean to a person.
+base::Error FileFailure(const QFileDevice& file, const std::string& step) {
+  std::string reason;
+  switch (file.error()) {
+    case QFileDevice::PermissionsError:
+      reason = "no tiene permiso para usar esa ubicación";
+      break;
+    case QFileDevice::OpenError:
+      reason = "la carpeta no existe o no tiene permiso para escribir en ella";
+      break;
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+      reason = "no se pudo escribir (revise el espacio libre en el disco)";
+      break;
+    default:
+      reason = "el sistema no permitió la operación";
+  }
+  return base::Explain(file.fileName().toStdString() + ": " + file.errorString().toStdString(), step + ": " + reason);
+}
+
 // Copies the rendered RIDE to where the user chose; the destination appears only whole.
 base::Status CopyRide(const std::filesystem::path& ride, const QString& destination) {
   QFile source(QString::fromStdString(ride.string()));
-  if (!source.open(QIODevice::ReadOnly)) return base::Fail("error leyendo archivo: " + source.errorString().toStdString());
+  if (!source.open(QIODevice::ReadOnly)) return base::Fail(FileFailure(source, "no se pudo leer el RIDE generado"));
   const QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) {
-    return base::Fail("error leyendo archivo: " + source.errorString().toStdString());
-  }
+  if (source.error() != QFileDevice::NoError) return base::Fail(FileFailure(source, "no se pudo leer el RIDE generado"));
   QSaveFile target(destination);
   if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
-    return base::Fail("error guardando: " + target.errorString().toStdString());
+    return base::Fail(FileFailure(target, "no se pudo guardar el RIDE en " + destination.toStdString()));
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "domain/codes.h"
+#include "ui/components/dialog_presenter.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -99,7 +100,7 @@ std::string ClosedReceiptMessage(std::string_view status) {
 }
 
 std::string ReceiptFailureText(const base::Error& failure) {
-  if (!failure.Is(base::ErrorKind::Network)) return failure.Message();
+  if (!failure.Is(base::ErrorKind::Network)) return ErrorText(failure).toStdString();
   return "no se pudo conectar con el SRI (sin internet o servicio no disponible)";
 }
 

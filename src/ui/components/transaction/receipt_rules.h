@@ -69,7 +69,7 @@ bool ReceiptIsOpen(std::string_view status);
 std::string ClosedReceiptMessage(std::string_view status);
 
 // A receipt operation's failure in a person's words: "no se pudo conectar con el SRI ..." when
-// the authority could not be reached (no network, unknown host, no answer), else its own text.
+// the authority could not be reached (no network, unknown host, no answer), else ErrorText's.
 std::string ReceiptFailureText(const base::Error& failure);
 
 // A receipt operation that could not reach the authority (no network, unknown host, no answer)
