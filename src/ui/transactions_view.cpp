@@ -152,6 +152,8 @@ QWidget* UI::makeTransactionUI() {
     if (index.column() != TransactionTableModel::kActions) openVoucher(model->Summary(index.row()).ID, false);
   });
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  // A row is one record: the focus ring goes round the whole row.
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);
   table->setTextElideMode(Qt::ElideRight);
