@@ -60,10 +60,11 @@ RingPixels FindRing(const QImage& image, const QColor& ring) {
   return found;
 }
 
-// A closed ring, not a stray pixel: its colour runs at least once round the box it spans.
+// A closed ring, not a stray pixel: its colour runs at least once round the box it spans (a text
+// box's content covers the inner line of its ring).
 bool IsClosedRing(const RingPixels& pixels) {
   return pixels.box.width() >= 12 && pixels.box.height() >= 10 &&
-         pixels.count >= 2 * (pixels.box.width() + pixels.box.height());
+         pixels.count >= 2 * (pixels.box.width() + pixels.box.height()) - 4;
 }
 
 class FocusRingWidgetsTest : public ::testing::TestWithParam<int> {
