@@ -10,6 +10,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/importance.h"
 #include "ui/components/keyboard_order.h"
+#include "ui/components/screen_fit.h"
 #include "ui/components/user/registration_dialog.h"
 #include "ui/ui.h"
 
@@ -30,7 +31,7 @@ QWidget* NewTopLevelWindow(const QString& title) {
 
 void ShowWindow(QWidget* window, int width, int height) {
   window->resize(width, height);
-  CenterOnScreen(window);
+  components::CentreOnScreen(window);
   window->show();
 }
 

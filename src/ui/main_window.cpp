@@ -21,6 +21,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/importance.h"
 #include "ui/components/pagination.h"
+#include "ui/components/screen_fit.h"
 #include "ui/components/ui_thread.h"
 #include "ui/ui.h"
 
@@ -82,7 +83,7 @@ void UI::openMainWindow() {
   layout->addWidget(makeSidebarLayout());
 
   window->resize(1280, 720);
-  CenterOnScreen(window);
+  components::CentreOnScreen(window);
   window->show();
   startBackgroundTasks();
 }

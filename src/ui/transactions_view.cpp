@@ -162,6 +162,8 @@ QWidget* UI::makeTransactionUI() {
     });
   }
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  // A row is one record: the focus ring goes round the whole row.
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);
   table->setTextElideMode(Qt::ElideRight);

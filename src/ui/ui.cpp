@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QScreen>
 
 #include "ui/app_resources.h"
 #include "ui/app_theme.h"
@@ -37,14 +36,6 @@ void UI::Init(QApplication* application) {
 int UI::Run() {
   openLoginWindow();
   return app->exec();
-}
-
-void CenterOnScreen(QWidget* window) {
-  QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
 }
 
 }  // namespace sorlen::ui

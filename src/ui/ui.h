@@ -262,7 +262,4 @@ class UI : public QObject {
   QString lastSyncProblems;  // what the last synchronisation run left pending, as told
 };
 
-// Centres a top-level window on its screen.
-void CenterOnScreen(QWidget* window);
-
 }  // namespace sorlen::ui

@@ -21,17 +21,34 @@ QScreen* ScreenOf(QWidget* window) {
   return QGuiApplication::primaryScreen();
 }
 
-QMargins Decoration(QWidget* window) {
+QMargins KnownDecoration(const QWidget* window) {
   const QRect frame = window->frameGeometry();
   const QRect client = window->geometry();
-  const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                       frame.bottom() - client.bottom());
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+// The window manager's frame once it is known, else the allowance for it.
+QMargins Decoration(QWidget* window) {
+  const QMargins known = KnownDecoration(window);
   if (known.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
       QGuiApplication::platformName() != QStringLiteral("offscreen")) {
     return kTypicalDecoration;
   }
   return known;
 }
+
+// Puts the client area where a frame at `frame` holds it. QWidget::move takes a frame position
+// only until the window exists, and treats an unknown frame as none: placing the client area
+// keeps the title bar inside however far the window got.
+void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& decoration) {
+  // A dialog that its code placed keeps that mark (QDialog clears it after centring itself).
+  const bool placed_by_code = window->testAttribute(Qt::WA_Moved);
+  window->setGeometry(QRect(frame.topLeft() + QPoint(decoration.left(), decoration.top()), window->size()));
+  window->setAttribute(Qt::WA_Moved, placed_by_code);
+}
+
+constexpr const char* kSettlingProperty = "screenFitSettling";
 
 // Only windows a person moves and reads; menus, pop-ups and tooltips place themselves.
 bool IsFittedWindow(const QWidget* widget) {
@@ -46,16 +63,26 @@ class ScreenFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // Sized before the window is mapped, so it never appears at its first, larger size; checked
-    // again once the widget's own show handling has placed it.
-    if ((event->type() == QEvent::Show && !event->spontaneous()) || event->type() == QEvent::ShowToParent) {
-      if (!watched->isWidgetType() || !IsFittedWindow(static_cast<QWidget*>(watched))) return false;
-      auto* window = static_cast<QWidget*>(watched);
-      if (event->type() == QEvent::Show) {
-        FitToScreen(window);
-      } else {
-        KeepInsideScreen(window);
-      }
+    const QEvent::Type type = event->type();
+    const bool shown = (type == QEvent::Show && !event->spontaneous()) || type == QEvent::ShowToParent;
+    const bool framed = (type == QEvent::Move || type == QEvent::Resize) && event->spontaneous();
+    if (!shown && !framed && type != QEvent::Hide) return false;
+    if (!watched->isWidgetType() || !IsFittedWindow(static_cast<QWidget*>(watched))) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (type == QEvent::Hide) {
+      window->setProperty(kSettlingProperty, QVariant());
+    } else if (type == QEvent::Show) {
+      // Sized before the window is mapped, so it never appears at its first, larger size.
+      FitToScreen(window);
+      window->setProperty(kSettlingProperty, true);
+    } else if (type == QEvent::ShowToParent) {
+      // Checked again once the widget's own show handling has placed it.
+      KeepInsideScreen(window);
+    } else if (window->property(kSettlingProperty).toBool() && !KnownDecoration(window).isNull()) {
+      // The window manager has drawn its frame, which may be taller than the allowance. Once
+      // only: afterwards the person places the window.
+      window->setProperty(kSettlingProperty, QVariant());
+      KeepInsideScreen(window);
     }
     return false;
   }
@@ -77,9 +104,7 @@ void FitToScreen(QWidget* window) {
   const QMargins decoration = Decoration(window);
   const QRect frame = window->geometry().marginsAdded(decoration);
   QWidget* parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
-  // A dialog that its code placed keeps its place (QDialog clears the flag after centring itself).
-  const bool placed_by_code = window->testAttribute(Qt::WA_Moved);
-  const bool centre = parent != nullptr && parent->isVisible() && !placed_by_code;
+  const bool centre = parent != nullptr && parent->isVisible() && !window->testAttribute(Qt::WA_Moved);
   const QRect parent_frame = centre ? parent->frameGeometry() : QRect();
   const QRect fitted = FittedFrame(frame, screen->availableGeometry(), centre ? &parent_frame : nullptr);
   const QRect client = fitted.marginsRemoved(decoration);
@@ -87,21 +112,28 @@ void FitToScreen(QWidget* window) {
   // A layout's minimum may keep the window larger than asked; it is placed as it came out.
   const QRect placed = FittedFrame(QRect(fitted.topLeft(), window->size().grownBy(decoration)),
                                    screen->availableGeometry(), centre ? &parent_frame : nullptr);
-  window->move(placed.topLeft());
   // QDialog then centres itself again at its final size (a message box sizes itself late).
-  window->setAttribute(Qt::WA_Moved, placed_by_code);
+  PlaceFrame(window, placed, decoration);
+}
+
+void CentreOnScreen(QWidget* window) {
+  QScreen* screen = ScreenOf(window);
+  if (screen == nullptr) return;
+  const QMargins decoration = Decoration(window);
+  QRect frame = window->geometry().marginsAdded(decoration);
+  frame.moveCenter(screen->availableGeometry().center());
+  PlaceFrame(window, FittedFrame(frame, screen->availableGeometry(), nullptr), decoration);
+  window->setAttribute(Qt::WA_Moved);
 }
 
 void KeepInsideScreen(QWidget* window) {
   QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
-  const QRect frame = window->frameGeometry();
+  const QMargins decoration = Decoration(window);
+  const QRect frame = window->geometry().marginsAdded(decoration);
   const QRect inside = FittedFrame(frame, screen->availableGeometry(), nullptr);
   // QDialog's own centring guesses the frame and may leave its edge a few pixels out.
-  if (inside.topLeft() == frame.topLeft()) return;
-  const bool placed_by_code = window->testAttribute(Qt::WA_Moved);
-  window->move(inside.topLeft());
-  window->setAttribute(Qt::WA_Moved, placed_by_code);
+  if (inside.topLeft() != frame.topLeft()) PlaceFrame(window, inside, decoration);
 }
 
 void FitWindowsToScreen(QCoreApplication* app) {

@@ -17,11 +17,15 @@ QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over)
 // and centres a dialog over its parent window.
 void FitToScreen(QWidget* window);
 
+// Centres `window`, frame included, on the free area of its screen.
+void CentreOnScreen(QWidget* window);
+
 // Moves `window` inside the free area of its screen when its frame reaches past it.
 void KeepInsideScreen(QWidget* window);
 
-// Fits every window and dialog of the application as it is shown, the toolkit's own included.
-// Installing it twice has no further effect.
+// Fits every window and dialog of the application as it is shown, the toolkit's own included,
+// and once more when the window manager's frame becomes known. Installing it twice has no
+// further effect.
 void FitWindowsToScreen(QCoreApplication* app);
 
 }  // namespace sorlen::ui::components

@@ -99,6 +99,25 @@ TEST(ScreenFitTest, AMessageBoxStandsCentredOverItsWindow) {
   EXPECT_NEAR(box.frameGeometry().center().y(), parent.frameGeometry().center().y(), 2);
 }
 
+// The main and login windows are centred by their frame, title bar included, and stay inside
+// the free area even when they ask for more than it has.
+TEST(ScreenFitTest, AWindowCentredOnTheScreenHasItsWholeFrameInside) {
+  for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(420, 300)}) {
+    QWidget window;
+    window.resize(size);
+    CentreOnScreen(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << size.width() << "x" << size.height() << ": frame at " << frame.x()
+                                           << "," << frame.y() << " of " << frame.width() << "x" << frame.height();
+    EXPECT_NEAR(frame.center().x(), available.center().x(), 1) << size.width();
+    EXPECT_NEAR(frame.center().y(), available.center().y(), 1) << size.height();
+    EXPECT_GT(frame.height(), window.height()) << "the frame is the window's and its decoration";
+  }
+}
+
 TEST(ScreenFitTest, TheTestScreenIsALaptopScreen) {
   EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kLaptop);
 }

@@ -142,7 +142,9 @@ void DetailsDialog::Open(Loaded loaded) {
   content_ = holder;
   dialog->resize(900, 800);
   Presenter().Open(dialog);
-  if (auto_emit_) emission_handler_->PromptPasswordAndEmit(tx_);
+  // Over the voucher: over the main window, a window manager may leave it behind the voucher,
+  // without the keyboard.
+  if (auto_emit_) emission_handler_->PromptPasswordAndEmit(tx_, dialog);
 }
 
 void DetailsDialog::Refresh() {
@@ -197,7 +199,7 @@ QWidget* DetailsDialog::BuildActions() {
     box->addWidget(button);
   };
   auto emit_now = [weak] {
-    if (auto self = weak.lock()) self->emission_handler_->PromptPasswordAndEmit(self->tx_);
+    if (auto self = weak.lock()) self->emission_handler_->PromptPasswordAndEmit(self->tx_, self->dialog_);
   };
   for (const ReceiptAction action : actions) {
     switch (action) {

@@ -40,9 +40,9 @@ EmissionHandler::EmissionHandler(QWidget* parent, std::shared_ptr<TransactionSer
       sri_service_(std::move(sri_service)),
       on_complete_(std::move(on_complete)) {}
 
-void EmissionHandler::PromptPasswordAndEmit(const domain::Transaction& tx) {
+void EmissionHandler::PromptPasswordAndEmit(const domain::Transaction& tx, QWidget* over) {
   auto* prompt = new FormDialog(QStringLiteral("Seguridad"), QStringLiteral("Emitir"), QStringLiteral("Cancelar"),
-                                parent_);
+                                over != nullptr ? over : parent_.data());
   prompt->setObjectName(QStringLiteral("emissionPrompt"));
   auto* password = new QLineEdit(prompt);
   password->setObjectName(QStringLiteral("signaturePassword"));

@@ -22,8 +22,9 @@ class EmissionHandler : public std::enable_shared_from_this<EmissionHandler> {
   EmissionHandler(QWidget* parent, std::shared_ptr<TransactionService> tx_service,
                   std::shared_ptr<SriService> sri_service, Completion on_complete);
 
-  // The password prompt ("Seguridad"), then the emission; "Cancelar" ends it with no call.
-  void PromptPasswordAndEmit(const domain::Transaction& tx);
+  // The password prompt ("Seguridad") over `over` (the handler's window when null), then the
+  // emission; "Cancelar" ends it with no call.
+  void PromptPasswordAndEmit(const domain::Transaction& tx, QWidget* over = nullptr);
   // Emits an invoice or, for a voiding transaction, its credit note with `reason`.
   void EmitDocument(const domain::Transaction& tx, const std::string& password, const std::string& reason);
   // The verdict of the transaction's latest receipt; `dismissed` runs once after it closed, at
