@@ -438,8 +438,7 @@ TEST_F(ReportFilesTest, AFailedReportIsShownAndTheCashierNeverSeesTheButton) {
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 15000));
   EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Failed to create CSV file")))
       << presenter_->Errors().front().toStdString();
-  ui_.logout();
-  testing::Settle(150);
+  LogOut();
 
   LoginAs("caja1", "Cajero");
   EXPECT_EQ(ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("reportsButton")), nullptr);
