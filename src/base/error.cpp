@@ -17,6 +17,18 @@ Error Error::WrapAs(Error cause, std::string message, ErrorKind kind) {
   return wrapped;
 }
 
+Error Error::WithCode(std::string code) && {
+  code_ = std::move(code);
+  return std::move(*this);
+}
+
+bool Error::HasCode(std::string_view code) const {
+  for (const Error* e = this; e != nullptr; e = e->Cause()) {
+    if (!e->code_.empty() && e->code_ == code) return true;
+  }
+  return false;
+}
+
 bool Error::Is(ErrorKind kind) const {
   for (const Error* e = this; e != nullptr; e = e->Cause()) {
     if (e->kind_ == kind) return true;

@@ -52,6 +52,12 @@ class Error {
   ErrorKind Kind() const { return kind_; }
   const Error* Cause() const { return cause_.get(); }
 
+  // The code the failing library gave (a database server's SQLSTATE), "" when it gave none.
+  const std::string& Code() const { return code_; }
+  Error WithCode(std::string code) &&;
+  // True when this error or any cause in its chain carries the code.
+  bool HasCode(std::string_view code) const;
+
   // True when this error or any cause in its chain has the kind.
   bool Is(ErrorKind kind) const;
   // The innermost error of the chain.
@@ -62,6 +68,7 @@ class Error {
  private:
   std::string message_;
   ErrorKind kind_;
+  std::string code_;
   std::shared_ptr<const Error> cause_;
 };
 

@@ -24,6 +24,16 @@ TEST(ErrorTest, WrapAsKeepsCauseUnderAnOwnText) {
   EXPECT_TRUE(IsDeadline(top));
 }
 
+TEST(ErrorTest, ACodeIsFoundAnywhereInTheChain) {
+  Error coded = Error("ERROR: invalid input (SQLSTATE 22023)", ErrorKind::Database).WithCode("22023");
+  Error top = Error::Wrap(Error::Wrap(coded, "failed to read"), "error al leer");
+  EXPECT_EQ(coded.Code(), "22023");
+  EXPECT_TRUE(top.HasCode("22023"));
+  EXPECT_FALSE(top.HasCode("2202"));
+  // No code is not the empty code.
+  EXPECT_FALSE(Error("sin código").HasCode(""));
+}
+
 TEST(ErrorTest, ResultCarriesErrorValue) {
   auto divide = [](int a, int b) -> Result<int> {
     if (b == 0) return Fail("división por cero", ErrorKind::InvalidInput);

@@ -20,15 +20,19 @@ namespace sorlen::testing {
 // A loopback TCP proxy in front of a PostgreSQL server that cuts the first connection on which
 // the client sends COMMIT, as a network or server failure would at that moment:
 //   Cut::BeforeCommit   the COMMIT never reaches the server;
-//   Cut::AfterCommit    the server receives it and commits, the client never hears back.
-// With `refuse_after_cut`, every connection opened after the cut is closed at once, so nobody
-// can ask the server what happened. Other traffic passes unchanged.
+//   Cut::AfterCommit    the server receives it and commits, the client never hears back;
+//   Cut::AnswerWithheld as AfterCommit, but the connection stays open until the client gives
+//                       up on it (a network that stops carrying the answer).
+// After the cut, new connections pass (AfterCut::Pass), are closed at once (Refuse: nobody can
+// ask the server what happened), or are taken and never answered (Freeze, as a server that
+// stopped would). Other traffic passes unchanged.
 class CommitCuttingProxy {
  public:
-  enum class Cut { BeforeCommit, AfterCommit };
+  enum class Cut { BeforeCommit, AfterCommit, AnswerWithheld };
+  enum class AfterCut { Pass, Refuse, Freeze };
 
-  CommitCuttingProxy(int server_port, Cut cut, bool refuse_after_cut = false)
-      : server_port_(server_port), cut_(cut), refuse_after_cut_(refuse_after_cut) {
+  CommitCuttingProxy(int server_port, Cut cut, AfterCut after_cut = AfterCut::Pass)
+      : server_port_(server_port), cut_(cut), after_cut_(after_cut) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -47,6 +51,7 @@ class CommitCuttingProxy {
     acceptor_.join();
     ::close(listener_);
     std::lock_guard lock(mutex_);
+    for (const int silent : silent_) ::close(silent);
     for (auto& pipe : pipes_) pipe.join();
   }
 
@@ -76,11 +81,15 @@ class CommitCuttingProxy {
     while (!stopping_) {
       const int client = ::accept(listener_, nullptr, nullptr);
       if (client < 0) continue;
-      if (refuse_after_cut_ && cut_done_) {
-        ::close(client);
+      std::lock_guard lock(mutex_);
+      if (after_cut_ != AfterCut::Pass && cut_done_) {
+        if (after_cut_ == AfterCut::Refuse) {
+          ::close(client);
+        } else {
+          silent_.push_back(client);
+        }
         continue;
       }
-      std::lock_guard lock(mutex_);
       pipes_.emplace_back([this, client] { Pipe(client); });
     }
   }
@@ -98,13 +107,14 @@ class CommitCuttingProxy {
     std::string pending;  // client bytes not yet forwarded: an incomplete message
     bool typed = false;   // past the untyped start-up message
     bool cut = false;
+    bool withholding = false;  // the server's answers go nowhere
     char buffer[16384];
     while (!stopping_ && !cut) {
       pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
       if (::poll(fds, 2, 100) <= 0) continue;
       if (fds[1].revents != 0) {
         const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
-        if (got <= 0 || !SendAll(client, buffer, static_cast<std::size_t>(got))) break;
+        if (got <= 0 || (!withholding && !SendAll(client, buffer, static_cast<std::size_t>(got)))) break;
       }
       if (fds[0].revents == 0) continue;
       const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
@@ -127,7 +137,9 @@ class CommitCuttingProxy {
           break;
         }
         if (!SendAll(server, message.data(), message.size())) break;
-        if (commit) {
+        if (commit && cut_ == Cut::AnswerWithheld) {
+          withholding = true;
+        } else if (commit) {
           cut = true;
           break;
         }
@@ -144,13 +156,14 @@ class CommitCuttingProxy {
 
   int server_port_;
   Cut cut_;
-  bool refuse_after_cut_;
+  AfterCut after_cut_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> cut_done_{false};
   std::mutex mutex_;
   std::vector<std::thread> pipes_;
+  std::vector<int> silent_;  // connections taken and never answered
   std::thread acceptor_;
 };
 

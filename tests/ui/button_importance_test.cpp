@@ -238,10 +238,11 @@ TEST_F(ButtonImportanceTest, TheLoginAndTheFirstRun) {
   ui_.openLoginWindow();
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow != nullptr; }));
   ExpectLevels(ui_.mainWindow, "first run", {{"firstRunCreate", Importance::kMedium}});
-  ui_.mainWindow->close();
-  testing::Settle(150);
+  const QPointer<QWidget> first_run = ui_.mainWindow;
+  first_run->close();
+  ASSERT_TRUE(WaitUntil([&] { return first_run.isNull(); }));
   LoginAs("dueno", "Admin");
-  ui_.logout();
+  LogOut();
   ASSERT_TRUE(WaitUntil(
       [&] { return ui_.mainWindow && ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("loginSubmit")); }));
   ExpectLevels(ui_.mainWindow, "login",

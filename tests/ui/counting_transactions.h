@@ -1,14 +1,12 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/load_gate.h"
 #include "ui/services.h"
 
 namespace sorlen::testing {
@@ -37,11 +35,14 @@ class CountingTransactions : public ui::TransactionService {
   // Loads of this search text wait until Release, as a slow database would answer them; only
   // for loads on a worker, since the UI thread would wait with them.
   void Hold(const std::string& search) {
-    std::lock_guard lock(mutex_);
-    held_ = search;
+    {
+      std::lock_guard lock(mutex_);
+      held_ = search;
+    }
+    gate_.Hold();
   }
-  void Release() { released_ = true; }
-  bool Waiting() const { return waiting_; }
+  void Release() { gate_.Release(); }
+  bool Waiting() const { return gate_.Waiting(); }
 
   base::Result<domain::PaginatedResult<domain::TransactionSummary>> FindTransactionsByAccount(
       const base::Context& ctx, std::int64_t account_id, std::int64_t page, std::int64_t page_size,
@@ -52,10 +53,7 @@ class CountingTransactions : public ui::TransactionService {
       loads_.push_back({account_id, page, page_size, filters, search.value_or("")});
       hold = held_ == search.value_or("");
     }
-    if (hold) {
-      waiting_ = true;
-      for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (hold && !gate_.Pass()) return base::Fail("held load never released");
     return real_->FindTransactionsByAccount(ctx, account_id, page, page_size, filters, search);
   }
   base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
@@ -93,8 +91,7 @@ class CountingTransactions : public ui::TransactionService {
   mutable std::mutex mutex_;
   std::vector<PageLoad> loads_;
   std::optional<std::string> held_;
-  std::atomic<bool> released_{false};
-  std::atomic<bool> waiting_{false};
+  LoadGate gate_;
 };
 
 }  // namespace sorlen::testing

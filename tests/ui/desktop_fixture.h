@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -101,6 +102,13 @@ class DesktopTest : public ::testing::Test {
     ui_.currentUser = *user;
     ui_.openMainWindow();
     return *user;
+  }
+
+  // Logs out as the session menu does, then waits until the old window has closed.
+  void LogOut() {
+    const QPointer<QWidget> old = ui_.mainWindow;
+    ui_.logout();
+    EXPECT_TRUE(WaitUntil([&] { return old.isNull(); })) << "the window of the session closes";
   }
 
   // The proof of the password reset: the database password of the configuration.

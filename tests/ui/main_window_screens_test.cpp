@@ -64,8 +64,7 @@ TEST_F(MainWindowScreensTest, EachRoleInBothThemes) {
       EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, name));
     }
     ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
-    ui_.logout();
-    testing::Settle(150);
+    LogOut();
   }
 }
 

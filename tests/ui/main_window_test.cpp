@@ -89,8 +89,7 @@ TEST_F(MainWindowTest, NavigationAndToolbarByRole) {
     Select(QStringLiteral("Transacciones"));
     EXPECT_EQ(ToolbarButtons(), c.toolbar);
     EXPECT_EQ(ToolsMenu(), c.tools);
-    ui_.logout();
-    testing::Settle(150);
+    LogOut();
     EXPECT_EQ(ui_.mainWindow->windowTitle(), QStringLiteral("Login - Sorlen"));
     EXPECT_FALSE(ui_.currentUser.has_value());
     EXPECT_TRUE(ui_.viewCache.empty());
@@ -105,8 +104,7 @@ TEST_F(MainWindowTest, ViewsAreKeptWithinALoginAndRebuiltForTheNext) {
   Select(QStringLiteral("Transacciones"));
   EXPECT_EQ(CurrentView(), admin_view.data()) << "built once per login";
 
-  ui_.logout();
-  testing::Settle(150);
+  LogOut();
   EXPECT_TRUE(admin_view.isNull()) << "the old main window took its views along";
   LoginAs("caja1", "Cajero");
   EXPECT_EQ(CurrentTitle(), QStringLiteral("Transacciones"));

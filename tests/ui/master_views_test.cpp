@@ -8,10 +8,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
+#include "support/load_gate.h"
 #include "support/screenshots.h"
 #include "support/shown_text.h"
 #include "ui/components/pagination.h"
@@ -29,17 +27,18 @@ class HeldCategories : public CategoryService {
  public:
   explicit HeldCategories(std::shared_ptr<CategoryService> real) : real_(std::move(real)) {}
 
-  void Hold(const std::string& filter) { held_ = filter; }
-  void Release() { released_ = true; }
-  bool Waiting() const { return waiting_; }
+  // Set before the first load.
+  void Hold(const std::string& filter) {
+    held_ = filter;
+    gate_.Hold();
+  }
+  void Release() { gate_.Release(); }
+  bool Waiting() const { return gate_.Waiting(); }
 
   base::Result<domain::PaginatedResult<domain::Category>> GetPaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size,
       const std::optional<std::string>& filter) override {
-    if (filter.value_or("") == held_) {
-      waiting_ = true;
-      for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (filter.value_or("") == held_ && !gate_.Pass()) return base::Fail("held load never released");
     return real_->GetPaginatedCategories(ctx, page, page_size, filter);
   }
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
@@ -70,8 +69,7 @@ class HeldCategories : public CategoryService {
  private:
   std::shared_ptr<CategoryService> real_;
   std::string held_ = "\x01";
-  std::atomic<bool> released_{false};
-  std::atomic<bool> waiting_{false};
+  testing::LoadGate gate_;
 };
 
 class MasterViewsTest : public testing::DesktopTest {
@@ -149,8 +147,7 @@ TEST_F(MasterViewsTest, AccountsAreListedWithTheButtonsOfTheRole) {
       ui_.mainWindow->resize(1100, 500);
       testing::SaveScreen(ui_.mainWindow, QStringLiteral("accounts_view"));
     }
-    ui_.logout();
-    testing::Settle();
+    LogOut();
   }
 }
 

@@ -7,11 +7,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-#include <atomic>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
+#include "support/load_gate.h"
 #include "support/screenshots.h"
 #include "ui/components/category/category_search_dialog.h"
 #include "ui/components/pagination.h"
@@ -32,22 +30,23 @@ class Recorder {
     std::lock_guard lock(mutex_);
     return searches_;
   }
-  void Hold() { held_ = true; }
-  void Release() { held_ = false; }
+  void Hold() { gate_.Hold(); }
+  void Release() { gate_.Release(); }
 
  protected:
-  void Record(const std::string& search) {
+  // False when the gate never opened: the load then fails.
+  [[nodiscard]] bool Record(const std::string& search) {
     {
       std::lock_guard lock(mutex_);
       searches_.push_back(search);
     }
-    for (int i = 0; i < 500 && held_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return gate_.Pass();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> searches_;
-  std::atomic<bool> held_{false};
+  testing::LoadGate gate_;
 };
 
 class RecordingCategories : public components::category::CategoryPickerService, public Recorder {
@@ -56,7 +55,7 @@ class RecordingCategories : public components::category::CategoryPickerService, 
   base::Result<domain::PaginatedResult<domain::Category>> GetSelectablePaginatedCategories(
       const base::Context& ctx, std::int64_t page, std::int64_t page_size, const std::optional<std::string>& filter,
       const std::optional<std::string>& type) override {
-    Record(filter.value_or(""));
+    if (!Record(filter.value_or(""))) return base::Fail("held load never released");
     return real_->GetSelectablePaginatedCategories(ctx, page, page_size, filter, type);
   }
 
@@ -77,7 +76,7 @@ class RecordingCustomers : public components::taxpayer::CustomerPickerService, p
   base::Result<domain::PaginatedResult<domain::TaxPayer>> GetPaginated(const base::Context& ctx, std::int64_t page,
                                                                        std::int64_t page_size,
                                                                        const std::string& search) override {
-    Record(search);
+    if (!Record(search)) return base::Fail("held load never released");
     return real_->GetPaginated(ctx, page, page_size, search);
   }
 

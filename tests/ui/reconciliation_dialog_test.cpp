@@ -135,7 +135,7 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
     presenter_->seen.clear();
     Fill(r.account, r.start, QStringLiteral("31/03/2025"), QStringLiteral("300"));
     dialog_->SubmitButton()->click();
-    testing::Settle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); })) << r.want;
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QString::fromUtf8(r.want)});
     EXPECT_FALSE(dialog_->Data().has_value());
   }

@@ -457,8 +457,7 @@ TEST_F(ReportFilesTest, AFailedReportIsShownAndTheCashierNeverSeesTheButton) {
       EXPECT_EQ(shown.find(word), std::string::npos) << c.file << ": " << word;
     }
   }
-  ui_.logout();
-  testing::Settle(150);
+  LogOut();
 
   LoginAs("caja1", "Cajero");
   EXPECT_EQ(ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("reportsButton")), nullptr);

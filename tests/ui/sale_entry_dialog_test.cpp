@@ -256,7 +256,7 @@ TEST_F(SaleEntryDialogTest, ChecksInTheirOrderOneErrorEach) {
     if (!c.date) form->DateEntry()->SetText(QStringLiteral("31/02/2026"));
     if (c.category) ChooseCategory(form, QStringLiteral("Ventas Restaurante"));
     form->SaveButton()->click();
-    testing::Settle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
     EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QString::fromUtf8(c.error)});
     QDialog* back = presenter_->OpenDialog(QStringLiteral("addTransactionDialog"));
     EXPECT_EQ(back, form) << "a refusal brings the same form back";

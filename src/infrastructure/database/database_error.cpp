@@ -49,7 +49,7 @@ std::string ServerText(std::string_view what, const std::string& sqlstate) {
   return text;
 }
 
-base::Error FromSqlError(const pqxx::sql_error& e) {
+base::Error Classified(const pqxx::sql_error& e) {
   const std::string& state = e.sqlstate();
   std::string text = ServerText(e.what(), state);
   if (state == "23505") return base::Error(std::move(text), base::ErrorKind::UniqueViolation);
@@ -63,6 +63,8 @@ base::Error FromSqlError(const pqxx::sql_error& e) {
   }
   return base::Error(std::move(text), base::ErrorKind::Database);
 }
+
+base::Error FromSqlError(const pqxx::sql_error& e) { return Classified(e).WithCode(e.sqlstate()); }
 
 }  // namespace
 

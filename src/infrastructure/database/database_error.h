@@ -10,7 +10,8 @@ namespace sorlen::infrastructure::database {
 // "ERROR: <message> (SQLSTATE <code>)" (its DETAIL lines, which may quote row values, are
 // left out) and keeps what callers test for: 23505 is a UniqueViolation, 23503 a
 // ForeignKeyViolation; 57014 from the server's statement timeout is "context deadline
-// exceeded", any other 57014 a Canceled error with the server's text.
+// exceeded", any other 57014 a Canceled error with the server's text. The SQLSTATE is kept as
+// the error's Code.
 base::Error ToError(const std::exception& e);
 base::Error ToError(const std::exception_ptr& e);
 

@@ -3,30 +3,35 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/keyboard_order.h"
-#include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components {
 
-FormReturn::FormReturn(EntryDialog* form) : form_(form) {}
+FormReturn::FormReturn(EntryDialog* form) : form_(std::make_shared<QPointer<EntryDialog>>(form)) {}
 
 FormReturn::~FormReturn() {
-  if (back_) return;
-  // The last handle may go on a worker that ran the save: the form goes on the UI thread.
-  QPointer<QObject> form = form_.data();
-  PostToUiThread(form, [form] { form->deleteLater(); });
+  // The last handle may go on a worker that ran the save: the guard is handed to the UI thread
+  // unread and released there, and a form that was not brought back goes there too.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [form = std::move(form_), finished = !back_] {
+        if (finished && *form) (*form)->deleteLater();
+      },
+      Qt::QueuedConnection);
 }
 
 void FormReturn::Refuse(const QString& text, QWidget* field) {
   back_ = true;
-  QWidget* parent = form_ ? form_->parentWidget() : nullptr;
+  QWidget* parent = Form() != nullptr ? Form()->parentWidget() : nullptr;
   ShowError(parent, text, [self = shared_from_this(), field = QPointer<QWidget>(field)] {
-    if (self->form_) self->form_->Reopen(field);
+    if (self->Form() != nullptr) self->Form()->Reopen(field);
   });
 }
 
@@ -36,7 +41,7 @@ void FormReturn::Refuse(const base::Error& error, QWidget* field) {
 
 void FormReturn::Resume(QWidget* field) {
   back_ = true;
-  if (form_) form_->Reopen(field);
+  if (Form() != nullptr) Form()->Reopen(field);
 }
 
 EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) {

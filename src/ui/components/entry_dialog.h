@@ -15,7 +15,8 @@ class EntryDialog;
 
 // A confirmed form, hidden while what it holds is checked and saved. A refusal brings the
 // same form back, everything typed still in it; once the last handle is gone without a
-// refusal (the save went through), the form is deleted.
+// refusal (the save went through), the form is deleted. Refuse and Resume are called on the
+// UI thread; the last handle may go anywhere.
 class FormReturn : public std::enable_shared_from_this<FormReturn> {
  public:
   explicit FormReturn(EntryDialog* form);
@@ -31,7 +32,11 @@ class FormReturn : public std::enable_shared_from_this<FormReturn> {
   void Resume(QWidget* field = nullptr);
 
  private:
-  QPointer<EntryDialog> form_;
+  EntryDialog* Form() const { return *form_; }
+
+  // Looked at and released on the UI thread only: the guard is not safe to read while the form
+  // is being deleted there.
+  std::shared_ptr<QPointer<EntryDialog>> form_;
   std::atomic<bool> back_{false};
 };
 

@@ -105,18 +105,22 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
     const char* sql;
     base::ErrorKind kind;
     const char* message;
+    const char* sqlstate;  // kept as the error's code, for callers that test the server's answer
   };
   const Case kCases[] = {
       {"INSERT INTO parent VALUES (1)", base::ErrorKind::UniqueViolation,
-       "ERROR: duplicate key value violates unique constraint \"parent_pkey\" (SQLSTATE 23505)"},
+       "ERROR: duplicate key value violates unique constraint \"parent_pkey\" (SQLSTATE 23505)", "23505"},
       {"INSERT INTO child VALUES (7)", base::ErrorKind::ForeignKeyViolation,
        "ERROR: insert or update on table \"child\" violates foreign key constraint \"child_parent_id_fkey\" "
-       "(SQLSTATE 23503)"},
-      {"SELEC 1", base::ErrorKind::Database, "ERROR: syntax error at or near \"SELEC\" (SQLSTATE 42601)"},
+       "(SQLSTATE 23503)",
+       "23503"},
+      {"SELEC 1", base::ErrorKind::Database, "ERROR: syntax error at or near \"SELEC\" (SQLSTATE 42601)", "42601"},
+      {"SELECT pg_xact_status('999999999999'::xid8)", base::ErrorKind::Database,
+       "ERROR: transaction ID 999999999999 is in the future (SQLSTATE 22023)", "22023"},
       // The server's own statement timeout means the same as our deadline; the failed
       // implicit transaction takes the SET back with it.
       {"SET statement_timeout = 50; SELECT pg_sleep(2)", base::ErrorKind::DeadlineExceeded,
-       "context deadline exceeded"},
+       "context deadline exceeded", "57014"},
   };
   for (const auto& c : kCases) {
     auto result = RunStatement(base::Context::Background(), lease_, [&] {
@@ -125,6 +129,7 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
     ASSERT_FALSE(result.has_value()) << c.sql;
     EXPECT_TRUE(result.error().Is(c.kind)) << c.sql << ": " << result.error().Message();
     EXPECT_EQ(result.error().Message(), c.message) << c.sql;
+    EXPECT_TRUE(result.error().HasCode(c.sqlstate)) << c.sql;
   }
   ExpectUsable();
 }

@@ -1,32 +1,54 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
-#include "infrastructure/persistence/unit_of_work.h"
+#include "infrastructure/persistence/db/tx.h"
 #include "persistence_fixture.h"
 #include "support/commit_cutting_proxy.h"
 
 namespace sorlen::infrastructure::persistence {
 namespace {
 
+using namespace std::chrono_literals;
 using sorlen::testing::CommitCuttingProxy;
 using Cut = CommitCuttingProxy::Cut;
+using AfterCut = CommitCuttingProxy::AfterCut;
+using Clock = base::Context::Clock;
+
+// A commit whose outcome the server can tell returns as soon as it has: the deadline only
+// has to hold a sanitizer build on a loaded machine.
+constexpr auto kAnswerable = 60s;
+// A commit nobody can answer for takes its whole deadline and the time allowed after it.
+constexpr auto kUnanswerable = 2s;
+// How late a call bounded by a deadline may end on a busy machine.
+constexpr auto kSlack = 1500ms;
 
 class CommitOutcomeTest : public sorlen::testing::PersistenceTest {
  protected:
-  // One account written through a pool whose connections pass the proxy.
-  base::Status SaveThrough(const CommitCuttingProxy& proxy, const std::string& name, const base::Context& ctx) {
+  std::shared_ptr<database::Pool> PoolThrough(const CommitCuttingProxy& proxy) {
     auto config = db_.Config();
     config.Database.Port = proxy.Port();
-    auto uow = NewUnitOfWork(sorlen::testing::OpenPool(config, {.min_connections = 0}));
-    return uow->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
-      domain::Account account;
-      account.Name = name;
-      account.Type = "Ahorros";
-      account.InitialBalance = 10;
-      return tx.Accounts().CreateAccount(ctx, account);
-    });
+    return sorlen::testing::OpenPool(config, {.min_connections = 0});
+  }
+  struct Committed {
+    base::Status status;
+    Clock::duration took{};  // the COMMIT and the asking after it
+  };
+  // One account written in a transaction on the pool. Connecting and writing run before the
+  // deadline starts: it bounds the COMMIT and what follows alone.
+  Committed Commit(database::Pool& pool, const std::string& name, Clock::duration deadline) {
+    auto tx = db::Tx::Begin(ctx_, pool);
+    if (!tx) return {std::unexpected(tx.error())};
+    auto written = (*tx)->Exec(ctx_,
+                               "INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
+                               "VALUES ($1, 'Ahorros', 10, now(), now())",
+                               {db::Arg(name)});
+    if (!written) return {std::unexpected(written.error())};
+    const auto start = Clock::now();
+    auto status = (*tx)->Commit(ctx_.WithTimeout(deadline));
+    return {std::move(status), Clock::now() - start};
   }
   std::string Stored(const std::string& name) {
     return Scalar("SELECT count(*) FROM accounts WHERE name = '" + name + "'");
@@ -37,20 +59,30 @@ TEST_F(CommitOutcomeTest, AConnectionLostAtCommitIsAnsweredByWhatTheServerKept) 
   struct Case {
     const char* name;
     Cut cut;
-    bool reachable_after;  // whether the server can be asked afterwards
+    AfterCut after_cut;  // whether the server can be asked afterwards
+    Clock::duration deadline;
     const char* stored;
     enum { Saved, Failed, Unknown } outcome;
   };
   const Case kCases[] = {
-      {"perdido antes", Cut::BeforeCommit, true, "0", Case::Failed},
-      {"guardado sin respuesta", Cut::AfterCommit, true, "1", Case::Saved},
-      {"perdido y sin servidor", Cut::BeforeCommit, false, "0", Case::Unknown},
-      {"guardado y sin servidor", Cut::AfterCommit, false, "1", Case::Unknown},
+      {"perdido antes", Cut::BeforeCommit, AfterCut::Pass, kAnswerable, "0", Case::Failed},
+      {"guardado sin respuesta", Cut::AfterCommit, AfterCut::Pass, kAnswerable, "1", Case::Saved},
+      // The deadline cuts the COMMIT; the server is asked after it all the same.
+      {"guardado, respuesta retenida hasta el plazo", Cut::AnswerWithheld, AfterCut::Pass, kUnanswerable, "1",
+       Case::Saved},
+      {"perdido y sin servidor", Cut::BeforeCommit, AfterCut::Refuse, kUnanswerable, "0", Case::Unknown},
+      {"guardado y sin servidor", Cut::AfterCommit, AfterCut::Refuse, kUnanswerable, "1", Case::Unknown},
+      // Nothing answers, not even a new connection: the save still ends on time.
+      {"guardado y servidor congelado", Cut::AnswerWithheld, AfterCut::Freeze, kUnanswerable, "1", Case::Unknown},
   };
   for (const auto& c : kCases) {
-    CommitCuttingProxy proxy(db_.Config().Database.Port, c.cut, !c.reachable_after);
-    const auto saved = SaveThrough(proxy, c.name, ctx_.WithTimeout(std::chrono::seconds(3)));
+    // Closed after the proxy has let go of the connections it kept unanswered.
+    std::shared_ptr<database::Pool> pool;
+    CommitCuttingProxy proxy(db_.Config().Database.Port, c.cut, c.after_cut);
+    pool = PoolThrough(proxy);
+    const auto [saved, took] = Commit(*pool, c.name, c.deadline);
     EXPECT_TRUE(proxy.HasCut()) << c.name;
+    EXPECT_LE(took, c.deadline + db::kOutcomeBudget + kSlack) << c.name;
     EXPECT_EQ(Stored(c.name), c.stored) << c.name;
     switch (c.outcome) {
       case Case::Saved:

@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "application/uivalidators/ui_validator.h"
 #include "support/qt_wait.h"
@@ -142,11 +146,29 @@ TEST(FormDialogTest, EitherButtonClosesAndReportsWhichOnce) {
     });
     QPointer<FormDialog> dialog = form.dialog;
     (confirm ? dialog->ConfirmButton() : dialog->CancelButton())->click();
-    testing::Settle();
+    EXPECT_TRUE(testing::WaitUntil([&] { return dialog.isNull(); })) << "a closed form is gone";
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(confirmed, confirm);
-    EXPECT_TRUE(dialog.isNull()) << "a closed form is gone";
   }
+}
+
+// The save runs on a worker, which may drop the last handle: the form still goes on the UI thread.
+TEST(FormDialogTest, AFormSavedOnAWorkerIsDeletedOnTheUiThread) {
+  testing::ScopedRecordingPresenter presenter;
+  QWidget parent;
+  Form form = NewForm(&parent, QStringLiteral("Caja"), QStringLiteral("1"));
+  QPointer<FormDialog> dialog = form.dialog;
+  std::atomic<QThread*> deleted_on = nullptr;
+  QObject::connect(form.dialog, &QObject::destroyed, [&deleted_on] { deleted_on = QThread::currentThread(); });
+  std::thread worker;
+  form.dialog->PresentForm([&worker](std::shared_ptr<FormReturn> back) {
+    worker = std::thread([back = std::move(back)]() mutable { back.reset(); });
+  });
+  dialog->ConfirmButton()->click();
+  ASSERT_TRUE(worker.joinable());
+  worker.join();
+  EXPECT_TRUE(testing::WaitUntil([&] { return dialog.isNull(); }));
+  EXPECT_EQ(deleted_on.load(), QThread::currentThread());
 }
 
 TEST(DialogPresenterTest, ErrorTextStartsUpperCase) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "infrastructure/persistence/db/pool_dbtx.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr std::chrono::seconds kOutcomeWait{30};
 constexpr std::chrono::milliseconds kFirstPause{50};
 constexpr std::chrono::milliseconds kLongestPause{1000};
-// The server's answer for an id it never recorded (lost before reaching its log in a crash).
-constexpr const char* kInvalidParameter = "(SQLSTATE 22023)";
+// The server's SQLSTATE for an id it never recorded (lost before reaching its log in a crash).
+constexpr std::string_view kInvalidParameter = "22023";
 
 // Sleeps for `pause` or until ctx ends, whichever is first; false when ctx has ended.
 bool Pause(const base::Context& ctx, std::chrono::milliseconds pause) {
@@ -42,7 +43,7 @@ base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, 
       if (*text == "committed") return true;
       if (*text == "aborted") return false;
       last = base::Error("transaction " + xid + " is still " + *text, base::ErrorKind::Database);
-    } else if (status.error().Message().find(kInvalidParameter) != std::string::npos) {
+    } else if (status.error().HasCode(kInvalidParameter)) {
       return false;
     } else {
       last = status.error();

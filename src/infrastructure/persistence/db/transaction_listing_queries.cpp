@@ -1,6 +1,7 @@
 #include "infrastructure/persistence/db/transaction_listing_queries.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -146,13 +147,17 @@ LEFT JOIN day_openings ON day_openings.account_id = page.account_id
 LEFT JOIN day_rows ON day_rows.id = page.id{relations}
 ORDER BY page.transaction_date DESC, page.id DESC)sql";
 
-// With a text filter the page is cut from the matching rows themselves.
+// With a text filter the page is cut from the matching rows themselves, counted from the
+// newest or, for a page past the middle, from the oldest ({row_order}).
 constexpr std::string_view kListByRows = R"sql(-- name: ListFullTransactions :many
 WITH page AS (
   SELECT t.id, t.account_id, t.transaction_date{filtered}{filters}{text_filters}
-  ORDER BY t.transaction_date DESC, t.id DESC
+  ORDER BY {row_order}
   LIMIT $11 OFFSET $10
 ){page_balances})sql";
+
+constexpr std::string_view kNewestFirst = "t.transaction_date DESC, t.id DESC";
+constexpr std::string_view kOldestFirst = "t.transaction_date, t.id";
 
 // Without one, the day totals count whole days: the day that holds the page's first row is
 // found from the counts of the days after it and the page is read from there by index. The
@@ -198,33 +203,34 @@ constexpr std::string_view kGetTransactionByIDText = R"sql(-- name: GetTransacti
 FROM transactions t{relations}
 WHERE t.id = $1)sql";
 
+using Piece = std::pair<std::string_view, std::string_view>;
+
 // A piece may hold the names of those after it.
-constexpr std::pair<std::string_view, std::string_view> kPieces[] = {
+constexpr Piece kPieces[] = {
     {"{page_balances}", kPageBalances},
     {"{columns}", kTransactionColumns}, {"{relations}", kRelationJoins}, {"{signed}", kSignedAmount},
     {"{filtered}", kFilteredTransactions}, {"{filters}", kFilters}, {"{text_filters}", kTextFilters},
     {"{day_totals}", kDayTotals},
 };
 
-// `text` with each "{name}" replaced by its piece.
-std::string Compose(std::string_view text) {
-  std::string sql(text);
-  for (const auto& [name, piece] : kPieces) {
-    for (auto at = sql.find(name); at != std::string::npos; at = sql.find(name, at + piece.size())) {
-      sql.replace(at, name.size(), piece);
-    }
+void Replace(std::string& sql, const Piece& piece) {
+  const auto& [name, text] = piece;
+  for (auto at = sql.find(name); at != std::string::npos; at = sql.find(name, at + text.size())) {
+    sql.replace(at, name.size(), text);
   }
+}
+
+// `text` with each "{name}" replaced by its piece, the statement's own (`own`) first.
+std::string Compose(std::string_view text, std::initializer_list<Piece> own = {}) {
+  std::string sql(text);
+  for (const auto& piece : own) Replace(sql, piece);
+  for (const auto& piece : kPieces) Replace(sql, piece);
   return sql;
 }
 
 const std::string kGetTransactionByID = Compose(kGetTransactionByIDText);
-const std::string kListFullTransactionsByRows = Compose(kListByRows);
-const std::string kListFullTransactionsByRowsFromOldest = [] {
-  std::string sql = kListFullTransactionsByRows;
-  constexpr std::string_view kNewestFirst = "ORDER BY t.transaction_date DESC, t.id DESC\n  LIMIT";
-  sql.replace(sql.find(kNewestFirst), kNewestFirst.size(), "ORDER BY t.transaction_date, t.id\n  LIMIT");
-  return sql;
-}();
+const std::string kListFullTransactionsByRows = Compose(kListByRows, {{"{row_order}", kNewestFirst}});
+const std::string kListFullTransactionsByRowsFromOldest = Compose(kListByRows, {{"{row_order}", kOldestFirst}});
 const std::string kListFullTransactionsByDayTotals = Compose(kListByDayTotals);
 const std::string kCountFullTransactionsByRows = Compose(kCountByRows);
 const std::string kCountFullTransactionsByDayTotals = Compose(kCountByDayTotals);

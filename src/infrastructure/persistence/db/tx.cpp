@@ -31,10 +31,15 @@ base::Result<std::optional<std::string>> WriteId(const base::Context& ctx, datab
 }
 
 // The answer to a COMMIT that failed: an open connection carried the server's refusal; a lost
-// one leaves the outcome to be asked for.
+// one leaves the outcome to be asked for. The deadline that may have cut the COMMIT does not
+// end the asking: it goes on until kOutcomeBudget after it (a cancel still ends it at once).
 base::Status SettleLostCommit(const base::Context& ctx, database::Pool& pool, const std::string& xid,
                               const base::Error& failure) {
-  auto committed = WasCommitted(ctx, pool, xid);
+  const base::Context canceled_with_call = base::Context::Background().WithCancel();
+  const base::CancelRegistration link = ctx.OnCancel([canceled_with_call] { canceled_with_call.Cancel(); });
+  const auto deadline = ctx.Deadline();
+  const base::Context asking = deadline ? canceled_with_call.WithDeadline(*deadline + kOutcomeBudget) : canceled_with_call;
+  auto committed = WasCommitted(asking, pool, xid);
   if (!committed) {
     return base::Fail(base::Error::WrapAs(
         failure, "commit outcome unknown: " + failure.Message() + "; asking the server: " + committed.error().Message(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "base/context.h"
@@ -9,6 +10,10 @@
 #include "infrastructure/persistence/db/dbtx.h"
 
 namespace sorlen::infrastructure::persistence::db {
+
+// How long past a call's deadline a lost COMMIT's outcome may still be asked for: a server that
+// restarts, or a network that comes back, within it still turns the save into a clear answer.
+inline constexpr std::chrono::seconds kOutcomeBudget{3};
 
 // One open database transaction on a pooled connection that stays with it until it ends.
 // It serves one task, one statement at a time. Once committed or rolled back, the
@@ -25,7 +30,8 @@ class Tx final : public DBTX {
   // COMMIT under ctx. After a failed statement the server would answer ROLLBACK to it, so a
   // transaction that saw one is rolled back and reported as a failure instead. When the
   // connection is lost during the COMMIT, the server is asked on a new connection whether the
-  // transaction committed; when that cannot be told within ctx, the error is OutcomeUnknown.
+  // transaction committed, until a few seconds past ctx's deadline (a deadline may be what cut
+  // the COMMIT); when that cannot be told in time, or ctx is canceled, the error is OutcomeUnknown.
   base::Status Commit(const base::Context& ctx);
   // ROLLBACK, whatever the caller's context; its outcome is not reported. A connection that
   // cannot be brought back to a clean state is closed rather than reused.

@@ -125,7 +125,7 @@ TEST_F(TaxPayerDialogsTest, TheAddDialogSavesOrSaysWhy) {
     EXPECT_TRUE(save->isEnabled()) << c.identification;
     QPointer<QDialog> shown = dialog;
     save->click();
-    testing::Settle();
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); })) << c.identification;
     ASSERT_EQ(presenter_->seen.size(), 1u) << c.identification;
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8(c.message))) << LastMessage().toStdString();
     EXPECT_EQ(StoredCustomer(c.identification), c.stored) << c.identification;
