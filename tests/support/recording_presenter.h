@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   std::vector<Seen> seen;
   std::vector<QPointer<QDialog>> opened;
   std::deque<bool> answers;  // for confirmations; yes when empty
+  // Runs once, while the next confirmation is on screen and before it is answered: what
+  // changes behind the person's back meanwhile.
+  std::function<void()> while_asking;
   std::vector<std::pair<QString, QString>> choice_buttons;  // confirm and dismiss texts of each choice
 
   void Error(QWidget*, const QString& text, std::function<void()> closed) override {
@@ -40,6 +44,7 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   void Confirmation(QWidget*, const QString& title, const QString& text,
                     std::function<void(bool)> answered) override {
     seen.push_back({Kind::kConfirmation, title, text});
+    if (auto meanwhile = std::exchange(while_asking, nullptr)) meanwhile();
     bool yes = true;
     if (!answers.empty()) {
       yes = answers.front();

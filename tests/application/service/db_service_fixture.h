@@ -86,20 +86,6 @@ class ServiceTest : public PersistenceTest {
         std::to_string(category_id) + ", 'MONTHLY', '2026-01-01', '2026-02-01', now(), now())");
   }
 
-  // Polls the server (no timing is asserted) until `count` statements of this database wait on
-  // a lock; gives up after a generous bound so a fault fails the test instead of hanging it.
-  bool WaitForLockWaiters(int count = 1) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (std::stoi(Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                           "AND wait_event_type = 'Lock'")) >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
   // Runs `call` on another task while this test holds an uncommitted transaction inserted
   // into the account and category; commits the insert only once `call` waits on a lock.
   base::Status CallWhileInsertPending(std::int64_t account_id, std::int64_t category_id,

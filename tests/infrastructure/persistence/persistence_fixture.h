@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <pqxx/pqxx>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "base/context.h"
 #include "infrastructure/database/dsn.h"
@@ -35,6 +37,20 @@ class PersistenceTest : public ::testing::Test {
     return rows[0][0].is_null() ? "NULL" : rows[0][0].as<std::string>();
   }
   void Run(const std::string& sql) { pqxx::nontransaction(*admin_).exec(sql); }
+
+  // Polls the server (no timing is asserted) until `count` statements of this database wait on
+  // a lock; gives up after a generous bound so a fault fails the test instead of hanging it.
+  bool WaitForLockWaiters(int count = 1) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (std::stoi(Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock'")) >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
 
   MigratedTestDatabase db_;
   std::shared_ptr<infrastructure::database::Pool> pool_ = OpenPool(db_.Config());
