@@ -47,8 +47,8 @@ class TransactionServiceAdapter final : public ui::TransactionService {
     return service_->UpdateTransaction(ctx, transaction, std::move(acting_user));
   }
   base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
-                                             domain::User acting_user) override {
-    return service_->VoidTransaction(ctx, id, std::move(acting_user));
+                                             application::service::VoidPath path, domain::User acting_user) override {
+    return service_->VoidTransaction(ctx, id, path, std::move(acting_user));
   }
 
  private:

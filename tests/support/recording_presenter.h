@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   std::vector<Seen> seen;
   std::vector<QPointer<QDialog>> opened;
   std::deque<bool> answers;  // for confirmations; yes when empty
+  // Runs once, while the next confirmation is on screen and before it is answered: what
+  // changes behind the person's back meanwhile.
+  std::function<void()> while_asking;
   std::vector<std::pair<QString, QString>> choice_buttons;  // confirm and dismiss texts of each choice
 
   void Error(QWidget*, const QString& text, std::function<void()> closed) override {
@@ -79,6 +83,7 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   void Ask(const QString& title, const QString& text, const QString& default_answer,
            std::function<void(bool)> answered) {
     seen.push_back({Kind::kConfirmation, title, text, default_answer});
+    if (auto meanwhile = std::exchange(while_asking, nullptr)) meanwhile();
     bool yes = true;
     if (!answers.empty()) {
       yes = answers.front();

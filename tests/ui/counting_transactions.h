@@ -82,8 +82,9 @@ class CountingTransactions : public ui::TransactionService {
   base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
     return real_->UpdateTransaction(ctx, t, std::move(u));
   }
-  base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, domain::User u) override {
-    return real_->VoidTransaction(ctx, id, std::move(u));
+  base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
+                                             application::service::VoidPath path, domain::User u) override {
+    return real_->VoidTransaction(ctx, id, path, std::move(u));
   }
 
  private:

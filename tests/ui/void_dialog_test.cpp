@@ -3,10 +3,13 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 
+#include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/transaction/void_dialog.h"
 #include "ui/invoicing_fixture.h"
+#include "ui/theme_screens.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/transaction_table_model.h"
 
@@ -202,8 +205,24 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
       EXPECT_TRUE(shown.text.startsWith(QStringLiteral("La transacción quedó anulada, pero no se pudo comprobar el "
                                                        "estado de su Nota de Crédito (")))
           << shown.text.toStdString();
-      EXPECT_TRUE(shown.text.contains(QStringLiteral("Abra la anulación (ANU-...) en la lista de Transacciones")))
+      // Where to finish it: the voiding movement by its number, and the button of its voucher.
+      const QString number = QString::fromStdString(
+          Scalar("SELECT transaction_number FROM transactions WHERE id = " + S(VoidingOf(sale))));
+      EXPECT_TRUE(number.startsWith(QStringLiteral("ANU-"))) << number.toStdString();
+      EXPECT_TRUE(shown.text.contains(QStringLiteral("abra la anulación %1 en Transacciones").arg(number)))
           << shown.text.toStdString();
+      EXPECT_TRUE(shown.text.contains(QStringLiteral("pulse \"Emitir Nota de Crédito\" en él")))
+          << shown.text.toStdString();
+      {
+        auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
+        components::ShowInformation(ui_.mainWindow, shown.title, shown.text);
+        auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("void_credit_note_unconfirmed")));
+        box->close();
+        components::SetPresenter(std::move(recording));
+      }
       EXPECT_EQ(Status(VoidingOf(sale)), "ERROR_RED") << "the credit note stays for the synchronisation";
     } else {
       ASSERT_EQ(presenter_->Errors().size(), 1u) << c.name;
@@ -217,23 +236,141 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
   }
 }
 
-// An invoice emitted while the authority could not be reached waits for the synchronisation:
-// the void is refused with the service's reason and nothing changes.
-TEST_F(VoidDialogTest, AnInvoiceStillOnItsWayRefusesTheVoid) {
-  const std::int64_t sale = NewSale(customer_);
+// The stored state is read before the question: an invoice still on its way to the authority
+// (emitted while it could not be reached, or received and undecided) is refused with the
+// service's reason, and so is a voiding movement whose own credit note is on its way, in words
+// about the void rather than an invoice. Nothing is asked and nothing changes.
+TEST_F(VoidDialogTest, AVoidTheStoredStateRefusesIsRefusedBeforeTheQuestion) {
+  const auto in_flight = [](const char* status) {
+    return QStringLiteral("Error en la anulación local: no se puede anular: su factura electrónica está en estado "
+                          "\"%1\" y aún puede ser autorizada por el SRI. Sincronícela primero desde su "
+                          "comprobante; si el SRI la autoriza, anúlela con Nota de Crédito")
+        .arg(QString::fromUtf8(status));
+  };
+  const std::int64_t received = ReceivedSale(customer_);
+  const std::int64_t authorized = AuthorizedSale(customer_);
+  const auto voiding = ui_.services.TxService->VoidTransaction(base::Context::Background(), authorized,
+                                                               components::transaction::VoidPath::kWithCreditNote,
+                                                               *ui_.currentUser);
+  ASSERT_TRUE(voiding);
   MakeAuthorityUnreachable();
-  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
-  ASSERT_EQ(Status(sale), "ERROR_RED");
+  ASSERT_FALSE(backend_.sri->EmitirNotaCredito(base::Context::Background(), *voiding, authorized, "Error en el precio",
+                                               Password()));
+  ASSERT_EQ(Status(*voiding), "ERROR_RED");
+  const std::int64_t unsent = NewSale(customer_);
+  ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), unsent, Password()));
+  ASSERT_EQ(Status(unsent), "ERROR_RED");
+
+  struct Case {
+    const char* name;
+    std::int64_t id;
+    QString error;
+  };
+  const Case kCases[] = {
+      {"invoice left for the synchronisation", unsent, in_flight("ERROR_RED")},
+      {"invoice received, undecided", received, in_flight("RECIBIDA")},
+      {"voiding movement, its credit note left for the synchronisation", *voiding,
+       QStringLiteral("Error en la anulación local: no se puede anular una transacción que ya es una anulación")},
+  };
+  for (const Case& c : kCases) {
+    presenter_->seen.clear();
+    const std::string before = Scalar("SELECT count(*) || ' ' || count(*) FILTER (WHERE is_voided) FROM transactions");
+
+    ui_.openVoidDialog(c.id);
+
+    // Shown at once, with no question before it.
+    ASSERT_EQ(presenter_->seen.size(), 1u) << c.name;
+    EXPECT_EQ(presenter_->seen[0].kind, testing::RecordingPresenter::Kind::kError) << c.name;
+    EXPECT_EQ(presenter_->seen[0].text, c.error) << c.name;
+    EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("sriVoidForm")), nullptr) << c.name;
+    ASSERT_TRUE(testing::DrainWorkers());
+    EXPECT_EQ(presenter_->seen.size(), 1u) << c.name;
+    EXPECT_EQ(Scalar("SELECT count(*) || ' ' || count(*) FILTER (WHERE is_voided) FROM transactions"), before)
+        << c.name;
+  }
+  EXPECT_EQ(Status(unsent), "ERROR_RED");
+  EXPECT_EQ(Status(*voiding), "ERROR_RED");
+  EXPECT_TRUE(sri.Calls(FakeSri::Service::kReception).empty());
+}
+
+// A local void confirmed after the invoice was authorized behind the person's back (the
+// question was open while it was emitted) is refused by the service as stored; the person is
+// told and asked for the credit note, and that path then voids the sale properly.
+TEST_F(VoidDialogTest, AnInvoiceAuthorizedWhileTheQuestionWasOpenLeadsToTheCreditNote) {
+  const std::int64_t sale = NewSale(customer_);
+  presenter_->while_asking = [&] {
+    sri.QueueReception({Received()});
+    sri.QueueAuthorization({Authorized()});
+    ASSERT_TRUE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
+    ASSERT_EQ(Status(sale), "AUTORIZADO");
+  };
 
   ui_.openVoidDialog(sale);
 
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
-  EXPECT_EQ(presenter_->Errors().front(),
-            QStringLiteral("Error en la anulación local: no se puede anular: su factura electrónica está en estado "
-                           "\"ERROR_RED\" y aún puede ser autorizada por el SRI. Sincronícela primero desde su "
-                           "comprobante; si el SRI la autoriza, anúlela con Nota de Crédito"));
+  ASSERT_FALSE(presenter_->seen.empty());
+  EXPECT_EQ(presenter_->seen.front().title, QStringLiteral("Confirmar Anulación"));
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("La Factura fue Autorizada")));
+  auto* form = qobject_cast<components::FormDialog*>(WaitForDialog(QStringLiteral("sriVoidForm")));
+  ASSERT_NE(form, nullptr) << "the credit-note form is offered in place of the local void";
+  const auto told = presenter_->seen.back();
+  for (const char* words : {"el SRI autorizó la factura electrónica", "Nota de Crédito", "no se anuló nada"}) {
+    EXPECT_TRUE(told.text.contains(QString::fromUtf8(words))) << words << " in " << told.text.toStdString();
+  }
+  EXPECT_TRUE(presenter_->Errors().empty());
   EXPECT_FALSE(IsVoided(sale));
   EXPECT_EQ(VoidingOf(sale), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "1");
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_TRUE(testing::SaveScreenInBothThemes(form, QStringLiteral("void_credit_note_after_change")));
+  {
+    // The message as the program shows it.
+    auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
+    components::ShowInformation(ui_.mainWindow, told.title, told.text);
+    auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(testing::SaveScreenInBothThemes(box, QStringLiteral("void_path_changed")));
+    box->close();
+    components::SetPresenter(std::move(recording));
+  }
+
+  sri.ClearCalls();
+  sri.QueueReception({Received()});
+  sri.QueueAuthorization({Authorized()});
+  form->findChild<QLineEdit*>(QStringLiteral("voidReason"))->setText(QStringLiteral("Error en el precio"));
+  form->findChild<QLineEdit*>(QStringLiteral("voidPassword"))->setText(QString::fromStdString(Password()));
+  form->ConfirmButton()->click();
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Éxito")));
+  EXPECT_TRUE(IsVoided(sale));
+  ASSERT_NE(VoidingOf(sale), 0);
+  EXPECT_EQ(Status(VoidingOf(sale)), "AUTORIZADO");
+  EXPECT_EQ(Scalar("SELECT receipt_type FROM electronic_receipts WHERE transaction_id = " + S(VoidingOf(sale))), "04");
+}
+
+// The other way round: a credit-note form confirmed once the sale's invoice is no longer
+// authorized voids nothing; the person is told and asked the local question instead.
+TEST_F(VoidDialogTest, ACreditNoteConfirmedForAnInvoiceNoLongerAuthorizedAsksTheLocalQuestion) {
+  const std::int64_t sale = AuthorizedSale(customer_);
+  ui_.openVoidDialog(sale);
+  auto* form = qobject_cast<components::FormDialog*>(WaitForDialog(QStringLiteral("sriVoidForm")));
+  ASSERT_NE(form, nullptr);
+  Run("UPDATE electronic_receipts SET sri_status = 'NO AUTORIZADO' WHERE transaction_id = " + S(sale));
+  presenter_->answers.push_back(false);  // the person declines the local void this time
+  form->findChild<QLineEdit*>(QStringLiteral("voidReason"))->setText(QStringLiteral("Error en el precio"));
+  form->findChild<QLineEdit*>(QStringLiteral("voidPassword"))->setText(QString::fromStdString(Password()));
+  form->ConfirmButton()->click();
+
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("La Factura ya no está Autorizada")));
+  ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.back().title == QStringLiteral("Confirmar Anulación"); }));
+  ASSERT_TRUE(testing::DrainWorkers());
+  const auto& told = presenter_->seen[presenter_->seen.size() - 2];
+  EXPECT_TRUE(told.text.contains(QStringLiteral("(estado \"NO AUTORIZADO\")"))) << told.text.toStdString();
+  EXPECT_TRUE(told.text.contains(QStringLiteral("no se anuló nada"))) << told.text.toStdString();
+  EXPECT_TRUE(presenter_->Errors().empty());
+  EXPECT_FALSE(IsVoided(sale));
+  EXPECT_EQ(VoidingOf(sale), 0);
+  EXPECT_TRUE(sri.Calls().empty());
 }
 
 TEST_F(VoidDialogTest, ACancelledCreditNoteIsStillTakenBackUnderItsOwnDeadline) {

@@ -10,6 +10,7 @@
 #include "base/date.h"
 #include "base/decimal.h"
 #include "base/error.h"
+#include "application/service/void_path.h"
 #include "domain/options.h"
 #include "domain/paginated_result.h"
 #include "domain/read_models.h"
@@ -25,9 +26,6 @@ namespace sorlen::application::service {
 // enter expenses or void.
 inline constexpr std::string_view kExpenseNotAllowed = "el usuario no tiene permiso para registrar gastos";
 inline constexpr std::string_view kVoidNotAllowed = "el usuario no tiene permiso para anular transacciones";
-// A void of a transaction whose latest receipt is `status`, one the authority may still
-// authorize (kind InvalidInput): it names the status and what to do.
-std::string VoidInFlightRefusal(std::string_view status);
 
 // An update's attachment that is neither the stored one nor an existing file (kind InvalidInput).
 inline constexpr std::string_view kAttachmentNotFound = "el archivo adjunto no existe";
@@ -59,9 +57,11 @@ class TransactionService {
   // file, which replaces the stored copy once the change has committed.
   virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                          domain::User acting_user) = 0;
-  // Stores the counter-transaction and returns its ID. Refused (VoidInFlightRefusal) while the
+  // Stores the counter-transaction and returns its ID. `path` is the void the caller means to
+  // do; it must be the one that the receipt as stored at the void allows (VoidPathFor), so an
+  // invoice authorized meanwhile refuses a local void. Refused (VoidInFlightRefusal) while the
   // latest receipt may still be authorized.
-  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
+  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                                      domain::User acting_user) = 0;
   // Takes a void back: `void_id` is the voiding transaction, which is deleted, unless its credit
   // note is authorized or may still reach the authority.

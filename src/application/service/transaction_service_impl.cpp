@@ -74,13 +74,14 @@ base::Status CheckUpdateAllowed(const base::Context& ctx, domain::UnitOfWork& un
   return {};
 }
 
-// An invoice that may still reach the authority, or be authorized by it, would stand for a
-// cancelled sale with no credit note: its void waits until the authority has decided.
-base::Status CheckNoInvoiceInFlight(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id) {
+// Read only once the sale's row lock is held, so the path is decided from
+// the receipt as it stands when the void is stored, not as the caller saw it: an invoice in
+// flight could still be authorized for a cancelled sale, and an authorized one is annulled only
+// by its credit note.
+base::Status CheckPathUnderLock(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id, VoidPath path) {
   auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
   if (!receipt) return base::Wrap(receipt.error(), "error al obtener la transacción");
-  if (!*receipt || !domain::IsInFlight((*receipt)->SRIStatus)) return {};
-  return base::Fail(VoidInFlightRefusal((*receipt)->SRIStatus), base::ErrorKind::InvalidInput);
+  return CheckVoidPath(path, *receipt);
 }
 
 // Moves a staged copy into place once the row that names it has committed. The row is stored
@@ -96,12 +97,6 @@ base::Status CommitAttachment(const base::Context& ctx, std::optional<PendingAtt
 }
 
 }  // namespace
-
-std::string VoidInFlightRefusal(std::string_view status) {
-  return "no se puede anular: su factura electrónica está en estado " + base::Quote(status) +
-         " y aún puede ser autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la "
-         "autoriza, anúlela con Nota de Crédito";
-}
 
 TransactionServiceImpl::TransactionServiceImpl(std::shared_ptr<domain::UnitOfWork> uow,
                                                std::shared_ptr<domain::StorageService> storage,
@@ -224,7 +219,7 @@ base::Status TransactionServiceImpl::UpdateTransaction(const base::Context& ctx,
 }
 
 base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::Context& ctx, std::int64_t id,
-                                                                   domain::User acting_user) {
+                                                                   VoidPath path, domain::User acting_user) {
   if (id <= 0) return base::Fail("ID de transacción inválido: " + std::to_string(id), base::ErrorKind::InvalidInput);
   if (!acting_user.CanVoidTransactions()) {
     auto refused = base::Error(std::string(kVoidNotAllowed), base::ErrorKind::PermissionDenied);
@@ -233,7 +228,7 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
   }
   auto current = uow_->Transactions().GetTransactionByID(ctx, id, {});
   if (!current) return base::Wrap(current.error(), "error al obtener la transacción");
-  if (current->IsVoided) return base::Fail("la transacción ya ha sido anulada");
+  if (current->IsVoided) return base::Fail(std::string(kAlreadyVoided));
 
   auto voiding = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<std::int64_t> {
     // The row lock first: an invoice emission stores its "PENDIENTE" receipt under the same
@@ -241,7 +236,7 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
     if (auto locked = unit.Transactions().LockTransactionState(ctx, id); !locked) {
       return base::Wrap(locked.error(), "error al obtener la transacción");
     }
-    if (auto in_flight = CheckNoInvoiceInFlight(ctx, unit, id); !in_flight) return base::Fail(in_flight.error());
+    if (auto allowed = CheckPathUnderLock(ctx, unit, id, path); !allowed) return base::Fail(allowed.error());
     return unit.Transactions().VoidTransaction(ctx, id, acting_user);
   });
   if (!voiding) {

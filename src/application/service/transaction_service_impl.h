@@ -39,9 +39,9 @@ class TransactionServiceImpl final : public TransactionService {
   base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                  domain::User acting_user) override;
   // Errors: "ID de transacción inválido: <id>"; kVoidNotAllowed; "error al obtener la
-  // transacción: <cause>"; "la transacción ya ha sido anulada"; VoidInFlightRefusal; the
-  // repository's own.
-  base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
+  // transacción: <cause>"; kAlreadyVoided; the repository's own; then, under the row lock the
+  // repository took, VoidInFlightRefusal, kLocalVoidOfAuthorizedInvoice or CreditNoteVoidRefusal.
+  base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                              domain::User acting_user) override;
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override;
   // Errors: "error al obtener el balance inicial: <cause>", "error al obtener las transacciones

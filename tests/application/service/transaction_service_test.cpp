@@ -490,7 +490,7 @@ TEST_F(TransactionServiceTest, AFailedUpdateKeepsTheOldAttachmentFile) {
     auto sale = CreateSale(ChosenFile("factura.pdf", "old scan"));
     const std::string stored = "tx-" + std::to_string(sale.ID) + "-factura.pdf";
     if (c.void_first) {
-      ASSERT_TRUE(service_->VoidTransaction(ctx_, sale.ID, admin_user_)) << c.what;
+      ASSERT_TRUE(service_->VoidTransaction(ctx_, sale.ID, VoidPath::kLocal, admin_user_)) << c.what;
     }
     const auto files_before = StoredFiles();
 
@@ -570,7 +570,7 @@ TEST_F(TransactionServiceTest, VoidAndRevertThroughTheService) {
   auto sale = CreateSale();
   const std::string id = std::to_string(sale.ID);
 
-  auto voiding = service_->VoidTransaction(ctx_, sale.ID, supervisor_);
+  auto voiding = service_->VoidTransaction(ctx_, sale.ID, VoidPath::kLocal, supervisor_);
   ASSERT_TRUE(voiding) << voiding.error().Message();
   const std::string void_id = std::to_string(*voiding);
   EXPECT_EQ(Column(sale.ID, "is_voided::text || ' ' || voided_by_transaction_id::text"), "true " + void_id);
@@ -581,7 +581,7 @@ TEST_F(TransactionServiceTest, VoidAndRevertThroughTheService) {
   EXPECT_NE(LogText().find("Transaction " + id + " voided by user supervisora (New Void Tx ID: " + void_id + ")"),
             std::string::npos);
 
-  auto again = service_->VoidTransaction(ctx_, sale.ID, admin_user_);
+  auto again = service_->VoidTransaction(ctx_, sale.ID, VoidPath::kLocal, admin_user_);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().Message(), "la transacción ya ha sido anulada");
   EXPECT_EQ(TransactionCount(), "2");
@@ -597,7 +597,7 @@ TEST_F(TransactionServiceTest, VoidAndRevertThroughTheService) {
   EXPECT_NE(LogText().find("Failed to revert void transaction " + id + ": transaction " + id), std::string::npos);
 
   // After the revert the sale can be voided anew.
-  EXPECT_TRUE(service_->VoidTransaction(ctx_, sale.ID, admin_user_));
+  EXPECT_TRUE(service_->VoidTransaction(ctx_, sale.ID, VoidPath::kLocal, admin_user_));
 }
 
 TEST_F(TransactionServiceTest, VoidRefusesBadIDsMissingRowsAndRolesWithoutTheRight) {
@@ -616,7 +616,7 @@ TEST_F(TransactionServiceTest, VoidRefusesBadIDsMissingRowsAndRolesWithoutTheRig
       {sale.ID + 1000, &admin_user_, "error al obtener la transacción: transaction not found"},
   };
   for (const auto& c : cases) {
-    auto voided = service_->VoidTransaction(ctx_, c.id, *c.user);
+    auto voided = service_->VoidTransaction(ctx_, c.id, VoidPath::kLocal, *c.user);
     ASSERT_FALSE(voided) << c.want;
     EXPECT_EQ(voided.error().Message(), c.want);
   }
@@ -650,7 +650,7 @@ TEST_F(ReconcileAccountTest, ComparesTheBooksOfThePeriodWithTheBank) {
   Add(sales_, 0.2, March(15));
   Add(expenses_, 0.05, March(20));
   const auto voided = Add(sales_, 99.99, March(12));
-  ASSERT_TRUE(service_->VoidTransaction(ctx_, voided.ID, admin_user_));
+  ASSERT_TRUE(service_->VoidTransaction(ctx_, voided.ID, VoidPath::kLocal, admin_user_));
   Add(sales_, 1.005, March(18));
   // After the period.
   Add(sales_, 1000, March(21));

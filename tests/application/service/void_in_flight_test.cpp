@@ -1,9 +1,12 @@
-// Voiding a sale whose invoice may still reach the tax authority, over a real database and the
-// loopback authority.
+// Voiding a sale by the path its stored invoice allows: locally, with its credit note, or not
+// while the invoice may still reach the tax authority; over a real database and the loopback
+// authority.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <pqxx/pqxx>
 #include <string>
+#include <thread>
 
 #include "application/service/sri_emission_fixture.h"
 #include "application/service/transaction_service_impl.h"
@@ -54,12 +57,14 @@ TEST_F(VoidInFlightTest, AnInvoiceLeftForTheSynchronisationRefusesTheVoid) {
   ASSERT_EQ(Receipt(sale).SRIStatus, "ERROR_RED");
   const std::string before = Voided(sale);
 
-  const auto voided = transactions_->VoidTransaction(ctx_, sale, admin_);
+  for (const VoidPath path : {VoidPath::kLocal, VoidPath::kWithCreditNote}) {
+    const auto voided = transactions_->VoidTransaction(ctx_, sale, path, admin_);
 
-  ASSERT_FALSE(voided);
-  EXPECT_EQ(voided.error().Message(), Refusal("ERROR_RED"));
-  EXPECT_TRUE(voided.error().Is(base::ErrorKind::InvalidInput));
-  EXPECT_EQ(Voided(sale), before);
+    ASSERT_FALSE(voided);
+    EXPECT_EQ(voided.error().Message(), Refusal("ERROR_RED"));
+    EXPECT_TRUE(voided.error().Is(base::ErrorKind::InvalidInput));
+    EXPECT_EQ(Voided(sale), before);
+  }
   EXPECT_EQ(before.substr(0, 5), "false");
   auto queue = service_->GetPendingQueue(ctx_);
   ASSERT_TRUE(queue);
@@ -67,37 +72,110 @@ TEST_F(VoidInFlightTest, AnInvoiceLeftForTheSynchronisationRefusesTheVoid) {
   EXPECT_EQ(queue->front().TransactionID, sale);
 }
 
-TEST_F(VoidInFlightTest, OnlyAReceiptTheAuthorityHasDecidedOnLetsTheSaleBeVoided) {
+// Each stored receipt allows one path: the credit note only for an authorized invoice, the
+// local void only without a receipt or with one the authority refused, neither while the
+// invoice may still be authorized. A refused void changes nothing.
+TEST_F(VoidInFlightTest, EachReceiptStatusAllowsOnlyItsOwnPath) {
   struct Case {
-    const char* status;
-    bool refused;
+    const char* status;  // the latest receipt's; null: no receipt
+    VoidPath path;
+    bool allowed;
   };
   const Case kCases[] = {
-      {"PENDIENTE", true},  {"ERROR_RED", true},  {"RECIBIDA", true},       {"EN PROCESO", true},
-      {"DEVUELTA", false},  {"RECHAZADO", false}, {"NO AUTORIZADO", false}, {"AUTORIZADO", false},
+      {nullptr, VoidPath::kLocal, true},           {nullptr, VoidPath::kWithCreditNote, false},
+      {"PENDIENTE", VoidPath::kLocal, false},      {"PENDIENTE", VoidPath::kWithCreditNote, false},
+      {"ERROR_RED", VoidPath::kLocal, false},      {"ERROR_RED", VoidPath::kWithCreditNote, false},
+      {"RECIBIDA", VoidPath::kLocal, false},       {"RECIBIDA", VoidPath::kWithCreditNote, false},
+      {"EN PROCESO", VoidPath::kLocal, false},     {"EN PROCESO", VoidPath::kWithCreditNote, false},
+      {"DEVUELTA", VoidPath::kLocal, true},        {"DEVUELTA", VoidPath::kWithCreditNote, false},
+      {"RECHAZADO", VoidPath::kLocal, true},       {"RECHAZADO", VoidPath::kWithCreditNote, false},
+      {"NO AUTORIZADO", VoidPath::kLocal, true},   {"NO AUTORIZADO", VoidPath::kWithCreditNote, false},
+      {"AUTORIZADO", VoidPath::kLocal, false},     {"AUTORIZADO", VoidPath::kWithCreditNote, true},
   };
   for (const Case& c : kCases) {
+    const std::string status = c.status != nullptr ? c.status : "";
+    const std::string name =
+        (c.status != nullptr ? status : "sin comprobante") + (c.path == VoidPath::kLocal ? " / local" : " / NC");
     const std::int64_t sale = NewSale(customer_);
-    sri_.QueueReception({Received()});
-    ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << c.status;
-    SetReceipt(sale, c.status, "1 minute");
+    if (c.status != nullptr) {
+      sri_.QueueReception({Received()});
+      ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << name;
+      SetReceipt(sale, status, "1 minute");
+    }
     const std::string before = Voided(sale);
 
-    const auto voided = transactions_->VoidTransaction(ctx_, sale, admin_);
+    const auto voided = transactions_->VoidTransaction(ctx_, sale, c.path, admin_);
 
-    if (c.refused) {
-      ASSERT_FALSE(voided) << c.status;
-      EXPECT_EQ(voided.error().Message(), Refusal(c.status));
-      EXPECT_EQ(Voided(sale), before) << c.status;
+    if (c.allowed) {
+      ASSERT_TRUE(voided) << name << ": " << voided.error().Message();
+      EXPECT_EQ(Voided(sale).substr(0, 4), "true") << name;
+      EXPECT_EQ(Scalar("SELECT voids_transaction_id FROM transactions WHERE id = " + std::to_string(*voided)),
+                std::to_string(sale))
+          << name;
     } else {
-      ASSERT_TRUE(voided) << c.status << ": " << voided.error().Message();
-      EXPECT_EQ(Voided(sale).substr(0, 4), "true") << c.status;
+      ASSERT_FALSE(voided) << name;
+      const std::string& message = voided.error().Message();
+      EXPECT_TRUE(voided.error().Is(base::ErrorKind::InvalidInput)) << name;
+      if (domain::IsInFlight(status)) {
+        EXPECT_EQ(message, Refusal(status)) << name;
+      } else if (c.path == VoidPath::kLocal) {
+        for (const char* word : {"no se puede anular internamente", "AUTORIZADA", "Nota de Crédito"}) {
+          EXPECT_NE(message.find(word), std::string::npos) << name << ": " << message;
+        }
+      } else {
+        const std::string state =
+            c.status != nullptr ? "en estado \"" + status + "\"" : std::string("no tiene factura electrónica");
+        for (const std::string& word : {std::string("no se puede anular con Nota de Crédito"),
+                                        std::string("no tiene una factura autorizada"), state,
+                                        std::string("anúlela internamente")}) {
+          EXPECT_NE(message.find(word), std::string::npos) << name << ": " << message;
+        }
+      }
+      EXPECT_EQ(Voided(sale), before) << name;
     }
-    EXPECT_EQ(Receipt(sale).SRIStatus, c.status);
+    if (c.status != nullptr) {
+      EXPECT_EQ(Receipt(sale).SRIStatus, status) << name;
+    }
   }
-  // A sale without a receipt voids as before.
-  const std::int64_t plain = NewSale(customer_);
-  EXPECT_TRUE(transactions_->VoidTransaction(ctx_, plain, admin_));
+}
+
+// The path is decided from the receipt as it stands when the void is stored: an invoice that
+// another session authorizes while the void waits for the sale's row refuses the local void
+// and lets the credit-note one through.
+TEST_F(VoidInFlightTest, TheReceiptIsReadOnceTheVoidHoldsTheSale) {
+  struct Case {
+    VoidPath path;
+    bool allowed;
+  };
+  for (const Case c : {Case{VoidPath::kLocal, false}, Case{VoidPath::kWithCreditNote, true}}) {
+    const char* name = c.path == VoidPath::kLocal ? "local" : "NC";
+    const std::int64_t sale = NewSale(customer_);
+    sri_.QueueReception({Received()});
+    ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password())) << name;
+    SetReceipt(sale, "DEVUELTA", "1 minute");
+    const std::string before = Voided(sale);
+
+    auto other = db_.Connect();
+    pqxx::work authorizing(*other);
+    authorizing.exec("SELECT id FROM transactions WHERE id = " + std::to_string(sale) + " FOR UPDATE");
+    authorizing.exec("UPDATE electronic_receipts SET sri_status = 'AUTORIZADO' WHERE transaction_id = " +
+                     std::to_string(sale));
+    base::Result<std::int64_t> voided = 0;
+    std::thread voiding([&] { voided = transactions_->VoidTransaction(ctx_, sale, c.path, admin_); });
+    const bool waited = WaitForLockWaiters();
+    authorizing.commit();
+    voiding.join();
+
+    EXPECT_TRUE(waited) << name << ": the void never waited for the sale's row";
+    if (c.allowed) {
+      ASSERT_TRUE(voided) << name << ": " << voided.error().Message();
+      EXPECT_EQ(Voided(sale).substr(0, 4), "true") << name;
+    } else {
+      ASSERT_FALSE(voided) << name;
+      EXPECT_EQ(voided.error().Message(), kLocalVoidOfAuthorizedInvoice) << name;
+      EXPECT_EQ(Voided(sale), before) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "application/service/void_path.h"
 #include "base/context.h"
 #include "base/date.h"
 #include "base/decimal.h"
@@ -31,6 +32,8 @@
 // so the same service objects are handed to every dialog.
 namespace sorlen::ui::components::transaction {
 
+using application::service::VoidPath;
+
 class TransactionService {
  public:
   virtual ~TransactionService() = default;
@@ -47,7 +50,8 @@ class TransactionService {
   virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
   virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                          domain::User acting_user) = 0;
-  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,
+  // Refused when `path` is not the one the receipt allows as stored at the void.
+  virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                                      domain::User acting_user) = 0;
 };
 

@@ -24,12 +24,32 @@ base::Context RevertContext() { return base::Context::Background().WithTimeout(k
 // How a void ended that did not fail.
 struct VoidOutcome {
   enum class Kind { kLocal, kCreditNote, kCreditNotePending, kCreditNoteUnchecked } kind = Kind::kLocal;
-  std::string access_key;  // kCreditNote
-  std::string pending;     // kCreditNotePending, kCreditNoteUnchecked: what is known of the credit note
+  std::string access_key;   // kCreditNote
+  std::string pending;      // kCreditNotePending, kCreditNoteUnchecked: what is known of the credit note
+  std::string void_number;  // kCreditNoteUnchecked: the voiding movement's number, when it could be read
   std::optional<base::Error> refusal;  // why the credit note failed, when the void was taken back
+  // The sale as stored once the service refused the path because its receipt had changed.
+  std::optional<domain::Transaction> changed;
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The sale as stored now, when its receipt allows another path than `asked`; the service then
+// refused the void for that reason and nothing was voided.
+std::optional<domain::Transaction> PathChangedSince(TransactionService& service, const base::Context& ctx,
+                                                    std::int64_t tx_id, VoidPath asked) {
+  auto stored = service.GetTransactionByID(ctx, tx_id, {});
+  if (!stored) return std::nullopt;
+  auto allowed = application::service::VoidPathFor(*stored);
+  if (!allowed || *allowed == asked) return std::nullopt;
+  return std::move(*stored);
+}
+
+// The voiding movement's number as the transactions list shows it; empty when it cannot be read.
+std::string VoidNumber(TransactionService& service, std::int64_t void_id) {
+  auto voiding = service.GetTransactionByID(RevertContext(), void_id, {});
+  return voiding ? voiding->TransactionNumber : std::string();
+}
 
 }  // namespace
 
@@ -55,13 +75,45 @@ void VoidTransactionDialog::Show() {
     ShowError(main_win_, base::Error::Wrap(loaded.error(), "error cargando transacción"));
     return;
   }
-  const bool authorized = loaded->ElectronicReceipt && loaded->ElectronicReceipt->SRIStatus == domain::kStatusAutorizado;
-  const bool sale = loaded->Category && loaded->Category->Type == "Ingreso";
-  if (authorized && sale) {
-    ShowSRIVoidDialog(ctx, *loaded);
+  AskFor(ctx, *loaded);
+}
+
+void VoidTransactionDialog::AskFor(const base::Context& ctx, const domain::Transaction& tx) {
+  // The same rule the service applies when the void is stored: a refusal known now is shown
+  // before any question.
+  auto path = application::service::VoidPathFor(tx);
+  if (!path) {
+    ShowError(main_win_, base::Error::Wrap(path.error(), "error en la anulación local"));
+    return;
+  }
+  if (*path == VoidPath::kWithCreditNote) {
+    ShowSRIVoidDialog(ctx, tx);
   } else {
     ShowLocalVoidDialog();
   }
+}
+
+void VoidTransactionDialog::TellPathChanged(const domain::Transaction& tx) {
+  QString title;
+  QString text;
+  if (application::service::VoidPathFor(tx) == VoidPath::kWithCreditNote) {
+    title = QStringLiteral("La Factura fue Autorizada");
+    text = QStringLiteral("Mientras se confirmaba la anulación, el SRI autorizó la factura electrónica de esta venta. "
+                          "Una factura autorizada solo se anula emitiendo una Nota de Crédito, así que no se anuló "
+                          "nada.\n\nA continuación puede anularla con su Nota de Crédito.");
+  } else {
+    const QString state = tx.ElectronicReceipt
+                              ? QStringLiteral("estado \"%1\"").arg(Text(tx.ElectronicReceipt->SRIStatus))
+                              : QStringLiteral("sin factura electrónica");
+    title = QStringLiteral("La Factura ya no está Autorizada");
+    text = QStringLiteral("Mientras se confirmaba la anulación, cambió la factura electrónica de esta venta (%1): ya "
+                          "no se anula con Nota de Crédito, así que no se anuló nada.\n\nA continuación puede "
+                          "anularla internamente.")
+               .arg(state);
+  }
+  ShowInformation(main_win_, title, text, [self = shared_from_this(), tx] {
+    self->AskFor(base::Context::Background().WithTimeout(kLoadTimeout), tx);
+  });
 }
 
 void VoidTransactionDialog::ShowLocalVoidDialog() {
@@ -120,8 +172,17 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
   auto outcome = std::make_shared<VoidOutcome>();
   auto operation = [service = service_, sri = sri_service_, logger = logger_, tx_id = tx_id_, user = current_user_,
                     params, outcome](const base::Context& token) -> base::Status {
-    auto void_id = service->VoidTransaction(token, tx_id, user);
-    if (!void_id) return base::Wrap(void_id.error(), "error en la anulación local");
+    const VoidPath path = params ? VoidPath::kWithCreditNote : VoidPath::kLocal;
+    auto void_id = service->VoidTransaction(token, tx_id, path, user);
+    if (!void_id) {
+      // The service decided on the receipt as stored at the void, which may have changed since
+      // the question was asked.
+      if (auto changed = PathChangedSince(*service, token, tx_id, path)) {
+        outcome->changed = std::move(changed);
+        return {};
+      }
+      return base::Wrap(void_id.error(), "error en la anulación local");
+    }
     if (!params) return {};
 
     auto key = sri->EmitirNotaCredito(token, *void_id, params->OriginalTxID, params->Motivo, params->Password);
@@ -161,6 +222,7 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
                      revertible.error().Message());
       outcome->kind = VoidOutcome::Kind::kCreditNoteUnchecked;
       outcome->pending = key ? "enviada con la clave " + *key : ReceiptFailureText(failure);
+      outcome->void_number = VoidNumber(*service, *void_id);
       return {};
     }
     return base::Fail(base::Error::WrapAs(failure, "error SRI: " + ReceiptFailureText(failure) +
@@ -171,6 +233,10 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
   const QString title =
       params ? QStringLiteral("Emitiendo Nota de Crédito SRI...") : QStringLiteral("Anulando internamente...");
   HandleLongRunningOperation(main_win_, title, std::move(operation), [self = shared_from_this(), outcome, form] {
+    if (outcome->changed) {
+      self->TellPathChanged(*outcome->changed);
+      return;
+    }
     if (outcome->refusal) {
       form->Refuse(*outcome->refusal);
       return;
@@ -195,10 +261,12 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
       case VoidOutcome::Kind::kCreditNoteUnchecked:
         title = QStringLiteral("Nota de Crédito sin Confirmar");
         text = QStringLiteral("La transacción quedó anulada, pero no se pudo comprobar el estado de su Nota de "
-                              "Crédito (%1).\n\nAbra la anulación (ANU-...) en la lista de Transacciones: su "
-                              "comprobante muestra el estado de la Nota de Crédito; si no muestra ninguno, no llegó "
-                              "al SRI.")
-                   .arg(Text(outcome->pending));
+                              "Crédito (%1).\n\nPara terminarla, abra la anulación %2 en Transacciones y vea su "
+                              "comprobante: si no muestra ninguna Nota de Crédito, pulse \"Emitir Nota de Crédito\" "
+                              "en él; si la muestra, su estado dice si el SRI ya la autorizó.")
+                   .arg(Text(outcome->pending),
+                        outcome->void_number.empty() ? QStringLiteral("de esta venta (ANU-...)")
+                                                     : Text(outcome->void_number));
         break;
     }
     ShowInformation(self->main_win_, title, text);

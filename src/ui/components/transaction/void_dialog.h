@@ -33,7 +33,10 @@ struct SriVoidParams {
 // first, the credit note for it second, and the void is taken back only when the service says
 // no credit note of it can be at the authority; otherwise the void and its receipt stay for the
 // synchronisation. When the service cannot say, the revert is tried, which never deletes a
-// credit note that may be there. Anything else is voided locally after a confirmation.
+// credit note that may be there. Anything else is voided locally after a confirmation. The path
+// is chosen from the stored receipt before the question is asked (an invoice in flight is
+// refused then); the service decides again when the void is stored, and when the receipt
+// changed meanwhile the person is told and asked the question of the right path.
 class VoidTransactionDialog : public std::enable_shared_from_this<VoidTransactionDialog> {
  public:
   VoidTransactionDialog(QWidget* main_win, std::shared_ptr<logging::Logger> logger,
@@ -45,6 +48,11 @@ class VoidTransactionDialog : public std::enable_shared_from_this<VoidTransactio
   void Show();
 
  private:
+  // Asks the question of the path that `tx` as loaded allows, or shows why it is refused.
+  void AskFor(const base::Context& ctx, const domain::Transaction& tx);
+  // The stored receipt of `tx` allows another path than the one confirmed: says so, then asks
+  // the question of that path.
+  void TellPathChanged(const domain::Transaction& tx);
   void ShowLocalVoidDialog();
   void ShowSRIVoidDialog(const base::Context& ctx, const domain::Transaction& tx);
   // `form` brings the credit-note form back when the void is taken back; none for a local void.

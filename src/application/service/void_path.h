@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "domain/electronic_receipt.h"
+#include "domain/transaction.h"
+
+namespace sorlen::application::service {
+
+// How a transaction is voided: by the counter-transaction alone, or by the counter-transaction
+// whose credit note (emitted next by the caller) annuls the sale's authorized invoice at the
+// tax authority.
+enum class VoidPath { kLocal, kWithCreditNote };
+
+inline constexpr std::string_view kAlreadyVoided = "la transacción ya ha sido anulada";
+inline constexpr std::string_view kVoidOfVoiding = "no se puede anular una transacción que ya es una anulación";
+// A local void of a sale whose invoice the authority authorized (kind InvalidInput).
+inline constexpr std::string_view kLocalVoidOfAuthorizedInvoice =
+    "no se puede anular internamente: la factura electrónica de esta venta está AUTORIZADA por el SRI y solo se "
+    "anula emitiendo una Nota de Crédito";
+
+// A void of a transaction whose latest receipt is `status`, one the authority may still
+// authorize (kind InvalidInput): it names the status and what to do.
+std::string VoidInFlightRefusal(std::string_view status);
+// A credit-note void of a sale without an authorized invoice (kind InvalidInput); `status` is
+// its latest receipt's, absent without one.
+std::string CreditNoteVoidRefusal(std::optional<std::string_view> status);
+
+// The only path by which a sale whose latest receipt is `latest` may be voided now: with its
+// credit note once its invoice is authorized, locally without a receipt or with one the
+// authority refused; refused (VoidInFlightRefusal) while the invoice may still be authorized.
+base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt>& latest);
+// As above for a transaction as loaded with its latest receipt; a voided or voiding one is
+// refused first, as the void itself would refuse it.
+base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction);
+// Refuses `asked` unless it is the path that `latest` allows.
+base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest);
+
+}  // namespace sorlen::application::service
