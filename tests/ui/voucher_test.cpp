@@ -445,7 +445,7 @@ TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNo
     sri.QueueReception({Received()});
     sri.QueueAuthorization({Authorized()});
     ASSERT_TRUE(TabTo(Button(voucher, "emitCreditNoteButton")));
-    Press(Qt::Key_Return);
+    Press(Qt::Key_Space);  // a focused button is pressed with Space; Enter belongs to the dialog's default
 
     // The prompt opens on the password; the credit note also asks for its reason.
     auto* prompt = Activate(WaitForDialog(QStringLiteral("emissionPrompt")));
