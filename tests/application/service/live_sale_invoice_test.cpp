@@ -157,7 +157,7 @@ TEST_F(LiveSaleInvoiceTest, AVoidAndAnEmissionOfOneSaleTakeTurns) {
     base::Status emitted;
     std::thread first;
     std::thread second;
-    const auto void_it = [&] { voided = transactions_->VoidTransaction(ctx_, sale, admin_); };
+    const auto void_it = [&] { voided = transactions_->VoidTransaction(ctx_, sale, VoidPath::kLocal, admin_); };
     const auto emit_it = [&] { emitted = service_->EmitirFactura(ctx_, sale, Password()); };
     first = c.void_first ? std::thread(void_it) : std::thread(emit_it);
     ASSERT_TRUE(WaitForLockWaiters(1)) << c.name;
