@@ -307,8 +307,10 @@ TEST_F(VoucherTest, TheResendReportsWhatTheDeliveryDid) {
   ASSERT_NE(voucher, nullptr);
   Button(voucher, "sendEmailButton")->click();
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
-  EXPECT_TRUE(presenter_->Errors().front().contains(QStringLiteral("servicio caido")))
-      << presenter_->Errors().front().toStdString();
+  // The service's own words go to the log; the person reads why in Spanish.
+  EXPECT_EQ(presenter_->Errors().front(),
+            QStringLiteral("No se pudo enviar el correo: el servicio de correo no está disponible en este momento; "
+                           "intente más tarde"));
   EXPECT_FALSE(WaitForMessage(QStringLiteral("El correo ha sido enviado exitosamente."), 300));
   EXPECT_TRUE(voucher->isVisible());
 
@@ -454,7 +456,7 @@ TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNo
     Write(QString::fromStdString(Password()));
     Press(Qt::Key_Tab);
     ASSERT_EQ(FocusName(), QStringLiteral("creditNoteReason"));
-    Write(QStringLiteral("Devolución de mercadería"));
+    Write(QStringLiteral("Devuelve la mercaderia"));  // keyClicks knows ASCII keys only
     Press(Qt::Key_Return);
 
     QDialog* verdict = Activate(WaitForDialog(QStringLiteral("sriVerdict")));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <optional>
 
 #include "ui/components/custom_dialog.h"
@@ -130,6 +131,8 @@ void EmissionHandler::ShowSRIFeedback(const domain::Transaction& tx, std::functi
 
   QDialog* dialog = NewCustomDialog(verdict.title, content, QStringLiteral("Aceptar"), parent_);
   dialog->setObjectName(QStringLiteral("sriVerdict"));
+  // A verdict is only read: Enter closes it, as it closes any message box.
+  if (QPushButton* accept = DismissButton(dialog)) accept->setDefault(true);
   dialog->setProperty("verdictIcon", verdict.icon);
   QObject::connect(dialog, &QDialog::finished, dialog, [dismissed = std::move(dismissed)](int) {
     if (dismissed) dismissed();
