@@ -7,7 +7,23 @@
 
 namespace sorlen::testing {
 
-X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
+namespace {
+
+XErrorHandler previous_handler = nullptr;
+
+// A window listed a moment ago may be gone when it is asked about (a dialog closing, the
+// program exiting): that is no failure, while Xlib's default handler would end the test.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return previous_handler != nullptr ? previous_handler(display, error) : 0;
+}
+
+}  // namespace
+
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {
+  XErrorHandler installed = XSetErrorHandler(IgnoreVanishedWindows);
+  if (installed != IgnoreVanishedWindows) previous_handler = installed;
+}
 
 X11Windows::~X11Windows() {
   if (display_ != nullptr) XCloseDisplay(display_);
