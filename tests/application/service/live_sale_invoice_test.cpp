@@ -10,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "application/service/sri_emission_fixture.h"
-#include "application/service/transaction_service_impl.h"
-#include "infrastructure/storage/local_storage_service.h"
+#include "application/service/sale_void_fixture.h"
 
 namespace sorlen::application::service::testing {
 namespace {
@@ -27,19 +25,8 @@ const std::string kSystemRefusal =
     "no se puede emitir la factura electrónica: es un movimiento interno del sistema (ajuste o anulación), no una "
     "venta";
 
-class LiveSaleInvoiceTest : public SriEmissionTest {
+class LiveSaleInvoiceTest : public SaleVoidTest {
  protected:
-  void SetUp() override {
-    SriEmissionTest::SetUp();
-    auto storage = infrastructure::storage::NewLocalStorageServiceIn(temp_.Path() / "Sorlen", "adjuntos");
-    ASSERT_TRUE(storage.has_value()) << storage.error().Message();
-    transactions_ = NewTransactionService(root_, *storage, logs_.Info(), logs_.Error());
-    admin_.ID = Id("INSERT INTO users (username, password_hash, role) VALUES ('dueno', 'x', 'Admin') RETURNING id");
-    admin_.Username = "dueno";
-    admin_.Role = "Admin";
-    customer_ = NewCustomer("1712345678");
-  }
-
   void Unreachable() {
     service_->SetClient(std::make_shared<sri::SoapClient>(
         std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
@@ -92,10 +79,6 @@ class LiveSaleInvoiceTest : public SriEmissionTest {
     SetReceipt(transaction, status, "1 minute");
     return receipt;
   }
-
-  std::unique_ptr<TransactionServiceImpl> transactions_;
-  domain::User admin_;
-  std::int64_t customer_ = 0;
 };
 
 TEST_F(LiveSaleInvoiceTest, TheEmissionRefusesWhatIsNoLiveSale) {

@@ -8,36 +8,19 @@
 #include <string>
 #include <thread>
 
-#include "application/service/sri_emission_fixture.h"
-#include "application/service/transaction_service_impl.h"
-#include "infrastructure/storage/local_storage_service.h"
+#include "application/service/sale_void_fixture.h"
 
 namespace sorlen::application::service::testing {
 namespace {
 
 using Service = FakeSri::Service;
 
-class VoidInFlightTest : public SriEmissionTest {
+class VoidInFlightTest : public SaleVoidTest {
  protected:
-  void SetUp() override {
-    SriEmissionTest::SetUp();
-    auto storage = infrastructure::storage::NewLocalStorageServiceIn(temp_.Path() / "Sorlen", "adjuntos");
-    ASSERT_TRUE(storage.has_value()) << storage.error().Message();
-    transactions_ = NewTransactionService(root_, *storage, logs_.Info(), logs_.Error());
-    admin_.ID = Id("INSERT INTO users (username, password_hash, role) VALUES ('dueno', 'x', 'Admin') RETURNING id");
-    admin_.Username = "dueno";
-    admin_.Role = "Admin";
-    customer_ = NewCustomer("1712345678");
-  }
-
   std::string Voided(std::int64_t sale) {
     return Scalar("SELECT is_voided::text || ' ' || (SELECT count(*) FROM transactions) FROM transactions WHERE id = " +
                   std::to_string(sale));
   }
-
-  std::unique_ptr<TransactionServiceImpl> transactions_;
-  domain::User admin_;
-  std::int64_t customer_ = 0;
 };
 
 std::string Refusal(const std::string& status) {
