@@ -27,14 +27,6 @@ const std::string kSystemRefusal =
 
 class LiveSaleInvoiceTest : public SaleVoidTest {
  protected:
-  void Unreachable() {
-    service_->SetClient(std::make_shared<sri::SoapClient>(
-        std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
-  }
-  void Reachable() {
-    service_->SetClient(std::make_shared<sri::SoapClient>(std::chrono::seconds(10), sri_.ClientOptions()));
-  }
-
   // A sale whose invoice the authority returned, then voided (as it may be).
   std::int64_t VoidedReturnedSale() {
     const std::int64_t sale = NewSale(customer_);

@@ -44,13 +44,23 @@ class SriEmissionTest : public sorlen::testing::SeededTest {
     issuer.DefaultTaxRate = domain::kVatRate15;
     ASSERT_TRUE(root_->Issuers().Create(ctx_, issuer));
     issuer_ = issuer;
-    service_ = NewSriService(root_, std::make_shared<sri::SoapClient>(std::chrono::seconds(10), sri_.ClientOptions()),
-                             mail_, logs_.Info(), logs_.Error(), {.TempDir = temp_.Path()});
+    service_ = NewSriService(root_, LoopbackClient(), mail_, logs_.Info(), logs_.Error(), {.TempDir = temp_.Path()});
     service_->SetDurations(std::chrono::milliseconds(1), std::chrono::milliseconds(1));
   }
   void TearDown() override { service_->Close(); }
 
   static std::string Password() { return brastell::testing::kPassword; }
+
+  // The loopback authority, which the service asks from the start.
+  std::shared_ptr<sri::SoapClient> LoopbackClient() {
+    return std::make_shared<sri::SoapClient>(std::chrono::seconds(10), sri_.ClientOptions());
+  }
+  // The service asks a port that nothing listens on, or the loopback authority again.
+  void Unreachable() {
+    service_->SetClient(std::make_shared<sri::SoapClient>(
+        std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  }
+  void Reachable() { service_->SetClient(LoopbackClient()); }
 
   // A customer with e-mail and a default address.
   std::int64_t NewCustomer(const std::string& identification) {

@@ -90,9 +90,7 @@ TEST_F(InvoiceEmissionTest, TheAuthorityAnswersDecideTheStoredStatus) {
 
 TEST_F(InvoiceEmissionTest, AnUnreachableAuthorityLeavesErrorRed) {
   const std::int64_t sale = NewSale(NewCustomer("1712345678"));
-  // A port that nothing listens on.
-  service_->SetClient(std::make_shared<sri::SoapClient>(
-      std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  Unreachable();
 
   const auto emitted = service_->EmitirFactura(ctx_, sale, Password());
 

@@ -186,8 +186,7 @@ TEST_F(ReceiptSyncTest, TheBackgroundRunCountsWhatItLeftPendingAndWhy) {
   EXPECT_TRUE(logs_.WaitFor(true, "[SYNC] Clave " + faulted.AccessKey + " sin sinc"));
 
   // An authority that cannot be reached leaves every pending receipt as it was, counted as such.
-  service_->SetClient(std::make_shared<sri::SoapClient>(
-      std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  Unreachable();
   const auto offline = service_->ProcessBackgroundSync(ctx_);
   ASSERT_TRUE(offline) << offline.error().Message();
   EXPECT_EQ(offline->Unreachable, 2) << "the faulted receipt and the one still waiting";

@@ -3,7 +3,6 @@
 // authority.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <pqxx/pqxx>
 #include <string>
 #include <thread>
@@ -34,8 +33,7 @@ std::string Refusal(const std::string& status) {
 // is sent later.
 TEST_F(VoidInFlightTest, AnInvoiceLeftForTheSynchronisationRefusesTheVoid) {
   const std::int64_t sale = NewSale(customer_);
-  service_->SetClient(std::make_shared<sri::SoapClient>(
-      std::chrono::seconds(5), sri::SoapClientOptions{"http://127.0.0.1:1", "http://127.0.0.1:1", ""}));
+  Unreachable();
   ASSERT_FALSE(service_->EmitirFactura(ctx_, sale, Password()));
   ASSERT_EQ(Receipt(sale).SRIStatus, "ERROR_RED");
   const std::string before = Voided(sale);
