@@ -54,23 +54,6 @@ class LiveSaleInvoiceTest : public SaleVoidTest {
   std::int64_t VoidingMovement() {
     return Void(NewSale(std::nullopt, Day(2026, 2, 20), InsertCategory("Compras", "Egreso")));
   }
-
-  // An invoice row in `status` for a transaction that EmitirFactura would now refuse.
-  domain::ElectronicReceipt StoredInvoice(int n, std::int64_t transaction, const std::string& status,
-                                          const std::string& receipt_type = "01") {
-    domain::ElectronicReceipt receipt;
-    receipt.TransactionID = transaction;
-    receipt.IssuerID = issuer_.ID;
-    receipt.TaxPayerID = customer_;
-    receipt.AccessKey = Key(n);
-    receipt.ReceiptType = receipt_type;
-    receipt.XMLContent = Document(receipt_type, receipt.AccessKey);
-    receipt.SRIStatus = status;
-    receipt.Environment = domain::kEnvironmentTest;
-    EXPECT_TRUE(root_->ElectronicReceipts().Create(ctx_, receipt));
-    SetReceipt(transaction, status, "1 minute");
-    return receipt;
-  }
 };
 
 TEST_F(LiveSaleInvoiceTest, TheEmissionRefusesWhatIsNoLiveSale) {
@@ -175,13 +158,15 @@ TEST_F(LiveSaleInvoiceTest, NoSynchronisationSendsTheInvoiceOfWhatIsNoLiveSale) 
   const Held kHeld[] = {
       {"voided sale left by the network", Receipt(VoidedSaleLeftByTheNetwork()),
        "Venta anulada: no se envía; revísela"},
-      {"voided sale, pending", StoredInvoice(1, voided_pending, "PENDIENTE"), "Venta anulada: no se envía; revísela"},
-      {"reconciliation adjustment", StoredInvoice(2, adjustment, "ERROR_RED"),
+      {"voided sale, pending", StoreReceipt(1, voided_pending, customer_, "PENDIENTE"),
+       "Venta anulada: no se envía; revísela"},
+      {"reconciliation adjustment", StoreReceipt(2, adjustment, customer_, "ERROR_RED"),
        "Movimiento del sistema: no se envía; revísela"},
-      {"voiding movement with an invoice", StoredInvoice(3, voiding, "EN PROCESO"), "Anulación: no se envía; revísela"},
+      {"voiding movement with an invoice", StoreReceipt(3, voiding, customer_, "EN PROCESO"),
+       "Anulación: no se envía; revísela"},
   };
-  const auto credit_note = StoredInvoice(4, Void(AuthorizedSale(customer_)), "ERROR_RED", "04");
-  const auto live = StoredInvoice(5, NewSale(customer_), "ERROR_RED");
+  const auto credit_note = StoreReceipt(4, Void(AuthorizedSale(customer_)), customer_, "ERROR_RED", "04");
+  const auto live = StoreReceipt(5, NewSale(customer_), customer_, "ERROR_RED");
   sri_.Reset();
   for (const Held& held : kHeld) sri_.AnswerFor(Service::kAuthorization, held.receipt.AccessKey, NoVerdict());
   sri_.AnswerFor(Service::kReception, credit_note.AccessKey, Received());

@@ -131,6 +131,25 @@ class SriEmissionTest : public sorlen::testing::SeededTest {
     return Scalar("SELECT count(*) FROM electronic_receipts WHERE transaction_id = " +
                   std::to_string(transaction_id)) != "0";
   }
+  // A receipt row of the transaction in `status`, created `age` ago, holding an unsigned
+  // document of its key.
+  domain::ElectronicReceipt StoreReceipt(int n, std::int64_t transaction_id, std::int64_t customer,
+                                         const std::string& status, const std::string& receipt_type = "01",
+                                         const std::string& age = "1 minute",
+                                         std::int64_t environment = domain::kEnvironmentTest) {
+    domain::ElectronicReceipt receipt;
+    receipt.TransactionID = transaction_id;
+    receipt.IssuerID = issuer_.ID;
+    receipt.TaxPayerID = customer;
+    receipt.AccessKey = Key(n);
+    receipt.ReceiptType = receipt_type;
+    receipt.XMLContent = Document(receipt_type, receipt.AccessKey);
+    receipt.SRIStatus = status;
+    receipt.Environment = environment;
+    EXPECT_TRUE(root_->ElectronicReceipts().Create(ctx_, receipt));
+    SetReceipt(transaction_id, status, age);
+    return receipt;
+  }
   // Moves the transaction's receipt to `status`, created `age` ago (an SQL interval).
   void SetReceipt(std::int64_t transaction_id, const std::string& status, const std::string& age) {
     Run("UPDATE electronic_receipts SET sri_status = '" + status + "', created_at = now() - interval '" + age +

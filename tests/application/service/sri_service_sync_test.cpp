@@ -23,17 +23,7 @@ class ReceiptSyncTest : public SriEmissionTest {
   // holding a document of its key that the authority remembers.
   domain::ElectronicReceipt Stored(int n, const std::string& status, const std::string& age = "1 minute",
                                    std::int64_t environment = domain::kEnvironmentTest) {
-    domain::ElectronicReceipt receipt;
-    receipt.TransactionID = NewSale(customer_);
-    receipt.IssuerID = issuer_.ID;
-    receipt.TaxPayerID = customer_;
-    receipt.AccessKey = Key(n);
-    receipt.ReceiptType = "01";
-    receipt.XMLContent = Document("01", receipt.AccessKey);
-    receipt.SRIStatus = status;
-    receipt.Environment = environment;
-    EXPECT_TRUE(root_->ElectronicReceipts().Create(ctx_, receipt));
-    SetReceipt(receipt.TransactionID, status, age);
+    const auto receipt = StoreReceipt(n, NewSale(customer_), customer_, status, "01", age, environment);
     sri_.Remember(receipt.AccessKey, receipt.XMLContent);
     auto stored = root_->ElectronicReceipts().GetByAccessKey(ctx_, receipt.AccessKey, {});
     EXPECT_TRUE(stored);
