@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <memory>
+#include <pqxx/pqxx>
 #include <string>
 
+#include "infrastructure/persistence/db/commit_outcome.h"
 #include "infrastructure/persistence/db/tx.h"
 #include "persistence_fixture.h"
 #include "support/commit_cutting_proxy.h"
@@ -98,6 +100,58 @@ TEST_F(CommitOutcomeTest, AConnectionLostAtCommitIsAnsweredByWhatTheServerKept) 
         EXPECT_TRUE(base::IsOutcomeUnknown(saved.error())) << c.name << ": " << saved.error().Message();
         break;
     }
+  }
+}
+
+// After a crash the server gives the ids of transactions that never reached its log to new
+// ones, so a lost COMMIT asked about in a later run of the server must not take a later
+// transaction's commit for its own. A later run is stood in for by a mark of another run.
+TEST_F(CommitOutcomeTest, AnIdAskedAboutInALaterRunOfTheServerIsNeverTakenForASave) {
+  enum class End { Committed, RolledBack, StillOpen };
+  enum class Outcome { Saved, NotSaved, InDoubt };
+  struct Case {
+    const char* name;
+    End end;
+    bool same_run;
+    Outcome outcome;
+  };
+  const Case kCases[] = {
+      {"guardada, misma ejecución", End::Committed, true, Outcome::Saved},
+      {"revertida, misma ejecución", End::RolledBack, true, Outcome::NotSaved},
+      // Ours, had it committed before the crash, or a later one given its id: no one can tell.
+      {"guardada, ejecución posterior", End::Committed, false, Outcome::InDoubt},
+      {"revertida, ejecución posterior", End::RolledBack, false, Outcome::NotSaved},
+      // Only a later transaction can be running under an id of before the crash.
+      {"abierta, ejecución posterior", End::StillOpen, false, Outcome::NotSaved},
+  };
+  for (const auto& c : kCases) {
+    auto lease = pool_->Acquire(ctx_);
+    ASSERT_TRUE(lease) << c.name;
+    // One statement a time: the mark is read on the same connection.
+    const auto exec = [&](const std::string& sql) { pqxx::nontransaction(lease->Connection()).exec(sql); };
+    exec("BEGIN");
+    exec("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) VALUES (" +
+         lease->Connection().quote(c.name) + ", 'Ahorros', 10, now(), now())");
+    auto mark = db::CurrentCommitMark(ctx_, *lease);
+    ASSERT_TRUE(mark && *mark) << c.name;
+    if (c.end != End::StillOpen) exec(c.end == End::Committed ? "COMMIT" : "ROLLBACK");
+    if (!c.same_run) (*mark)->server_run += " (antes de una caída)";
+
+    const auto committed = db::WasCommitted(ctx_.WithTimeout(kAnswerable), *pool_, **mark);
+    switch (c.outcome) {
+      case Outcome::Saved:
+        ASSERT_TRUE(committed) << c.name << ": " << committed.error().Message();
+        EXPECT_TRUE(*committed) << c.name;
+        break;
+      case Outcome::NotSaved:
+        ASSERT_TRUE(committed) << c.name << ": " << committed.error().Message();
+        EXPECT_FALSE(*committed) << c.name;
+        break;
+      case Outcome::InDoubt:
+        EXPECT_FALSE(committed) << c.name;
+        break;
+    }
+    if (c.end == End::StillOpen) exec("ROLLBACK");
   }
 }
 

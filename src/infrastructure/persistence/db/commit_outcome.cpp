@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <pqxx/nontransaction>
 
+#include "infrastructure/database/statement.h"
 #include "infrastructure/persistence/db/pool_dbtx.h"
 
 namespace sorlen::infrastructure::persistence::db {
@@ -18,6 +21,12 @@ constexpr std::chrono::milliseconds kFirstPause{50};
 constexpr std::chrono::milliseconds kLongestPause{1000};
 // The server's SQLSTATE for an id it never recorded (lost before reaching its log in a crash).
 constexpr std::string_view kInvalidParameter = "22023";
+// The server's current run: a restart moves its start time, and the recovery after a backend's
+// crash (which keeps the start time) resets its WAL statistics.
+constexpr std::string_view kServerRun =
+    "(SELECT pg_postmaster_start_time()::text || ' ' || coalesce(stats_reset::text, '') FROM pg_stat_wal)";
+const std::string kMarkQuery = "SELECT pg_current_xact_id_if_assigned()::text, " + std::string(kServerRun);
+const std::string kOutcomeQuery = "SELECT pg_xact_status($1::xid8), " + std::string(kServerRun) + " = $2";
 
 // Sleeps for `pause` or until ctx ends, whichever is first; false when ctx has ended.
 bool Pause(const base::Context& ctx, std::chrono::milliseconds pause) {
@@ -30,19 +39,37 @@ bool Pause(const base::Context& ctx, std::chrono::milliseconds pause) {
 
 }  // namespace
 
-base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, const std::string& xid) {
+base::Result<std::optional<CommitMark>> CurrentCommitMark(const base::Context& ctx, database::Lease& lease) {
+  return database::RunStatement(ctx, lease, [&]() -> std::optional<CommitMark> {
+    const auto row = pqxx::nontransaction(lease.Connection()).exec1(kMarkQuery);
+    if (row[0].is_null()) return std::nullopt;
+    return CommitMark{row[0].as<std::string>(), row[1].as<std::string>()};
+  });
+}
+
+base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, const CommitMark& mark) {
   const base::Context bounded = ctx.Deadline() ? ctx : ctx.WithTimeout(kOutcomeWait);
   PoolDBTX on_pool(pool.shared_from_this());
   auto pause = kFirstPause;
   base::Error last("no answer yet", base::ErrorKind::Database);
   do {
-    auto status = on_pool.QueryRow(bounded, "SELECT pg_xact_status($1::xid8)", {Arg(xid)});
+    auto status = on_pool.QueryRow(bounded, kOutcomeQuery, {Arg(mark.xid), Arg(mark.server_run)});
     if (status) {
       const auto text = status->NullText(0);
-      if (!text) return base::Fail("the server no longer knows transaction " + xid, base::ErrorKind::Database);
+      if (!text) return base::Fail("the server no longer knows transaction " + mark.xid, base::ErrorKind::Database);
+      if (!status->Bool(1)) {
+        // Ours ended with the crash: had it committed, the id would not have been handed out
+        // again, so only "committed" leaves doubt (ours, or a later one given the same id).
+        if (*text == "committed") {
+          return base::Fail("the server crashed or restarted after transaction " + mark.xid +
+                                " began; its id may belong to a later transaction",
+                            base::ErrorKind::Database);
+        }
+        return false;
+      }
       if (*text == "committed") return true;
       if (*text == "aborted") return false;
-      last = base::Error("transaction " + xid + " is still " + *text, base::ErrorKind::Database);
+      last = base::Error("transaction " + mark.xid + " is still " + *text, base::ErrorKind::Database);
     } else if (status.error().HasCode(kInvalidParameter)) {
       return false;
     } else {

@@ -1,17 +1,32 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/context.h"
 #include "base/error.h"
+#include "infrastructure/database/lease.h"
 #include "infrastructure/database/pool.h"
 
 namespace sorlen::infrastructure::persistence::db {
 
-// Whether the transaction `xid` (its full id as text) committed, asked of the server on a
-// new connection after the answer to its COMMIT was lost. Asks again, under ctx (at most
-// kOutcomeWait when ctx has no deadline), while the server is unreachable or the transaction
-// is still finishing; fails when no answer came in that time or the server no longer knows it.
-base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, const std::string& xid);
+// What a lost COMMIT's outcome is asked by: the transaction's full id, and the server's run it
+// was given in. After a crash the server hands out again the ids of transactions that never
+// reached its log, so an id only speaks for this transaction within its own run.
+struct CommitMark {
+  std::string xid;
+  std::string server_run;
+};
+
+// The mark of the transaction open on `lease`; none when it wrote nothing (it then has no id,
+// and no outcome to ask for).
+base::Result<std::optional<CommitMark>> CurrentCommitMark(const base::Context& ctx, database::Lease& lease);
+
+// Whether the marked transaction committed, asked of the server on a new connection after the
+// answer to its COMMIT was lost. Asks again, under ctx (at most kOutcomeWait when ctx has no
+// deadline), while the server is unreachable or the transaction is still finishing; fails when
+// no answer came in that time, the server no longer knows it, or the server crashed since and
+// what it says of the id may be about another transaction.
+base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, const CommitMark& mark);
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -1,8 +1,6 @@
 #include "infrastructure/persistence/db/tx.h"
 
 #include <chrono>
-#include <optional>
-#include <string>
 #include <pqxx/nontransaction>
 
 #include "infrastructure/database/statement.h"
@@ -21,25 +19,16 @@ base::Status Command(const base::Context& ctx, database::Lease& lease, const cha
 
 base::Error Closed() { return base::Error("tx is closed"); }
 
-// The transaction's id when it wrote something (a transaction that wrote nothing has none).
-base::Result<std::optional<std::string>> WriteId(const base::Context& ctx, database::Lease& lease) {
-  return database::RunStatement(ctx, lease, [&]() -> std::optional<std::string> {
-    const auto row = pqxx::nontransaction(lease.Connection()).exec1("SELECT pg_current_xact_id_if_assigned()::text");
-    if (row[0].is_null()) return std::nullopt;
-    return row[0].as<std::string>();
-  });
-}
-
 // The answer to a COMMIT that failed: an open connection carried the server's refusal; a lost
 // one leaves the outcome to be asked for. The deadline that may have cut the COMMIT does not
 // end the asking: it goes on until kOutcomeBudget after it (a cancel still ends it at once).
-base::Status SettleLostCommit(const base::Context& ctx, database::Pool& pool, const std::string& xid,
+base::Status SettleLostCommit(const base::Context& ctx, database::Pool& pool, const CommitMark& mark,
                               const base::Error& failure) {
   const base::Context canceled_with_call = base::Context::Background().WithCancel();
   const base::CancelRegistration link = ctx.OnCancel([canceled_with_call] { canceled_with_call.Cancel(); });
   const auto deadline = ctx.Deadline();
   const base::Context asking = deadline ? canceled_with_call.WithDeadline(*deadline + kOutcomeBudget) : canceled_with_call;
-  auto committed = WasCommitted(asking, pool, xid);
+  auto committed = WasCommitted(asking, pool, mark);
   if (!committed) {
     return base::Fail(base::Error::WrapAs(
         failure, "commit outcome unknown: " + failure.Message() + "; asking the server: " + committed.error().Message(),
@@ -79,16 +68,16 @@ base::Status Tx::Commit(const base::Context& ctx) {
     Rollback();
     return base::Fail("commit unexpectedly resulted in rollback");
   }
-  auto xid = WriteId(ctx, lease_);
-  if (!xid) {
+  auto mark = CurrentCommitMark(ctx, lease_);
+  if (!mark) {
     Rollback();
-    return std::unexpected(xid.error());
+    return std::unexpected(mark.error());
   }
   if (auto committed = Command(ctx, lease_, "COMMIT"); !committed) {
     const bool lost = !lease_.Connection().is_open();
     // The COMMIT may not have run at all (the context had ended): end the transaction here.
     Rollback();
-    if (lost && *xid) return SettleLostCommit(ctx, *pool_, **xid, committed.error());
+    if (lost && *mark) return SettleLostCommit(ctx, *pool_, **mark, committed.error());
     return committed;
   }
   lease_.Release();
