@@ -16,14 +16,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
-#include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/importance.h"
 #include "ui/components/latin_date_entry.h"
@@ -74,50 +72,10 @@ void ExpectLevels(QWidget* scene, const char* what, const std::vector<Named>& ta
 
 const char* VariantName(int variant) { return variant == kLightVariant ? "light" : "dark"; }
 
-// The program's message boxes instead of the recording presenter, for as long as it lives.
-class RealMessageBoxes {
- public:
-  RealMessageBoxes() : previous_(components::SetPresenter(components::NewMessageBoxPresenter())) {}
-  ~RealMessageBoxes() { components::SetPresenter(std::move(previous_)); }
-
- private:
-  std::unique_ptr<components::DialogPresenter> previous_;
-};
-
-QMessageBox* OpenMessageBox(const QString& title) {
-  QMessageBox* found = nullptr;
-  WaitUntil([&] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(window);
-      if (box != nullptr && box->isVisible() && box->windowTitle() == title) found = box;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
-
-QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
-  for (QAbstractButton* button : box->buttons()) {
-    if (button->text() == text) return button;
-  }
-  return nullptr;
-}
-
 class ButtonImportanceTest : public testing::InvoicingDesktopTest {
  protected:
   void SetUp() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
   ~ButtonImportanceTest() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
-
-  void Show(const QString& title) {
-    auto items = ui_.navList->findItems(title, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << title.toStdString();
-    ui_.navList->setCurrentItem(items[0]);
-  }
-
-  void ShowTransactions(int rows) {
-    Show(QStringLiteral("Transacciones"));
-    ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == rows; }));
-  }
 
   void Picture(QWidget* widget, const QString& name) {
     ASSERT_NE(widget, nullptr) << name.toStdString();
@@ -127,7 +85,7 @@ class ButtonImportanceTest : public testing::InvoicingDesktopTest {
   }
 
   QMessageBox* OpenDeleteAccountConfirmation() {
-    Show(QStringLiteral("Cuentas"));
+    ShowView(QStringLiteral("Cuentas"));
     QAbstractButton* remove = nullptr;
     WaitUntil([&] {
       remove = ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("deleteAccount"));
@@ -135,7 +93,7 @@ class ButtonImportanceTest : public testing::InvoicingDesktopTest {
     });
     if (remove == nullptr) return nullptr;
     remove->click();
-    return OpenMessageBox(QStringLiteral("Confirmar Eliminación"));
+    return testing::ShownWindow<QMessageBox>(QStringLiteral("Confirmar Eliminación"));
   }
 
   components::transaction::SaleFormDialog* OpenSaleWithOneLine() {
@@ -185,7 +143,7 @@ TEST_F(ButtonImportanceTest, TheShellsViews) {
   EXPECT_EQ(TransactionRowDelegate::ImportanceOf(TransactionRowDelegate::Button::kVoid), Importance::kDanger);
   EXPECT_NE(sale, 0);
 
-  Show(QStringLiteral("Transacciones"));
+  ShowView(QStringLiteral("Transacciones"));
   ui_.mainWindow->findChild<QTabWidget*>(QStringLiteral("financesTabs"))->setCurrentIndex(1);
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("deleteCategory")); }));
   ExpectLevels(ui_.mainWindow, "categories view",
@@ -193,21 +151,21 @@ TEST_F(ButtonImportanceTest, TheShellsViews) {
                 {"editCategory", Importance::kHigh},
                 {"deleteCategory", Importance::kDanger}});
 
-  Show(QStringLiteral("Cuentas"));
+  ShowView(QStringLiteral("Cuentas"));
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("deleteAccount")); }));
   ExpectLevels(ui_.mainWindow, "accounts view",
                {{"addAccountButton", Importance::kHigh},
                 {"editAccount", Importance::kHigh},
                 {"deleteAccount", Importance::kDanger}});
 
-  Show(QStringLiteral("Clientes"));
+  ShowView(QStringLiteral("Clientes"));
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("editCustomer")); }));
   ExpectLevels(ui_.mainWindow, "customers view",
                {{"addCustomerButton", Importance::kHigh},
                 {"refreshCustomers", Importance::kMedium},
                 {"editCustomer", Importance::kHigh}});
 
-  Show(QStringLiteral("Usuarios"));
+  ShowView(QStringLiteral("Usuarios"));
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("deleteUser")); }));
   ExpectLevels(ui_.mainWindow, "users view",
                {{"addUserButton", Importance::kHigh},
@@ -215,10 +173,10 @@ TEST_F(ButtonImportanceTest, TheShellsViews) {
                 {"editUser", Importance::kHigh},
                 {"deleteUser", Importance::kDanger}});
 
-  Show(QStringLiteral("Resumen Financiero"));
+  ShowView(QStringLiteral("Resumen Financiero"));
   ExpectLevels(ui_.mainWindow, "summary view", {{"summaryUpdateButton", Importance::kHigh}});
 
-  Show(QStringLiteral("Configuración SRI"));
+  ShowView(QStringLiteral("Configuración SRI"));
   ExpectLevels(ui_.mainWindow, "invoicing configuration",
                {{"legalNext", Importance::kHigh},
                 {"emissionNext", Importance::kHigh},
@@ -326,7 +284,7 @@ TEST_F(ButtonImportanceTest, TheTransactionDialogs) {
   testing::Settle();
 
   // A form dialog's confirm button, and the confirmation of a delete.
-  Show(QStringLiteral("Cuentas"));
+  ShowView(QStringLiteral("Cuentas"));
   ASSERT_TRUE(WaitUntil([&] { return ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("addAccountButton")); }));
   ui_.mainWindow->findChild<QAbstractButton*>(QStringLiteral("addAccountButton"))->click();
   auto* create = presenter_->OpenDialog<components::FormDialog>();
@@ -334,18 +292,18 @@ TEST_F(ButtonImportanceTest, TheTransactionDialogs) {
   EXPECT_EQ(components::ImportanceOf(create->ConfirmButton()), Importance::kHigh) << "form dialog confirm";
   create->reject();
   {
-    RealMessageBoxes boxes;
+    testing::RealMessageBoxes boxes;
     for (int variant : {kDarkVariant, kLightVariant}) {
       ApplyTheme(*qApp, NewAppTheme(variant));
       QMessageBox* confirmation = OpenDeleteAccountConfirmation();
       ASSERT_NE(confirmation, nullptr);
-      QAbstractButton* yes = ButtonWithText(confirmation, QStringLiteral("Sí"));
+      QAbstractButton* yes = testing::ButtonWithText(confirmation, QStringLiteral("Sí"));
       ASSERT_NE(yes, nullptr);
       EXPECT_EQ(components::ImportanceOf(yes), Importance::kDanger) << "confirmation's yes deletes";
       ASSERT_NE(confirmation->defaultButton(), nullptr);
       EXPECT_EQ(confirmation->defaultButton()->text(), QStringLiteral("No")) << "Enter keeps the account";
       Picture(confirmation, QStringLiteral("importance_delete_confirmation_%1").arg(VariantName(variant)));
-      ButtonWithText(confirmation, QStringLiteral("No"))->click();
+      testing::ButtonWithText(confirmation, QStringLiteral("No"))->click();
       testing::Settle();
     }
     ApplyTheme(*qApp, NewAppTheme(kDarkVariant));

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTableView>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/backend.h"
 #include "app/make_services.h"
@@ -19,9 +24,41 @@
 #include "support/qt_wait.h"
 #include "support/recording_presenter.h"
 #include "support/test_env.h"
+#include "ui/components/dialog_presenter.h"
 #include "ui/ui.h"
 
 namespace sorlen::testing {
+
+// The program's message boxes instead of the recording presenter, for as long as it lives.
+class RealMessageBoxes {
+ public:
+  RealMessageBoxes() : previous_(ui::components::SetPresenter(ui::components::NewMessageBoxPresenter())) {}
+  ~RealMessageBoxes() { ui::components::SetPresenter(std::move(previous_)); }
+
+ private:
+  std::unique_ptr<ui::components::DialogPresenter> previous_;
+};
+
+// The visible window of that type and title, once one shows; the newest when there are several.
+template <typename T>
+T* ShownWindow(const QString& title) {
+  T* found = nullptr;
+  WaitUntil([&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* typed = qobject_cast<T*>(window);
+      if (typed != nullptr && typed->isVisible() && typed->windowTitle() == title) found = typed;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+inline QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == text) return button;
+  }
+  return nullptr;
+}
 
 // The desktop over a fresh migrated database, wired as start-up wires it, with the dialogs
 // recorded instead of shown.
@@ -102,6 +139,19 @@ class DesktopTest : public ::testing::Test {
     ui_.currentUser = *user;
     ui_.openMainWindow();
     return *user;
+  }
+
+  // The main window's view of that title, chosen as a click in the navigation does.
+  void ShowView(const QString& title) {
+    auto items = ui_.navList->findItems(title, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << title.toStdString();
+    ui_.navList->setCurrentItem(items[0]);
+  }
+
+  // "Transacciones", once its list shows `rows` rows.
+  void ShowTransactions(int rows) {
+    ShowView(QStringLiteral("Transacciones"));
+    ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == rows; }));
   }
 
   // Logs out as the session menu does, then waits until the old window has closed.

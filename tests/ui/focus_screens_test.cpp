@@ -18,7 +18,6 @@ namespace sorlen::ui {
 namespace {
 
 using testing::KeyboardKeys;
-using testing::WaitUntil;
 
 class FocusScreensTest : public testing::DesktopTest, protected KeyboardKeys {
  protected:
@@ -33,10 +32,7 @@ TEST_F(FocusScreensTest, AButtonAFieldAndARowInBothThemes) {
                       10.5 * day, "Venta mostrador " + std::to_string(day));
   }
   LoginAs("dueno", "Admin");
-  auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
-  ASSERT_EQ(items.size(), 1);
-  ui_.navList->setCurrentItem(items[0]);
-  ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == 5; }));
+  ASSERT_NO_FATAL_FAILURE(ShowTransactions(5));
   QWidget* window = Activate(ui_.mainWindow.data());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->screen()->size(), QSize(1366, 768));

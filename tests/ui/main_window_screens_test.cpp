@@ -12,7 +12,6 @@
 namespace sorlen::ui {
 namespace {
 
-using testing::WaitUntil;
 
 class MainWindowScreensTest : public testing::DesktopTest {
  protected:
@@ -38,11 +37,8 @@ class MainWindowScreensTest : public testing::DesktopTest {
     InsertReceipt(network, "ERROR_RED");
   }
 
-  void ShowTransactions() {
-    auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    ui_.navList->setCurrentItem(items[0]);
-    ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == 8; }));
+  void ShowMixedPage() {
+    ASSERT_NO_FATAL_FAILURE(ShowTransactions(8));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
     testing::Settle(50);
   }
@@ -58,7 +54,7 @@ TEST_F(MainWindowScreensTest, EachRoleInBothThemes) {
     LoginAs(c.user, c.role);
     for (int variant : {kDarkVariant, kLightVariant}) {
       ApplyTheme(*qApp, NewAppTheme(variant));
-      ShowTransactions();
+      ShowMixedPage();
       const QString name = QStringLiteral("main_window_%1_%2")
                                .arg(QString::fromUtf8(c.role).toLower(), variant == kLightVariant ? "light" : "dark");
       EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, name));

@@ -11,9 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
@@ -21,7 +19,6 @@
 #include "ui/components/account/delete_account_dialog.h"
 #include "ui/components/category/add_category_dialog.h"
 #include "ui/components/category/delete_category_dialog.h"
-#include "ui/components/dialog_presenter.h"
 #include "ui/components/entry_dialog.h"
 #include "ui/components/importance.h"
 #include "ui/components/taxpayer/add_tax_payer_dialog.h"
@@ -38,29 +35,6 @@ namespace {
 using components::Importance;
 using testing::WaitUntil;
 
-// The program's message boxes instead of the recording presenter, for as long as it lives.
-class RealMessageBoxes {
- public:
-  RealMessageBoxes() : previous_(components::SetPresenter(components::NewMessageBoxPresenter())) {}
-  ~RealMessageBoxes() { components::SetPresenter(std::move(previous_)); }
-
- private:
-  std::unique_ptr<components::DialogPresenter> previous_;
-};
-
-template <typename T>
-T* ShownWindow(const QString& title) {
-  T* found = nullptr;
-  WaitUntil([&] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* typed = qobject_cast<T*>(window);
-      if (typed != nullptr && typed->isVisible() && typed->windowTitle() == title) found = typed;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
-
 bool NoneShown(const QString& title) {
   return WaitUntil([&] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -68,13 +42,6 @@ bool NoneShown(const QString& title) {
     }
     return true;
   });
-}
-
-QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
-  for (QAbstractButton* button : box->buttons()) {
-    if (button->text() == text) return button;
-  }
-  return nullptr;
 }
 
 class SafeAnswersTest : public testing::DesktopTest, protected testing::KeyboardKeys {
@@ -91,11 +58,11 @@ class SafeAnswersTest : public testing::DesktopTest, protected testing::Keyboard
   // that the irreversible one is drawn as danger.
   QMessageBox* Question(const std::string& what, const QString& title, const QString& irreversible,
                         const QString& safe) {
-    auto* box = ShownWindow<QMessageBox>(title);
+    auto* box = testing::ShownWindow<QMessageBox>(title);
     EXPECT_NE(box, nullptr) << what;
     if (box == nullptr) return nullptr;
     Activate(box);
-    QAbstractButton* danger = ButtonWithText(box, irreversible);
+    QAbstractButton* danger = testing::ButtonWithText(box, irreversible);
     EXPECT_NE(danger, nullptr) << what;
     if (danger != nullptr) {
       EXPECT_EQ(components::ImportanceOf(danger), Importance::kDanger) << what;
@@ -121,7 +88,7 @@ class SafeAnswersTest : public testing::DesktopTest, protected testing::Keyboard
 };
 
 TEST_F(SafeAnswersTest, EnterOrEscapeOnADeleteQuestionDeletesNothing) {
-  RealMessageBoxes boxes;
+  testing::RealMessageBoxes boxes;
   const std::int64_t account = InsertAccount("Caja Chica");
   const std::int64_t category = InsertCategory("Viáticos", "Egreso");
   ASSERT_TRUE(ui_.services.UserService->CreateUser(base::Context::Background(), "cajero1", "secreto12", "Beto", "Ruiz",
@@ -197,7 +164,7 @@ TEST_F(SafeAnswersTest, EnterOrEscapeOnADeleteQuestionDeletesNothing) {
 }
 
 TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
-  RealMessageBoxes boxes;
+  testing::RealMessageBoxes boxes;
   struct Case {
     const char* what;
     QString title;
@@ -224,7 +191,7 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
     SCOPED_TRACE(c.what);
     // Untouched: Escape closes at once.
     c.open();
-    QPointer<components::EntryDialog> empty = ShownWindow<components::EntryDialog>(c.title);
+    QPointer<components::EntryDialog> empty = testing::ShownWindow<components::EntryDialog>(c.title);
     ASSERT_NE(empty, nullptr);
     Activate(empty.data());
     Press(Qt::Key_Escape);
@@ -233,7 +200,7 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
 
     // Typed: Escape asks; Enter and Escape on the question keep editing.
     c.open();
-    QPointer<components::EntryDialog> form = ShownWindow<components::EntryDialog>(c.title);
+    QPointer<components::EntryDialog> form = testing::ShownWindow<components::EntryDialog>(c.title);
     ASSERT_NE(form, nullptr);
     Activate(form.data());
     for (int step = 0; step < 6 && qobject_cast<QLineEdit*>(Focus()) == nullptr; ++step) Press(Qt::Key_Tab);
@@ -253,7 +220,7 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
     form->close();
     QMessageBox* box = Question(c.what, discard, QStringLiteral("Descartar"), QStringLiteral("Seguir Editando"));
     ASSERT_NE(box, nullptr);
-    ButtonWithText(box, QStringLiteral("Descartar"))->click();
+    testing::ButtonWithText(box, QStringLiteral("Descartar"))->click();
     EXPECT_TRUE(NoneShown(c.title)) << "discarded when the person says so";
   }
 }

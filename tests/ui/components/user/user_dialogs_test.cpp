@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/components/dialog_fixture.h"
 #include "ui/components/user/add_user_dialog.h"
 #include "ui/components/user/delete_user_dialog.h"
 #include "ui/components/user/edit_user_dialog.h"
+#include "ui/components/user/user_dialog_fixture.h"
 #include "ui/components/user/user_form.h"
 
 namespace sorlen::ui::components::user {
@@ -41,23 +41,8 @@ TEST(UserFormRulesTest, TheDescriptionFollowsTheExactRole) {
   EXPECT_EQ(DeleteQuestion(ana), QStringLiteral("¿Está seguro de que desea eliminar al usuario 'ana'?"));
 }
 
-class UserDialogsTest : public testing::DialogTest {
+class UserDialogsTest : public testing::UserDialogTest {
  protected:
-  UserDialogsTest() {
-    domain::User nobody;
-    nobody.Role = "Admin";
-    EXPECT_TRUE(Users().CreateUser(Ctx(), "gerente", "secreto12", "Ana", "Pérez", "Admin", nobody));
-    admin_ = *Users().Login(Ctx(), "gerente", "secreto12");
-  }
-
-  ui::UserService& Users() { return *ui_.services.UserService; }
-  static base::Context Ctx() { return base::Context::Background(); }
-
-  domain::User Create(const std::string& username, const std::string& role) {
-    EXPECT_TRUE(Users().CreateUser(Ctx(), username, "clave-segura", "Beto", "Ruiz", role, admin_));
-    return *Users().Login(Ctx(), username, "clave-segura");
-  }
-
   std::string Stored(const std::string& username) {
     return Scalar("SELECT first_name || '|' || last_name || '|' || role FROM users WHERE username = '" + username +
                   "'");
@@ -70,8 +55,6 @@ class UserDialogsTest : public testing::DialogTest {
     Type(form, "userLastName", QStringLiteral("Mena"));
     Type(form, "userRole", QString::fromUtf8(role));
   }
-
-  domain::User admin_;
 };
 
 TEST_F(UserDialogsTest, TheFormStartsAtCajeroAndChecksEveryField) {

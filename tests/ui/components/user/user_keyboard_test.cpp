@@ -5,11 +5,12 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <string>
 #include <vector>
 
-#include "ui/components/dialog_fixture.h"
 #include "ui/components/user/add_user_dialog.h"
 #include "ui/components/user/edit_user_dialog.h"
+#include "ui/components/user/user_dialog_fixture.h"
 #include "ui/keyboard_keys.h"
 
 namespace sorlen::ui::components::user {
@@ -39,18 +40,8 @@ const RoleKeys kRoleKeys[] = {
     {"a role not offered, then Down", {Qt::Key_Down}, "Contador", "Admin"},
 };
 
-class UserKeyboardTest : public testing::DialogTest, protected testing::KeyboardKeys {
+class UserKeyboardTest : public testing::UserDialogTest, protected testing::KeyboardKeys {
  protected:
-  UserKeyboardTest() {
-    domain::User nobody;
-    nobody.Role = "Admin";
-    EXPECT_TRUE(Users().CreateUser(Ctx(), "gerente", "secreto12", "Ana", "Pérez", "Admin", nobody));
-    admin_ = *Users().Login(Ctx(), "gerente", "secreto12");
-  }
-
-  ui::UserService& Users() { return *ui_.services.UserService; }
-  static base::Context Ctx() { return base::Context::Background(); }
-
   // The role of `username` as the service reads it back from the database.
   std::string StoredRole(const std::string& username) {
     const auto users = Users().GetAllUsers(Ctx(), admin_);
@@ -79,7 +70,14 @@ class UserKeyboardTest : public testing::DialogTest, protected testing::Keyboard
     return shown;
   }
 
-  domain::User admin_;
+  // From "Usuario", where a new form opens: the new user's fields up to "Rol", typed with Tab
+  // between them.
+  void WriteNewUser(const std::string& username) {
+    Write(QString::fromStdString(username));
+    Next(QStringLiteral("secreto12"));
+    Next(QStringLiteral("Carla"));
+    Next(QStringLiteral("Mena"));
+  }
 };
 
 TEST_F(UserKeyboardTest, NewUserIsStoredWithTheRoleShown) {
@@ -91,10 +89,7 @@ TEST_F(UserKeyboardTest, NewUserIsStoredWithTheRoleShown) {
     FormDialog* form = Activate(WaitForForm());
     ASSERT_NE(form, nullptr) << c.what;
     EXPECT_EQ(FocusName(), QStringLiteral("userUsername")) << c.what;
-    Write(QString::fromStdString(username));
-    Next(QStringLiteral("secreto12"));
-    Next(QStringLiteral("Carla"));
-    Next(QStringLiteral("Mena"));
+    WriteNewUser(username);
     const QString shown = PickRoleAndSave(form, c);
     EXPECT_EQ(shown, QString::fromUtf8(c.role)) << c.what;
     EXPECT_EQ(LastMessage(), QStringLiteral("Éxito|Usuario creado correctamente.")) << c.what;
@@ -107,8 +102,7 @@ TEST_F(UserKeyboardTest, EditedUserIsStoredWithTheRoleShown) {
   for (const RoleKeys& c : kRoleKeys) {
     presenter_->seen.clear();
     const std::string username = "cajero" + std::to_string(++n);
-    EXPECT_TRUE(Users().CreateUser(Ctx(), username, "clave-segura", "Beto", "Ruiz", "Cajero", admin_));
-    const domain::User cashier = *Users().Login(Ctx(), username, "clave-segura");
+    const domain::User cashier = Create(username, "Cajero");
     NewEditUserDialog(&window_, loggers_.error, ui_.services.UserService, Reload(), admin_, cashier)->Show();
     FormDialog* form = Activate(WaitForForm());
     ASSERT_NE(form, nullptr) << c.what;
@@ -128,10 +122,7 @@ TEST_F(UserKeyboardTest, ARoleTypedOutsideTheOptionsGrantsNothing) {
     NewAddUserDialog(&window_, loggers_.error, ui_.services.UserService, Reload(), admin_)->Show();
     FormDialog* form = Activate(WaitForForm());
     ASSERT_NE(form, nullptr) << typed;
-    Write(QStringLiteral("tecleado"));
-    Next(QStringLiteral("secreto12"));
-    Next(QStringLiteral("Carla"));
-    Next(QStringLiteral("Mena"));
+    WriteNewUser("tecleado");
     ASSERT_EQ(PickRoleAndSave(form, RoleKeys{typed, {}, typed, typed}), QString::fromUtf8(typed));
     EXPECT_EQ(StoredRole("tecleado"), typed);
     const auto typist = Users().Login(Ctx(), "tecleado", "secreto12");
