@@ -10,7 +10,9 @@
 namespace sorlen::testing {
 
 // Runs the event loop until `done` holds or `timeout_ms` passed; returns whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000) {
+// The limit only ends a wait that failed: a load on a sanitizer build beside a busy machine
+// can take many seconds, so it is far beyond any answer that comes at all.
+inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

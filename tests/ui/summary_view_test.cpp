@@ -107,7 +107,7 @@ class SummaryViewTest : public testing::DesktopTest {
   // the opening of the window each load the accounts, and the newer answer generates.
   void Login(const char* user = "dueno", const char* role = "Admin") {
     LoginAs(user, role);
-    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return generated_ >= 1; }));
     // Logging in starts more than one load, and a later one rebuilds the figures: they are
     // read once every load has been shown.
     int shown = 0;
@@ -121,7 +121,7 @@ class SummaryViewTest : public testing::DesktopTest {
   void Update() {
     const int before = generated_;
     ui_.mainWindow->findChild<QPushButton*>(QStringLiteral("summaryUpdateButton"))->click();
-    ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }));
   }
 
   void SelectRange(const QString& range) { ui_.summaryDateRangeSelect->setCurrentText(range); }
@@ -302,7 +302,7 @@ TEST_F(SummaryViewTest, MetricsChartsAndBudgetsFollowTheDatabase) {
   ui_.navList->setCurrentRow(1);
   const int before = generated_;
   ui_.navList->setCurrentRow(0);
-  ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }));
   EXPECT_EQ(ui_.summaryAccountSelect->currentText(), QStringLiteral("Todas las Cuentas"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(SummaryViewTest, ScreensWithDataInBothThemes) {
     } else {
       ui_.navList->setCurrentRow(1);
       ui_.navList->setCurrentRow(0);
-      ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }, 10000));
+      ASSERT_TRUE(WaitUntil([&] { return generated_ > before; }));
     }
     SelectAccount(QStringLiteral("Caja"));
     Update();
