@@ -23,6 +23,7 @@
 #include "ui/components/importance.h"
 #include "ui/components/taxpayer/add_tax_payer_dialog.h"
 #include "ui/components/taxpayer/address_manager.h"
+#include "ui/components/taxpayer/edit_tax_payer_dialog.h"
 #include "ui/components/transaction/item_dialog.h"
 #include "ui/components/user/add_user_dialog.h"
 #include "ui/components/user/delete_user_dialog.h"
@@ -165,6 +166,10 @@ TEST_F(SafeAnswersTest, EnterOrEscapeOnADeleteQuestionDeletesNothing) {
 
 TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
   testing::RealMessageBoxes boxes;
+  domain::TaxPayer customer;
+  customer.ID = Id(
+      "INSERT INTO tax_payers (identification, identification_type, name, email, created_at, updated_at) VALUES "
+      "('1712345678', '05', 'Ana Pérez', 'ana@example.com', now(), now()) RETURNING id");
   struct Case {
     const char* what;
     QString title;
@@ -173,6 +178,9 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
   const Case cases[] = {
       {"Nuevo Cliente", QStringLiteral("Nuevo Cliente"),
        [&] { components::taxpayer::NewAddTaxPayerDialog(Window(), ui_.services.TaxService, {})->Show(); }},
+      // Its general data arrives after it opened.
+      {"Editar Cliente", QStringLiteral("Editar Cliente"),
+       [&] { components::taxpayer::NewEditTaxPayerDialog(Window(), ui_.services.TaxService, customer, {})->Show(); }},
       {"Nuevo Ítem", QStringLiteral("Nuevo Ítem"),
        [&] { components::transaction::NewItemDialog(Window(), [](const domain::TransactionItem&) {}, 4)->Show(); }},
       {"a new account", QStringLiteral("Crear Cuenta"),
@@ -202,10 +210,12 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
     c.open();
     QPointer<components::EntryDialog> form = testing::ShownWindow<components::EntryDialog>(c.title);
     ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !form->findChildren<QLineEdit*>().isEmpty(); }));
     Activate(form.data());
     for (int step = 0; step < 6 && qobject_cast<QLineEdit*>(Focus()) == nullptr; ++step) Press(Qt::Key_Tab);
     auto* first = qobject_cast<QLineEdit*>(Focus());
     ASSERT_NE(first, nullptr) << "an entry near the top";
+    const QString typed = first->text() + QStringLiteral("12345");  // an edit form shows what was stored
     Write(QStringLiteral("12345"));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
       Press(Qt::Key_Escape);
@@ -213,7 +223,7 @@ TEST_F(SafeAnswersTest, EscapeOnATypedFormAsksAndEnterKeepsTheTyping) {
       Answer(discard, key);
       ASSERT_FALSE(form.isNull());
       EXPECT_TRUE(form->isVisible()) << "kept editing";
-      EXPECT_EQ(first->text(), QStringLiteral("12345"));
+      EXPECT_EQ(first->text(), typed);
       Activate(form.data());
     }
     // The window's close button asks the same.

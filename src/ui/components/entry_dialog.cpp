@@ -91,13 +91,26 @@ void EntryDialog::WatchEdits() {
   watching_ = true;
   // From the first showing on: what the owner filled in before is no typed data.
   edited_ = false;
+  WatchEditsIn(this);
+}
+
+void EntryDialog::WatchEditsIn(QWidget* part) {
   const auto edited = [this] { edited_ = true; };
-  for (auto* entry : findChildren<QLineEdit*>()) connect(entry, &QLineEdit::textEdited, this, edited);
-  for (auto* text : findChildren<QPlainTextEdit*>()) connect(text, &QPlainTextEdit::textChanged, this, edited);
-  for (auto* select : findChildren<QComboBox*>()) connect(select, &QComboBox::activated, this, edited);
-  for (auto* button : findChildren<QAbstractButton*>()) {
+  for (auto* entry : part->findChildren<QLineEdit*>()) connect(entry, &QLineEdit::textEdited, this, edited);
+  for (auto* text : part->findChildren<QPlainTextEdit*>()) connect(text, &QPlainTextEdit::textChanged, this, edited);
+  for (auto* select : part->findChildren<QComboBox*>()) connect(select, &QComboBox::activated, this, edited);
+  for (auto* button : part->findChildren<QAbstractButton*>()) {
     if (button->isCheckable()) connect(button, &QAbstractButton::clicked, this, edited);
   }
+}
+
+void EntryDialog::ContentArrived(QWidget* content) {
+  WatchEditsIn(content);
+  FollowVisualOrder(this);
+  QWidget* first = FirstField(content);
+  if (first == nullptr) return;
+  RevealInTabs(first);
+  first->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryDialog::keyPressEvent(QKeyEvent* event) {

@@ -60,6 +60,9 @@ class EntryDialog : public QDialog {
   // Counts as typed data (a chosen customer, a line added): not every change is a keystroke.
   void MarkEdited() { edited_ = true; }
   bool Edited() const { return edited_; }
+  // Content read in the background arrives after the dialog opened: its fields count as typed
+  // data once edited, and its first field takes the focus as an opening form's would.
+  void ContentArrived(QWidget* content);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -71,6 +74,7 @@ class EntryDialog : public QDialog {
   // Shows the form again through the presenter, `field` focused.
   void Reopen(QWidget* field);
   void WatchEdits();
+  void WatchEditsIn(QWidget* part);
   void AskThenDiscard();
 
   bool ask_before_discarding_ = false;

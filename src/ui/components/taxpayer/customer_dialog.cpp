@@ -14,9 +14,9 @@
 
 namespace sorlen::ui::components::taxpayer {
 
-QDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_ptr<TaxPayerService> service,
-                            std::int64_t id, CustomerContent content) {
-  auto* dialog = new QDialog(window);
+EntryDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_ptr<TaxPayerService> service,
+                                std::int64_t id, CustomerContent content) {
+  auto* dialog = new EntryDialog(window);
   dialog->setWindowTitle(title);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->resize(600, 550);
@@ -42,7 +42,7 @@ QDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_p
   Presenter().Open(dialog);
 
   QPointer<QWidget> parent = window;
-  QPointer<QDialog> shown = dialog;
+  QPointer<EntryDialog> shown = dialog;
   RunInWorker([service = std::move(service), id, parent, shown, stack, content = std::move(content)] {
     auto customer = service->GetByID(base::Context::Background().WithTimeout(kTaxPayerTimeout), id,
                                      domain::ApplyOptions<domain::TaxPayerOptions>({domain::WithAddresses}));
@@ -56,6 +56,7 @@ QDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_p
       QWidget* built = content(*customer, shown);
       stack->addWidget(built);
       stack->setCurrentWidget(built);
+      shown->ContentArrived(built);
     });
   });
   return dialog;

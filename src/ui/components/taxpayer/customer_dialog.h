@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "domain/tax_payer.h"
+#include "ui/components/entry_dialog.h"
 #include "ui/components/taxpayer/tax_payer_service.h"
 
 class QDialog;
@@ -22,7 +23,7 @@ using CustomerContent = std::function<QWidget*(const domain::TaxPayer& customer,
 // with its addresses, on a worker under kTaxPayerTimeout. Once read, `content` takes the
 // bar's place; a failed read shows the service's text over the window and closes the dialog.
 // A dialog closed meanwhile takes no notice of the read, whatever it brings.
-QDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_ptr<TaxPayerService> service,
-                            std::int64_t id, CustomerContent content);
+EntryDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shared_ptr<TaxPayerService> service,
+                                std::int64_t id, CustomerContent content);
 
 }  // namespace sorlen::ui::components::taxpayer

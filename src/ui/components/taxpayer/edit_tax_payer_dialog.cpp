@@ -22,11 +22,13 @@ EditTaxPayerDialog::EditTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayer
     : window_(window), service_(std::move(service)), on_updated_(std::move(on_updated)), existing_(std::move(existing)) {}
 
 void EditTaxPayerDialog::Show() {
-  QDialog* dialog = OpenCustomerDialog(window_, QStringLiteral("Editar Cliente"), service_, existing_.ID,
-                                       [self = shared_from_this()](const domain::TaxPayer& read, QDialog* shown) {
-                                         return self->Content(read, shown);
-                                       });
+  EntryDialog* dialog = OpenCustomerDialog(window_, QStringLiteral("Editar Cliente"), service_, existing_.ID,
+                                           [self = shared_from_this()](const domain::TaxPayer& read, QDialog* shown) {
+                                             return self->Content(read, shown);
+                                           });
   dialog->setObjectName(QStringLiteral("editTaxPayerDialog"));
+  // Escape or the close button ask before dropping changed general data.
+  dialog->AskBeforeDiscarding();
 }
 
 QWidget* EditTaxPayerDialog::Content(const domain::TaxPayer& tax_payer, QDialog* dialog) {
@@ -79,7 +81,8 @@ void EditTaxPayerDialog::SaveGeneral(const TaxPayerForm& form, QDialog* dialog) 
   }
   if (on_updated_) on_updated_();
   ShowInformation(window_, QStringLiteral("Éxito"), QStringLiteral("Cliente actualizado correctamente"));
-  dialog->close();
+  // Saved: nothing left to discard, so it closes without asking.
+  dialog->accept();
 }
 
 std::shared_ptr<EditTaxPayerDialog> NewEditTaxPayerDialog(QWidget* window, std::shared_ptr<TaxPayerService> service,
