@@ -28,9 +28,14 @@ base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt
   return VoidPath::kLocal;
 }
 
-base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
+base::Status CheckVoidable(const domain::Transaction& transaction) {
   if (transaction.IsVoided) return base::Fail(std::string(kAlreadyVoided));
   if (transaction.VoidsTransactionID) return base::Fail(std::string(kVoidOfVoiding));
+  return {};
+}
+
+base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
+  if (auto voidable = CheckVoidable(transaction); !voidable) return base::Fail(std::move(voidable.error()));
   return VoidPathFor(transaction.ElectronicReceipt);
 }
 

@@ -29,6 +29,9 @@ std::string VoidInFlightRefusal(std::string_view status);
 // its latest receipt's, absent without one.
 std::string CreditNoteVoidRefusal(std::optional<std::string_view> status);
 
+// Refuses a transaction that is voided (kAlreadyVoided) or is itself a void (kVoidOfVoiding),
+// whatever its receipt says.
+base::Status CheckVoidable(const domain::Transaction& transaction);
 // The only path by which a sale whose latest receipt is `latest` may be voided now: with its
 // credit note once its invoice is authorized, locally without a receipt or with one the
 // authority refused; refused (VoidInFlightRefusal) while the invoice may still be authorized.
