@@ -5,6 +5,14 @@
 
 namespace sorlen::application::service {
 
+namespace {
+
+std::unexpected<base::Error> PathRefused(base::Error refusal) {
+  return base::Fail(std::move(refusal).WithCode(std::string(kVoidPathRefused)));
+}
+
+}  // namespace
+
 std::string VoidInFlightRefusal(std::string_view status) {
   return "no se puede anular: su factura electrónica está en estado " + base::Quote(status) +
          " y aún puede ser autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la "
@@ -41,14 +49,14 @@ base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
 
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest) {
   auto allowed = VoidPathFor(latest);
-  if (!allowed) return base::Fail(std::move(allowed.error()));
+  if (!allowed) return PathRefused(std::move(allowed.error()));
   if (*allowed == asked) return {};
   if (asked == VoidPath::kLocal) {
-    return base::Fail(std::string(kLocalVoidOfAuthorizedInvoice), base::ErrorKind::InvalidInput);
+    return PathRefused(base::Error(std::string(kLocalVoidOfAuthorizedInvoice), base::ErrorKind::InvalidInput));
   }
   std::optional<std::string_view> status;
   if (latest) status = latest->SRIStatus;
-  return base::Fail(CreditNoteVoidRefusal(status), base::ErrorKind::InvalidInput);
+  return PathRefused(base::Error(CreditNoteVoidRefusal(status), base::ErrorKind::InvalidInput));
 }
 
 }  // namespace sorlen::application::service

@@ -17,6 +17,8 @@ enum class VoidPath { kLocal, kWithCreditNote };
 
 inline constexpr std::string_view kAlreadyVoided = "la transacción ya ha sido anulada";
 inline constexpr std::string_view kVoidOfVoiding = "no se puede anular una transacción que ya es una anulación";
+// The error code of a void refused because the sale's receipt allows another path or none yet.
+inline constexpr std::string_view kVoidPathRefused = "void-path";
 // A local void of a sale whose invoice the authority authorized (kind InvalidInput).
 inline constexpr std::string_view kLocalVoidOfAuthorizedInvoice =
     "no se puede anular internamente: la factura electrónica de esta venta está AUTORIZADA por el SRI y solo se "
@@ -39,7 +41,8 @@ base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt
 // As above for a transaction as loaded with its latest receipt; a voided or voiding one is
 // refused first, as the void itself would refuse it.
 base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction);
-// Refuses `asked` unless it is the path that `latest` allows.
+// Refuses `asked` unless it is the path that `latest` allows; every refusal carries the code
+// kVoidPathRefused, which no other failure of a void carries.
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest);
 
 }  // namespace sorlen::application::service

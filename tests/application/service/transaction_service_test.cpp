@@ -619,6 +619,7 @@ TEST_F(TransactionServiceTest, VoidRefusesBadIDsMissingRowsAndRolesWithoutTheRig
     auto voided = service_->VoidTransaction(ctx_, c.id, VoidPath::kLocal, *c.user);
     ASSERT_FALSE(voided) << c.want;
     EXPECT_EQ(voided.error().Message(), c.want);
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << c.want;
   }
   EXPECT_EQ(TransactionCount(), "1");
   EXPECT_EQ(Column(sale.ID, "is_voided"), "f");

@@ -97,6 +97,7 @@ TEST_F(VoidInFlightTest, EachReceiptStatusAllowsOnlyItsOwnPath) {
       ASSERT_FALSE(voided) << name;
       const std::string& message = voided.error().Message();
       EXPECT_TRUE(voided.error().Is(base::ErrorKind::InvalidInput)) << name;
+      EXPECT_TRUE(voided.error().HasCode(kVoidPathRefused)) << name;
       if (domain::IsInFlight(status)) {
         EXPECT_EQ(message, Refusal(status)) << name;
       } else if (c.path == VoidPath::kLocal) {
@@ -154,6 +155,7 @@ TEST_F(VoidInFlightTest, TheReceiptIsReadOnceTheVoidHoldsTheSale) {
     } else {
       ASSERT_FALSE(voided) << name;
       EXPECT_EQ(voided.error().Message(), kLocalVoidOfAuthorizedInvoice) << name;
+      EXPECT_TRUE(voided.error().HasCode(kVoidPathRefused)) << name;
       EXPECT_EQ(Voided(sale), before) << name;
     }
   }
@@ -179,6 +181,7 @@ TEST_F(VoidInFlightTest, ASaleVoidedWhileTheVoidWaitedIsRefusedAsVoided) {
     EXPECT_TRUE(waited) << name << ": the void never waited for the sale's row";
     ASSERT_FALSE(voided) << name;
     EXPECT_EQ(voided.error().Message(), kAlreadyVoided) << name;
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << name;
     EXPECT_EQ(Scalar("SELECT count(*) FROM transactions WHERE voids_transaction_id = " + std::to_string(sale)), "0")
         << name;
   }
@@ -209,6 +212,7 @@ TEST_F(VoidInFlightTest, AVoidingMovementIsRefusedAsOneWhateverItsCreditNote) {
 
     ASSERT_FALSE(voided) << name;
     EXPECT_EQ(voided.error().Message(), kVoidOfVoiding) << name;
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << name;
     EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), before) << name;
   }
 }

@@ -175,11 +175,13 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
     const VoidPath path = params ? VoidPath::kWithCreditNote : VoidPath::kLocal;
     auto void_id = service->VoidTransaction(token, tx_id, path, user);
     if (!void_id) {
-      // The service decided on the receipt as stored at the void, which may have changed since
-      // the question was asked.
-      if (auto changed = PathChangedSince(*service, token, tx_id, path)) {
-        outcome->changed = std::move(changed);
-        return {};
+      // The service decided the path on the receipt as stored at the void, which may have
+      // changed since the question was asked. Any other failure is told as it is.
+      if (void_id.error().HasCode(application::service::kVoidPathRefused)) {
+        if (auto changed = PathChangedSince(*service, token, tx_id, path)) {
+          outcome->changed = std::move(changed);
+          return {};
+        }
       }
       return base::Wrap(void_id.error(), "error en la anulación local");
     }
