@@ -80,7 +80,7 @@ base::Status CheckUpdateAllowed(const base::Context& ctx, domain::UnitOfWork& un
 // by its credit note.
 base::Status CheckPathUnderLock(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id, VoidPath path) {
   auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
-  if (!receipt) return base::Wrap(receipt.error(), "error al obtener la transacción");
+  if (!receipt) return base::Wrap(receipt.error(), "error al obtener el comprobante");
   return CheckVoidPath(path, *receipt);
 }
 

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "domain/electronic_receipt.h"
 #include "domain/transaction.h"
+#include "domain/void_refusals.h"
 
 namespace sorlen::application::service {
 
@@ -15,8 +16,8 @@ namespace sorlen::application::service {
 // tax authority.
 enum class VoidPath { kLocal, kWithCreditNote };
 
-inline constexpr std::string_view kAlreadyVoided = "la transacción ya ha sido anulada";
-inline constexpr std::string_view kVoidOfVoiding = "no se puede anular una transacción que ya es una anulación";
+using domain::kAlreadyVoided;
+using domain::kVoidOfVoiding;
 // The error code of a void refused because the sale's receipt allows another path or none yet.
 inline constexpr std::string_view kVoidPathRefused = "void-path";
 // A local void of a sale whose invoice the authority authorized (kind InvalidInput).
