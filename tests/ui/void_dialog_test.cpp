@@ -242,9 +242,9 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
 // about the void rather than an invoice. Nothing is asked and nothing changes.
 TEST_F(VoidDialogTest, AVoidTheStoredStateRefusesIsRefusedBeforeTheQuestion) {
   const auto in_flight = [](const char* status) {
-    return QStringLiteral("Error en la anulación local: no se puede anular: su factura electrónica está en estado "
-                          "\"%1\" y aún puede ser autorizada por el SRI. Sincronícela primero desde su "
-                          "comprobante; si el SRI la autoriza, anúlela con Nota de Crédito")
+    return QStringLiteral("No se puede anular: su factura electrónica está en estado \"%1\" y aún puede ser "
+                          "autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la autoriza, "
+                          "anúlela con Nota de Crédito")
         .arg(QString::fromUtf8(status));
   };
   const std::int64_t received = ReceivedSale(customer_);
@@ -270,7 +270,7 @@ TEST_F(VoidDialogTest, AVoidTheStoredStateRefusesIsRefusedBeforeTheQuestion) {
       {"invoice left for the synchronisation", unsent, in_flight("ERROR_RED")},
       {"invoice received, undecided", received, in_flight("RECIBIDA")},
       {"voiding movement, its credit note left for the synchronisation", *voiding,
-       QStringLiteral("Error en la anulación local: no se puede anular una transacción que ya es una anulación")},
+       QStringLiteral("No se puede anular una transacción que ya es una anulación")},
   };
   for (const Case& c : kCases) {
     presenter_->seen.clear();
@@ -480,8 +480,7 @@ TEST_F(VoidDialogTest, EverythingElseIsVoidedLocallyAfterTheConfirmation) {
   presenter_->seen.clear();
   ui_.openVoidDialog(expense);
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
-  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error en la anulación local: ")))
-      << presenter_->Errors().front().toStdString();
+  EXPECT_EQ(presenter_->Errors().front(), QStringLiteral("La transacción ya ha sido anulada"));
 }
 
 TEST_F(VoidDialogTest, RefusalsBeforeAnyChange) {

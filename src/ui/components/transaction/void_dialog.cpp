@@ -80,10 +80,10 @@ void VoidTransactionDialog::Show() {
 
 void VoidTransactionDialog::AskFor(const base::Context& ctx, const domain::Transaction& tx) {
   // The same rule the service applies when the void is stored: a refusal known now is shown
-  // before any question.
+  // before any question. It says why in full, whichever path the void would have taken.
   auto path = application::service::VoidPathFor(tx);
   if (!path) {
-    ShowError(main_win_, base::Error::Wrap(path.error(), "error en la anulación local"));
+    ShowError(main_win_, path.error());
     return;
   }
   if (*path == VoidPath::kWithCreditNote) {
