@@ -231,7 +231,7 @@ TEST_F(SaleEditDialogTest, ChecksAndLoadFailures) {
 
   presenter_->seen.clear();
   EXPECT_EQ(OpenSaleEdit(id + 1000), nullptr);
-  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Transaction not found")});
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("La transacción no existe")});
 }
 
 TEST_F(SaleEditDialogTest, TheRowsEditButtonOpensTheDialogOfItsKind) {
@@ -245,7 +245,7 @@ TEST_F(SaleEditDialogTest, TheRowsEditButtonOpensTheDialogOfItsKind) {
   ui_.openTransactionEdit(sale);
   EXPECT_TRUE(WaitUntil([&] { return presenter_->OpenDialog(QStringLiteral("editTransactionDialog")) != nullptr; }));
   ui_.openTransactionEdit(sale + 1000);
-  EXPECT_EQ(presenter_->Errors().back(), QStringLiteral("Transaction not found"));
+  EXPECT_EQ(presenter_->Errors().back(), QStringLiteral("La transacción no existe"));
 }
 
 TEST_F(SaleEditDialogTest, ClosingTheLoadOpensNothing) {

@@ -242,9 +242,9 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
 // about the void rather than an invoice. Nothing is asked and nothing changes.
 TEST_F(VoidDialogTest, AVoidTheStoredStateRefusesIsRefusedBeforeTheQuestion) {
   const auto in_flight = [](const char* status) {
-    return QStringLiteral("Error en la anulación local: no se puede anular: su factura electrónica está en estado "
-                          "\"%1\" y aún puede ser autorizada por el SRI. Sincronícela primero desde su "
-                          "comprobante; si el SRI la autoriza, anúlela con Nota de Crédito")
+    return QStringLiteral("No se puede anular: su factura electrónica está en estado \"%1\" y aún puede ser "
+                          "autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la autoriza, "
+                          "anúlela con Nota de Crédito")
         .arg(QString::fromUtf8(status));
   };
   const std::int64_t received = ReceivedSale(customer_);
@@ -270,7 +270,7 @@ TEST_F(VoidDialogTest, AVoidTheStoredStateRefusesIsRefusedBeforeTheQuestion) {
       {"invoice left for the synchronisation", unsent, in_flight("ERROR_RED")},
       {"invoice received, undecided", received, in_flight("RECIBIDA")},
       {"voiding movement, its credit note left for the synchronisation", *voiding,
-       QStringLiteral("Error en la anulación local: no se puede anular una transacción que ya es una anulación")},
+       QStringLiteral("No se puede anular una transacción que ya es una anulación")},
   };
   for (const Case& c : kCases) {
     presenter_->seen.clear();
@@ -346,6 +346,61 @@ TEST_F(VoidDialogTest, AnInvoiceAuthorizedWhileTheQuestionWasOpenLeadsToTheCredi
   ASSERT_NE(VoidingOf(sale), 0);
   EXPECT_EQ(Status(VoidingOf(sale)), "AUTORIZADO");
   EXPECT_EQ(Scalar("SELECT receipt_type FROM electronic_receipts WHERE transaction_id = " + S(VoidingOf(sale))), "04");
+}
+
+// A local void that fails for another reason than its path is told as it failed, though the
+// invoice was authorized while the question was open: no word of a changed invoice, no
+// credit-note form leading to a second failure.
+TEST_F(VoidDialogTest, AVoidFailingForAnotherReasonThanItsPathIsToldAsItFailed) {
+  struct Case {
+    const char* name;
+    const char* role;       // of the person who confirms
+    bool voided_meanwhile;  // another session also voided the sale with its credit note
+    QString error;
+  };
+  const Case kCases[] = {
+      {"no right to void", "Cajero", false,
+       QStringLiteral("Error en la anulación local: el usuario no tiene permiso para anular transacciones")},
+      {"voided with its credit note meanwhile", "Admin", true,
+       QStringLiteral("Error en la anulación local: la transacción ya ha sido anulada")},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t sale = NewSale(customer_);
+    presenter_->seen.clear();
+    presenter_->while_asking = [&] {
+      sri.QueueReception({Received()});
+      sri.QueueAuthorization({Authorized()});
+      ASSERT_TRUE(backend_.sri->EmitirFactura(base::Context::Background(), sale, Password()));
+      ASSERT_EQ(Status(sale), "AUTORIZADO");
+      if (!c.voided_meanwhile) return;
+      const auto voiding = ui_.services.TxService->VoidTransaction(
+          base::Context::Background(), sale, components::transaction::VoidPath::kWithCreditNote, *ui_.currentUser);
+      ASSERT_TRUE(voiding);
+      sri.QueueReception({Received()});
+      sri.QueueAuthorization({Authorized()});
+      ASSERT_TRUE(backend_.sri->EmitirNotaCredito(base::Context::Background(), *voiding, sale, "Error en el precio",
+                                                  Password()));
+    };
+    domain::User person = *ui_.currentUser;
+    person.Role = c.role;
+    components::transaction::NewVoidTransactionDialog(ui_.mainWindow, ui_.errorLogger, ui_.services.TxService,
+                                                      ui_.services.SriService, ui_.services.TaxService, nullptr,
+                                                      sale, person)
+        ->Show();
+
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    ASSERT_TRUE(testing::DrainWorkers());
+    ASSERT_EQ(presenter_->Errors().size(), 1u) << c.name;
+    EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
+    for (const auto& shown : presenter_->seen) {
+      EXPECT_NE(shown.title, QStringLiteral("La Factura fue Autorizada")) << c.name;
+    }
+    EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("sriVoidForm")), nullptr) << c.name;
+    EXPECT_EQ(IsVoided(sale), c.voided_meanwhile) << c.name;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM transactions WHERE voids_transaction_id = " + S(sale)),
+              c.voided_meanwhile ? "1" : "0")
+        << c.name;
+  }
 }
 
 // The other way round: a credit-note form confirmed once the sale's invoice is no longer
@@ -425,8 +480,7 @@ TEST_F(VoidDialogTest, EverythingElseIsVoidedLocallyAfterTheConfirmation) {
   presenter_->seen.clear();
   ui_.openVoidDialog(expense);
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
-  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error en la anulación local: ")))
-      << presenter_->Errors().front().toStdString();
+  EXPECT_EQ(presenter_->Errors().front(), QStringLiteral("La transacción ya ha sido anulada"));
 }
 
 TEST_F(VoidDialogTest, RefusalsBeforeAnyChange) {

@@ -64,7 +64,8 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   fresh.XMLContent = std::move(*signed_document);
   fresh.Environment = issuer->Environment;
   // The void locks the same row and refuses a sale whose receipt is "PENDIENTE": whichever
-  // comes second sees what the first stored, so a voided sale is never sent.
+  // comes second sees what the first stored, so a voided sale is never sent. A number drawn
+  // above for a sale refused here stays used: the series keeps a gap.
   auto receipt = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
     auto state = unit.Transactions().LockTransactionState(ctx, sale.ID);
     if (!state) return base::Wrap(state.error(), "error obteniendo transacción");

@@ -80,7 +80,7 @@ base::Status CheckUpdateAllowed(const base::Context& ctx, domain::UnitOfWork& un
 // by its credit note.
 base::Status CheckPathUnderLock(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id, VoidPath path) {
   auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
-  if (!receipt) return base::Wrap(receipt.error(), "error al obtener la transacción");
+  if (!receipt) return base::Wrap(receipt.error(), "error al obtener el comprobante");
   return CheckVoidPath(path, *receipt);
 }
 
@@ -233,9 +233,11 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
   auto voiding = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<std::int64_t> {
     // The row lock first: an invoice emission stores its "PENDIENTE" receipt under the same
     // lock, so the receipt read next is the last one stored and the two never both go ahead.
-    if (auto locked = unit.Transactions().LockTransactionState(ctx, id); !locked) {
-      return base::Wrap(locked.error(), "error al obtener la transacción");
-    }
+    auto locked = unit.Transactions().LockTransactionState(ctx, id);
+    if (!locked) return base::Wrap(locked.error(), "error al obtener la transacción");
+    // A sale voided meanwhile is refused as such: its receipt, perhaps authorized since, no
+    // longer tells how to void it.
+    if (auto voidable = CheckVoidable(*locked); !voidable) return base::Fail(voidable.error());
     if (auto allowed = CheckPathUnderLock(ctx, unit, id, path); !allowed) return base::Fail(allowed.error());
     return unit.Transactions().VoidTransaction(ctx, id, acting_user);
   });

@@ -39,8 +39,10 @@ class TransactionServiceImpl final : public TransactionService {
   base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                  domain::User acting_user) override;
   // Errors: "ID de transacción inválido: <id>"; kVoidNotAllowed; "error al obtener la
-  // transacción: <cause>"; kAlreadyVoided; the repository's own; then, under the row lock the
-  // repository took, VoidInFlightRefusal, kLocalVoidOfAuthorizedInvoice or CreditNoteVoidRefusal.
+  // transacción: <cause>"; kAlreadyVoided; then, under the sale's row lock, kAlreadyVoided or
+  // kVoidOfVoiding as the row stands, "error al obtener el comprobante: <cause>",
+  // VoidInFlightRefusal, kLocalVoidOfAuthorizedInvoice or CreditNoteVoidRefusal (these three
+  // carry kVoidPathRefused); last the repository's own.
   base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                              domain::User acting_user) override;
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override;

@@ -5,6 +5,14 @@
 
 namespace sorlen::application::service {
 
+namespace {
+
+std::unexpected<base::Error> PathRefused(base::Error refusal) {
+  return base::Fail(std::move(refusal).WithCode(std::string(kVoidPathRefused)));
+}
+
+}  // namespace
+
 std::string VoidInFlightRefusal(std::string_view status) {
   return "no se puede anular: su factura electrónica está en estado " + base::Quote(status) +
          " y aún puede ser autorizada por el SRI. Sincronícela primero desde su comprobante; si el SRI la "
@@ -28,22 +36,27 @@ base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt
   return VoidPath::kLocal;
 }
 
-base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
+base::Status CheckVoidable(const domain::Transaction& transaction) {
   if (transaction.IsVoided) return base::Fail(std::string(kAlreadyVoided));
   if (transaction.VoidsTransactionID) return base::Fail(std::string(kVoidOfVoiding));
+  return {};
+}
+
+base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
+  if (auto voidable = CheckVoidable(transaction); !voidable) return base::Fail(std::move(voidable.error()));
   return VoidPathFor(transaction.ElectronicReceipt);
 }
 
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest) {
   auto allowed = VoidPathFor(latest);
-  if (!allowed) return base::Fail(std::move(allowed.error()));
+  if (!allowed) return PathRefused(std::move(allowed.error()));
   if (*allowed == asked) return {};
   if (asked == VoidPath::kLocal) {
-    return base::Fail(std::string(kLocalVoidOfAuthorizedInvoice), base::ErrorKind::InvalidInput);
+    return PathRefused(base::Error(std::string(kLocalVoidOfAuthorizedInvoice), base::ErrorKind::InvalidInput));
   }
   std::optional<std::string_view> status;
   if (latest) status = latest->SRIStatus;
-  return base::Fail(CreditNoteVoidRefusal(status), base::ErrorKind::InvalidInput);
+  return PathRefused(base::Error(CreditNoteVoidRefusal(status), base::ErrorKind::InvalidInput));
 }
 
 }  // namespace sorlen::application::service

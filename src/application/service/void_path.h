@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "domain/electronic_receipt.h"
 #include "domain/transaction.h"
+#include "domain/void_refusals.h"
 
 namespace sorlen::application::service {
 
@@ -15,8 +16,10 @@ namespace sorlen::application::service {
 // tax authority.
 enum class VoidPath { kLocal, kWithCreditNote };
 
-inline constexpr std::string_view kAlreadyVoided = "la transacción ya ha sido anulada";
-inline constexpr std::string_view kVoidOfVoiding = "no se puede anular una transacción que ya es una anulación";
+using domain::kAlreadyVoided;
+using domain::kVoidOfVoiding;
+// The error code of a void refused because the sale's receipt allows another path or none yet.
+inline constexpr std::string_view kVoidPathRefused = "void-path";
 // A local void of a sale whose invoice the authority authorized (kind InvalidInput).
 inline constexpr std::string_view kLocalVoidOfAuthorizedInvoice =
     "no se puede anular internamente: la factura electrónica de esta venta está AUTORIZADA por el SRI y solo se "
@@ -29,6 +32,9 @@ std::string VoidInFlightRefusal(std::string_view status);
 // its latest receipt's, absent without one.
 std::string CreditNoteVoidRefusal(std::optional<std::string_view> status);
 
+// Refuses a transaction that is voided (kAlreadyVoided) or is itself a void (kVoidOfVoiding),
+// whatever its receipt says.
+base::Status CheckVoidable(const domain::Transaction& transaction);
 // The only path by which a sale whose latest receipt is `latest` may be voided now: with its
 // credit note once its invoice is authorized, locally without a receipt or with one the
 // authority refused; refused (VoidInFlightRefusal) while the invoice may still be authorized.
@@ -36,7 +42,8 @@ base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt
 // As above for a transaction as loaded with its latest receipt; a voided or voiding one is
 // refused first, as the void itself would refuse it.
 base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction);
-// Refuses `asked` unless it is the path that `latest` allows.
+// Refuses `asked` unless it is the path that `latest` allows; every refusal carries the code
+// kVoidPathRefused, which no other failure of a void carries.
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest);
 
 }  // namespace sorlen::application::service

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "domain/codes.h"
+#include "domain/void_refusals.h"
 #include "infrastructure/persistence/mappers.h"
 #include "infrastructure/persistence/paging.h"
 #include "infrastructure/persistence/tax_payer_mapping.h"
@@ -16,6 +17,13 @@ namespace {
 
 // The complete listings stop here; a caller gets the newest rows.
 constexpr std::int64_t kListAllLimit = 1'000'000;
+
+// A missing row reads "la transacción no existe", still NotFound and no rows underneath; any
+// other failure is returned as it came.
+base::Error ReadFailure(base::Error failure) {
+  if (!base::IsNoRows(failure)) return failure;
+  return base::Error::WrapAs(std::move(failure), "la transacción no existe", base::ErrorKind::NotFound);
+}
 
 // The columns that the insert and the update both write; account, customer and creator are
 // set only on insert, the id picks the updated row.
@@ -188,9 +196,9 @@ base::Result<std::int64_t> TransactionRepositoryImpl::VoidTransaction(const base
   // The row lock holds until the caller's database transaction ends: a second void of the
   // same transaction waits here and then finds it voided.
   auto voided = queries_.GetTransactionForVoiding(ctx, id);
-  if (!voided) return base::Wrap(voided.error(), "transacción no encontrada");
-  if (voided->IsVoided) return base::Fail("la transacción ya ha sido anulada");
-  if (voided->VoidsTransactionID) return base::Fail("no se puede anular una transacción que ya es una anulación");
+  if (!voided) return base::Fail(ReadFailure(std::move(voided.error())));
+  if (voided->IsVoided) return base::Fail(std::string(domain::kAlreadyVoided));
+  if (voided->VoidsTransactionID) return base::Fail(std::string(domain::kVoidOfVoiding));
 
   // Balances add only "Ingreso": the counter-transaction of anything that subtracts ("Egreso",
   // "Ajuste") must add, or the pair would not cancel out.
@@ -252,12 +260,7 @@ base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Contex
 base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(
     const base::Context& ctx, std::int64_t id, const domain::TransactionOptions& options) {
   auto row = queries_.GetTransactionByID(ctx, id);
-  if (!row) {
-    if (base::IsNoRows(row.error())) {
-      return std::unexpected(base::Error::WrapAs(row.error(), "transaction not found", base::ErrorKind::NotFound));
-    }
-    return std::unexpected(row.error());
-  }
+  if (!row) return base::Fail(ReadFailure(std::move(row.error())));
   auto transaction = MapDBTransactionRowToDomain(*row);
 
   // The related parts are extras: one that fails to load stays empty and the read succeeds.
@@ -284,12 +287,7 @@ base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(
 base::Result<domain::Transaction> TransactionRepositoryImpl::LockTransactionState(const base::Context& ctx,
                                                                                 std::int64_t id) {
   auto row = queries_.GetTransactionStateForUpdate(ctx, id);
-  if (!row) {
-    if (base::IsNoRows(row.error())) {
-      return std::unexpected(base::Error::WrapAs(row.error(), "transaction not found", base::ErrorKind::NotFound));
-    }
-    return std::unexpected(row.error());
-  }
+  if (!row) return base::Fail(ReadFailure(std::move(row.error())));
   domain::Transaction transaction;
   transaction.ID = row->ID;
   transaction.IsVoided = row->IsVoided;

@@ -395,7 +395,7 @@ TEST_F(InvoiceEmissionTest, RefusalsBeforeAnyNumber) {
   };
   const Case kCases[] = {
       {"expense", expense, "", "no se pueden generar facturas de venta para transacciones de egreso (gastos)"},
-      {"missing transaction", 999999, "", "error obteniendo transacción: transaction not found"},
+      {"missing transaction", 999999, "", "error obteniendo transacción: la transacción no existe"},
       // A key of another width would be signed and sent, and only the authority would refuse it.
       {"a RUC of 12 digits", sale, "UPDATE issuers SET ruc = '179001122300'",
        "no se puede generar la clave de acceso: el RUC del emisor debe tener 13 dígitos y terminar en 001 "

@@ -613,12 +613,13 @@ TEST_F(TransactionServiceTest, VoidRefusesBadIDsMissingRowsAndRolesWithoutTheRig
       {-3, &admin_user_, "ID de transacción inválido: -3"},
       {sale.ID, &cashier_, std::string(kVoidNotAllowed)},
       {sale.ID, &stranger, std::string(kVoidNotAllowed)},
-      {sale.ID + 1000, &admin_user_, "error al obtener la transacción: transaction not found"},
+      {sale.ID + 1000, &admin_user_, "error al obtener la transacción: la transacción no existe"},
   };
   for (const auto& c : cases) {
     auto voided = service_->VoidTransaction(ctx_, c.id, VoidPath::kLocal, *c.user);
     ASSERT_FALSE(voided) << c.want;
     EXPECT_EQ(voided.error().Message(), c.want);
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << c.want;
   }
   EXPECT_EQ(TransactionCount(), "1");
   EXPECT_EQ(Column(sale.ID, "is_voided"), "f");

@@ -97,6 +97,7 @@ TEST_F(VoidInFlightTest, EachReceiptStatusAllowsOnlyItsOwnPath) {
       ASSERT_FALSE(voided) << name;
       const std::string& message = voided.error().Message();
       EXPECT_TRUE(voided.error().Is(base::ErrorKind::InvalidInput)) << name;
+      EXPECT_TRUE(voided.error().HasCode(kVoidPathRefused)) << name;
       if (domain::IsInFlight(status)) {
         EXPECT_EQ(message, Refusal(status)) << name;
       } else if (c.path == VoidPath::kLocal) {
@@ -154,8 +155,65 @@ TEST_F(VoidInFlightTest, TheReceiptIsReadOnceTheVoidHoldsTheSale) {
     } else {
       ASSERT_FALSE(voided) << name;
       EXPECT_EQ(voided.error().Message(), kLocalVoidOfAuthorizedInvoice) << name;
+      EXPECT_TRUE(voided.error().HasCode(kVoidPathRefused)) << name;
       EXPECT_EQ(Voided(sale), before) << name;
     }
+  }
+}
+
+// A sale that another session voided, with its credit note, while this void waited for the
+// sale's row is refused as voided whichever path was asked: the authorized invoice it still
+// carries would otherwise read as a reason to emit a credit note.
+TEST_F(VoidInFlightTest, ASaleVoidedWhileTheVoidWaitedIsRefusedAsVoided) {
+  for (const VoidPath path : {VoidPath::kLocal, VoidPath::kWithCreditNote}) {
+    const char* name = path == VoidPath::kLocal ? "local" : "NC";
+    const std::int64_t sale = AuthorizedSale(customer_);
+
+    auto other = db_.Connect();
+    pqxx::work voiding_first(*other);
+    voiding_first.exec("UPDATE transactions SET is_voided = TRUE WHERE id = " + std::to_string(sale));
+    base::Result<std::int64_t> voided = 0;
+    std::thread voiding([&] { voided = transactions_->VoidTransaction(ctx_, sale, path, admin_); });
+    const bool waited = WaitForLockWaiters();
+    voiding_first.commit();
+    voiding.join();
+
+    EXPECT_TRUE(waited) << name << ": the void never waited for the sale's row";
+    ASSERT_FALSE(voided) << name;
+    EXPECT_EQ(voided.error().Message(), kAlreadyVoided) << name;
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << name;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM transactions WHERE voids_transaction_id = " + std::to_string(sale)), "0")
+        << name;
+  }
+}
+
+// A voiding movement is refused as one, whatever its credit note's state and the path asked:
+// its receipt is no invoice of a sale.
+TEST_F(VoidInFlightTest, AVoidingMovementIsRefusedAsOneWhateverItsCreditNote) {
+  struct Case {
+    const char* credit_note;  // its status; null: none stored
+    VoidPath path;
+  };
+  const Case kCases[] = {
+      {"AUTORIZADO", VoidPath::kLocal},
+      {"AUTORIZADO", VoidPath::kWithCreditNote},
+      {"ERROR_RED", VoidPath::kWithCreditNote},
+      {nullptr, VoidPath::kWithCreditNote},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    const std::string name = std::string(c.credit_note != nullptr ? c.credit_note : "sin Nota de Crédito") +
+                             (c.path == VoidPath::kLocal ? " / local" : " / NC");
+    const std::int64_t voiding = Void(AuthorizedSale(customer_));
+    if (c.credit_note != nullptr) StoreReceipt(++n, voiding, customer_, c.credit_note, "04");
+    const std::string before = Scalar("SELECT count(*) FROM transactions");
+
+    const auto voided = transactions_->VoidTransaction(ctx_, voiding, c.path, admin_);
+
+    ASSERT_FALSE(voided) << name;
+    EXPECT_EQ(voided.error().Message(), kVoidOfVoiding) << name;
+    EXPECT_FALSE(voided.error().HasCode(kVoidPathRefused)) << name;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), before) << name;
   }
 }
 

@@ -313,11 +313,14 @@ TEST_F(TransactionListingTest, ACustomerComesOnlyFromTheTransactionItself) {
   EXPECT_FALSE(read->TaxPayer);
   EXPECT_TRUE(read->Items.empty());
 
-  const auto missing = repo().GetTransactionByID(ctx_, 987654, {});
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Message(), "transaction not found");
-  EXPECT_TRUE(base::IsNoRows(missing.error()));
-  EXPECT_TRUE(missing.error().Is(base::ErrorKind::NotFound));
+  // A missing transaction reads the same in Spanish wherever it is read.
+  for (const auto& [read, missing] : {std::pair{"GetTransactionByID", repo().GetTransactionByID(ctx_, 987654, {})},
+                                      std::pair{"LockTransactionState", repo().LockTransactionState(ctx_, 987654)}}) {
+    ASSERT_FALSE(missing) << read;
+    EXPECT_EQ(missing.error().Message(), "la transacción no existe") << read;
+    EXPECT_TRUE(base::IsNoRows(missing.error())) << read;
+    EXPECT_TRUE(missing.error().Is(base::ErrorKind::NotFound)) << read;
+  }
 }
 
 TEST_F(TransactionListingTest, BalanceAsOfLeavesOutTheDayItself) {

@@ -165,8 +165,8 @@ TEST_F(TransactionVoidTest, RefusesWhatCannotBeVoidedAndWritesNothing) {
   const Case cases[] = {
       {"voided twice", sale.ID, "la transacción ya ha sido anulada"},
       {"a voiding transaction", *voiding, "no se puede anular una transacción que ya es una anulación"},
-      {"missing", 987654, "transacción no encontrada: no rows in result set"},
-      {"without category", orphan.ID, "transacción no encontrada: no rows in result set"},
+      {"missing", 987654, "la transacción no existe"},
+      {"without category", orphan.ID, "la transacción no existe"},
   };
   for (const auto& c : cases) {
     const auto rows_before = Count("transactions");

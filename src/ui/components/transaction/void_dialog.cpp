@@ -80,10 +80,10 @@ void VoidTransactionDialog::Show() {
 
 void VoidTransactionDialog::AskFor(const base::Context& ctx, const domain::Transaction& tx) {
   // The same rule the service applies when the void is stored: a refusal known now is shown
-  // before any question.
+  // before any question. It says why in full, whichever path the void would have taken.
   auto path = application::service::VoidPathFor(tx);
   if (!path) {
-    ShowError(main_win_, base::Error::Wrap(path.error(), "error en la anulación local"));
+    ShowError(main_win_, path.error());
     return;
   }
   if (*path == VoidPath::kWithCreditNote) {
@@ -175,11 +175,13 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
     const VoidPath path = params ? VoidPath::kWithCreditNote : VoidPath::kLocal;
     auto void_id = service->VoidTransaction(token, tx_id, path, user);
     if (!void_id) {
-      // The service decided on the receipt as stored at the void, which may have changed since
-      // the question was asked.
-      if (auto changed = PathChangedSince(*service, token, tx_id, path)) {
-        outcome->changed = std::move(changed);
-        return {};
+      // The service decided the path on the receipt as stored at the void, which may have
+      // changed since the question was asked. Any other failure is told as it is.
+      if (void_id.error().HasCode(application::service::kVoidPathRefused)) {
+        if (auto changed = PathChangedSince(*service, token, tx_id, path)) {
+          outcome->changed = std::move(changed);
+          return {};
+        }
       }
       return base::Wrap(void_id.error(), "error en la anulación local");
     }
