@@ -43,11 +43,9 @@ base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, doma
 
 base::Result<domain::InvoiceBar> SriService::HeldInvoice(const base::Context& ctx,
                                                          const domain::ElectronicReceipt& receipt) {
-  // A voiding movement's credit note is its own receipt and goes as any other.
-  if (receipt.ReceiptType != domain::kReceiptTypeInvoice) return domain::InvoiceBar::kNone;
   auto transaction = uow_->Transactions().GetTransactionByID(ctx, receipt.TransactionID, {});
   if (!transaction) return base::Wrap(transaction.error(), "error obteniendo transacción");
-  return domain::InvoiceBarOf(*transaction);
+  return domain::HeldReceiptBar(receipt.ReceiptType, *transaction);
 }
 
 base::Result<std::string> SriService::AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait,
