@@ -137,8 +137,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // "AUTORIZADO", were refused, or stayed pending and why (each cause goes to the error log;
   // a receipt the authority has not decided yet counts as pending too). Single receipts'
   // failures do not stop the run; only the list's read fails it. A call while another runs
-  // waits for that run and returns its outcome; when `ctx` ends first: "ya hay una
-  // sincronización en curso; intente de nuevo en unos momentos".
+  // waits for that run and returns its outcome, marked Shared for both; when `ctx` ends first:
+  // "ya hay una sincronización en curso; intente de nuevo en unos momentos"; when that run
+  // ends in an exception (logged): "la sincronización falló; inténtelo de nuevo".
   base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx);
 
   // The pending receipts of the last two days, newest first.
