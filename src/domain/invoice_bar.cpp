@@ -1,5 +1,7 @@
 #include "domain/invoice_bar.h"
 
+#include "domain/codes.h"
+
 namespace sorlen::domain {
 
 namespace {
@@ -25,6 +27,17 @@ InvoiceBar InvoiceBarOf(const Transaction& transaction) {
   const std::string_view name = transaction.Category ? std::string_view(transaction.Category->Name) : "";
   const std::string_view type = transaction.Category ? std::string_view(transaction.Category->Type) : "";
   return InvoiceBarOf(transaction.IsVoided, transaction.VoidsTransactionID.has_value(), name, type);
+}
+
+InvoiceBar HeldReceiptBar(std::string_view receipt_type, bool is_voided, bool voids_another,
+                          std::string_view category_name, std::string_view category_type) {
+  if (receipt_type != kReceiptTypeInvoice) return InvoiceBar::kNone;
+  return InvoiceBarOf(is_voided, voids_another, category_name, category_type);
+}
+
+InvoiceBar HeldReceiptBar(std::string_view receipt_type, const Transaction& transaction) {
+  if (receipt_type != kReceiptTypeInvoice) return InvoiceBar::kNone;
+  return InvoiceBarOf(transaction);
 }
 
 std::string InvoiceRefusal(InvoiceBar bar) {

@@ -26,6 +26,12 @@ InvoiceBar InvoiceBarOf(bool is_voided, bool voids_another, std::string_view cat
 // From a transaction read with its category (name and type).
 InvoiceBar InvoiceBarOf(const Transaction& transaction);
 
+// What holds back a receipt of the transaction: only an invoice ("01") is barred, for the
+// reasons above; a credit note ("04") is a voiding movement's own receipt and is never held.
+InvoiceBar HeldReceiptBar(std::string_view receipt_type, bool is_voided, bool voids_another,
+                          std::string_view category_name, std::string_view category_type);
+InvoiceBar HeldReceiptBar(std::string_view receipt_type, const Transaction& transaction);
+
 // The refusal of an emission: "no se puede emitir la factura electrónica: la venta está anulada".
 std::string InvoiceRefusal(InvoiceBar bar);
 

@@ -51,6 +51,9 @@ struct ReceiptSyncSummary {
   int Failed = 0;       // left pending for any other reason (the error log has each cause)
   int Undecided = 0;    // still waiting for the authority: "PENDIENTE", "RECIBIDA", "EN PROCESO"
   int Changed = 0;      // changed status, whatever it became
+  // Handed to another caller as well (a forced run that joined the periodic one, or the other
+  // way round): that caller reports it too.
+  bool Shared = false;
 
   // Still in the pending queue after the run.
   int NotSynced() const { return Unreachable + Failed + Undecided; }

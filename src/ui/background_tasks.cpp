@@ -99,12 +99,13 @@ void UI::syncReceipts() {
     const domain::ReceiptSyncSummary summary = synced.value_or(domain::ReceiptSyncSummary{});
     components::RunOnUiThread(receiver, [this, summary] {
       syncRunning = false;
-      if (summary.Authorized > 0) {
+      // A forced run that shared this one reports it itself, authorizations and problems.
+      if (summary.Authorized > 0 && !summary.Shared) {
         Notifier().Success(QStringLiteral("Facturación Electrónica"),
                            QStringLiteral("%1 comprobantes han sido autorizados por el SRI.").arg(summary.Authorized));
       }
       const QString problems = components::transaction::SyncProblems(summary);
-      if (!problems.isEmpty() && problems != lastSyncProblems) {
+      if (!problems.isEmpty() && problems != lastSyncProblems && !summary.Shared) {
         Notifier().Warning(QStringLiteral("Facturación Electrónica"), problems);
       }
       lastSyncProblems = problems;

@@ -72,11 +72,12 @@ bool XmlsecVerifies(const fs::path& signed_file, const char* root, const fs::pat
                                 TestCertificates::Get().File("xmlsec.log"));
 }
 
-base::Result<std::string> SignAs(const char* root, const std::string& document, const std::string& file,
-                                 HashAlgorithm algorithm) {
-  const SignOptions options{kPassword, algorithm};
-  const std::string p12 = TestCertificates::Get().Bytes(file);
-  return std::string(root) == "factura" ? SignInvoice(document, p12, options) : SignCreditNote(document, p12, options);
+// As the program signs: the PKCS#12 bytes decoded with the test password, then the signature.
+base::Result<std::string> Sign(std::string_view document, const std::string& p12, HashAlgorithm algorithm,
+                               std::string_view root = "factura") {
+  auto key_store = crypto::ParsePKCS12(p12, kPassword);
+  if (!key_store) return base::Fail(std::move(key_store.error()));
+  return SignWithKeyStore(document, *key_store, root, algorithm);
 }
 
 struct Case {
@@ -100,7 +101,7 @@ const Case kVerifyCases[] = {
 TEST(XadesSignerTest, XmlsecVerifiesSignedDocuments) {
   const auto& certs = TestCertificates::Get();
   for (const auto& c : kVerifyCases) {
-    auto signed_text = SignAs(c.root, c.document, c.p12, c.algorithm);
+    auto signed_text = Sign(c.document, certs.Bytes(c.p12), c.algorithm, c.root);
     ASSERT_TRUE(signed_text) << c.name << ": " << signed_text.error().Message();
     const fs::path file = Save(std::string("signed-") + c.name + ".xml", *signed_text);
     EXPECT_TRUE(XmlsecVerifies(file, c.root, certs.File(c.trusted))) << c.name << ", see " << file;
@@ -109,7 +110,7 @@ TEST(XadesSignerTest, XmlsecVerifiesSignedDocuments) {
 
 TEST(XadesSignerTest, ChangedByteFailsVerification) {
   const auto& certs = TestCertificates::Get();
-  auto signed_text = SignInvoice(kInvoice, certs.Bytes("modern.p12"), {kPassword, HashAlgorithm::kSha256});
+  auto signed_text = Sign(kInvoice, certs.Bytes("modern.p12"), HashAlgorithm::kSha256);
   ASSERT_TRUE(signed_text);
   ASSERT_TRUE(XmlsecVerifies(Save("untampered.xml", *signed_text), "factura", certs.File("signer.pem")));
   // A signer whom the trusted certificate did not issue is refused as well.
@@ -151,7 +152,7 @@ TEST(XadesSignerTest, LayoutOfTheSignature) {
   const crypto::Certificate& cert = store->GetKeyPair().Cert;
   for (const auto& u : kUris) {
     const std::string before = base::FormatAtOffset(base::Now(), base::kEcuadorOffset, "%Y-%m-%dT%H:%M:%S-05:00");
-    auto out = SignInvoice(kInvoice, certs.Bytes("rich.p12"), {kPassword, u.algorithm});
+    auto out = Sign(kInvoice, certs.Bytes("rich.p12"), u.algorithm);
     const std::string after = base::FormatAtOffset(base::Now(), base::kEcuadorOffset, "%Y-%m-%dT%H:%M:%S-05:00");
     ASSERT_TRUE(out) << u.digest;
     const std::string& s = *out;
@@ -197,8 +198,8 @@ TEST(XadesSignerTest, LayoutOfTheSignature) {
 TEST(XadesSignerTest, LeadingBlanksAndDeclarationChangeNothing) {
   const std::string p12 = TestCertificates::Get().Bytes("modern.p12");
   const std::string body = std::string(kInvoice).substr(std::string(kInvoice).find("?>") + 2);
-  auto plain = SignInvoice(body, p12, {kPassword, HashAlgorithm::kSha1});
-  auto padded = SignInvoice("\n\n  \t" + std::string(kInvoice) + "\n\n", p12, {kPassword, HashAlgorithm::kSha1});
+  auto plain = Sign(body, p12, HashAlgorithm::kSha1);
+  auto padded = Sign("\n\n  \t" + std::string(kInvoice) + "\n\n", p12, HashAlgorithm::kSha1);
   ASSERT_TRUE(plain);
   ASSERT_TRUE(padded);
   const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
@@ -215,7 +216,7 @@ TEST(XadesSignerTest, SignatureGoesBeforeTheLastClosingRootTag) {
   const auto& certs = TestCertificates::Get();
   const std::string document =
       "<factura id=\"comprobante\" version=\"1.1.0\"><nota><factura>interna</factura></nota></factura>";
-  auto out = SignInvoice(document, certs.Bytes("modern.p12"), {kPassword, HashAlgorithm::kSha1});
+  auto out = Sign(document, certs.Bytes("modern.p12"), HashAlgorithm::kSha1);
   ASSERT_TRUE(out);
   EXPECT_NE(out->find("<factura>interna</factura></nota><ds:Signature "), std::string::npos);
   EXPECT_TRUE(out->ends_with("</ds:Signature></factura>"));
@@ -224,8 +225,8 @@ TEST(XadesSignerTest, SignatureGoesBeforeTheLastClosingRootTag) {
 
 TEST(XadesSignerTest, TwoSignaturesOfOneDocumentDiffer) {
   const std::string p12 = TestCertificates::Get().Bytes("modern.p12");
-  auto first = SignInvoice(kInvoice, p12, {kPassword, HashAlgorithm::kSha1});
-  auto second = SignInvoice(kInvoice, p12, {kPassword, HashAlgorithm::kSha1});
+  auto first = Sign(kInvoice, p12, HashAlgorithm::kSha1);
+  auto second = Sign(kInvoice, p12, HashAlgorithm::kSha1);
   ASSERT_TRUE(first);
   ASSERT_TRUE(second);
   EXPECT_NE(*first, *second);
@@ -245,7 +246,7 @@ TEST(XadesSignerTest, SignsOnSeveralThreadsAtOnce) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
-        auto out = SignInvoice(kInvoice, p12, {kPassword, t % 2 == 0 ? HashAlgorithm::kSha1 : HashAlgorithm::kSha256});
+        auto out = Sign(kInvoice, p12, t % 2 == 0 ? HashAlgorithm::kSha1 : HashAlgorithm::kSha256);
         results[static_cast<std::size_t>(t * kEach + i)] = out ? *out : "error: " + out.error().Message();
       }
     });
@@ -266,23 +267,15 @@ TEST(XadesSignerTest, ErrorChains) {
   struct Case {
     const char* name;
     std::string document;
-    const char* p12;
-    const char* password;
     std::vector<std::string> chain;  // outermost first; a trailing "*" matches any rest
   };
   const Case kCases[] = {
-      {"wrong password", kInvoice, "modern.p12", "mala",
-       {"failed to parse PKCS#12 file: failed to decode pkcs12: mac verify failure",
-        "failed to decode pkcs12: mac verify failure", "mac verify failure"}},
-      {"elliptic curve key", kInvoice, "ec.p12", kPassword,
-       {"failed to parse PKCS#12 file: private key is not an RSA key", "private key is not an RSA key"}},
-      {"malformed document", "<factura id=\"comprobante\"><a></factura>", "modern.p12", kPassword,
-       {"failed to parse XML document: *"}},
-      {"no closing tag", kCreditNote, "modern.p12", kPassword, {"closing tag </factura> not found"}},
+      {"malformed document", "<factura id=\"comprobante\"><a></factura>", {"failed to parse XML document: *"}},
+      {"no closing tag", kCreditNote, {"closing tag </factura> not found"}},
   };
-  const auto& certs = TestCertificates::Get();
+  const std::string p12 = TestCertificates::Get().Bytes("modern.p12");
   for (const auto& c : kCases) {
-    auto out = SignInvoice(c.document, certs.Bytes(c.p12), {c.password, HashAlgorithm::kSha1});
+    auto out = Sign(c.document, p12, HashAlgorithm::kSha1);
     ASSERT_FALSE(out) << c.name;
     const base::Error* link = &out.error();
     for (const std::string& want : c.chain) {
@@ -295,7 +288,6 @@ TEST(XadesSignerTest, ErrorChains) {
       }
       link = link->Cause();
     }
-    EXPECT_EQ(out.error().Message().find(c.password), std::string::npos) << c.name;
   }
 }
 

@@ -17,12 +17,14 @@ source "$root/scripts/lib/menu_start.sh"
 local_db_dir() { echo "$work/postgres"; }
 
 # Stand-ins that write their arguments, one a line, to $work/<name>.args; cmake and notify-send
-# end with the status that $work/<name>.status holds.
+# end with the status that $work/<name>.status holds, cmake's configuring step with that of
+# $work/cmake-configure.status when there is one.
 mkdir -p "$work/bin"
 for tool in cmake notify-send xmessage; do
   cat > "$work/bin/$tool" <<SHIM
 #!/bin/sh
 printf '%s\n' "\$@" >> "$work/$tool.args"
+[ "\$1" = -S ] && [ -e "$work/$tool-configure.status" ] && exit \$(cat "$work/$tool-configure.status")
 exit \$(cat "$work/$tool.status" 2>/dev/null || echo 0)
 SHIM
   chmod +x "$work/bin/$tool"
@@ -35,11 +37,12 @@ program="$SORLEN_ROOT/build-release/src/app/sorlen"
 log="$app_dir/logs/menu-start.log"
 run_sh=$(printf %q "$SORLEN_ROOT/scripts/run.sh")
 
-# Each case: name | cmake status | notify-send status | what is there | who shows the message
-# | what the message says. "config" is a config.yaml, "lost" the private cluster without one,
+# Each case: name | cmake status (configuring/building where they differ) | notify-send status
+# | what is there | who shows the message | what the message says. "config" is a config.yaml, "lost" the private cluster without one,
 # "program" the program, which writes what it was started with.
 cases=(
-  "build fails|1|0|config|notify-send|No se pudo compilar Sorlen"
+  "build fails|0/1|0|config|notify-send|No se pudo compilar Sorlen"
+  "configuring fails, an old build tree builds|1/0|0|config|notify-send|No se pudo compilar Sorlen"
   "build fails, no notification service|1|1|config|xmessage|No se pudo compilar Sorlen"
   "built, yet no program|0|0|config|notify-send|No se encontró el programa de Sorlen en $program."
   "configuration lost, build fails|1|0|lost|notify-send|No se pudo compilar Sorlen"
@@ -47,9 +50,10 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name cmake_status notify_status there shown says <<<"$entry"
-  rm -rf "$work/home" "$work/postgres" "$SORLEN_ROOT" "$work"/*.args
+  rm -rf "$work/home" "$work/postgres" "$SORLEN_ROOT" "$work"/*.args "$work/cmake-configure.status"
   mkdir -p "$SORLEN_ROOT" "$app_dir"
-  echo "$cmake_status" > "$work/cmake.status"
+  echo "${cmake_status#*/}" > "$work/cmake.status"
+  [ "$cmake_status" = "${cmake_status#*/}" ] || echo "${cmake_status%/*}" > "$work/cmake-configure.status"
   echo "$notify_status" > "$work/notify-send.status"
   case " $there " in *" config "*) printf 'database:\n  host: 127.0.0.1\n' > "$app_dir/config.yaml" ;; esac
   case " $there " in *" lost "*)
@@ -70,7 +74,12 @@ PROGRAM
   [ ! -s "$work/out" ] || fail "$name: the menu start wrote outside its log: $(cat "$work/out")"
   grep -q 'started from the menu' "$log" || fail "$name: nothing in $log"
   [ "$(stat -c %a "$log")" = 600 ] || fail "$name: $log is not the owner's only"
-  grep -qx -- "--build" "$work/cmake.args" || fail "$name: no build was tried"
+  grep -qx -- "-S" "$work/cmake.args" || fail "$name: no configuring was tried"
+  if [ "${cmake_status%/*}" = 0 ]; then
+    grep -qx -- "--build" "$work/cmake.args" || fail "$name: no build was tried"
+  else
+    ! grep -qx -- "--build" "$work/cmake.args" || fail "$name: built after the configuring failed"
+  fi
 
   if [ "$shown" = program ]; then
     [ $status = 0 ] || fail "$name: the program did not start (status $status)"

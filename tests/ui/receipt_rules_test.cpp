@@ -121,6 +121,9 @@ TEST(ReceiptActionsTest, OnlyALiveSaleIsOfferedAnInvoice) {
       {"void of a returned sale", voiding, "DEVUELTA", {}},
       {"void of a sale without receipt", voiding, "", {}},
       {"void whose credit note was rejected", credit_note, "AUTORIZADO", {Action::kReEmit}},
+      {"void carrying an invoice, returned", WithReceipt(voiding, "DEVUELTA", now), "AUTORIZADO", {}},
+      {"void carrying an invoice, network error, stuck", WithReceipt(voiding, "ERROR_RED", now - 2h), "AUTORIZADO",
+       {Action::kSync}},
       {"live sale", Sale(), "AUTORIZADO", {Action::kEmit}},
   };
   for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now, c.voided_sale_status), c.want) << c.name;

@@ -226,7 +226,7 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
       EXPECT_EQ(Status(VoidingOf(sale)), "ERROR_RED") << "the credit note stays for the synchronisation";
     } else {
       ASSERT_EQ(presenter_->Errors().size(), 1u) << c.name;
-      EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error SRI: error técnico al firmar: ")))
+      EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error SRI: la contraseña del certificado no es correcta")))
           << presenter_->Errors().front().toStdString();
       EXPECT_TRUE(presenter_->Errors().front().endsWith(QStringLiteral(". La anulación ha sido cancelada")))
           << presenter_->Errors().front().toStdString();

@@ -158,7 +158,7 @@ TEST_F(VoucherTest, AWrongCertificatePasswordShowsTheServiceErrorAndSendsNothing
   EnterPassword("no-es-la-clave");
 
   ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
-  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("Error técnico al firmar: ")))
+  EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("La contraseña del certificado no es correcta")))
       << presenter_->Errors().front().toStdString();
   EXPECT_FALSE(presenter_->Errors().front().contains(QStringLiteral("no-es-la-clave")));
   EXPECT_TRUE(sri.Calls().empty());

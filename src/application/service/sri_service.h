@@ -94,8 +94,10 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // (gastos)", the refusal of a voided sale, a voiding movement or a system movement ("no se
   // puede emitir la factura electrónica: ..."; decided again under the sale's row lock, the one
   // the void takes, as the "PENDIENTE" receipt is stored), "no hay un emisor activo configurado", "ya hay una emisión en curso para esta
-  // transacción. Espere unos segundos", the numbering's, the builder's, "error técnico al
-  // firmar: ...", "error al actualizar recibo existente: ...", the reception request's
+  // transacción. Espere unos segundos", the numbering's, the builder's, the certificate's
+  // problems as the person mends them ("la contraseña del certificado no es correcta"...), any
+  // other signing failure as "error técnico al firmar: ...", "error al actualizar recibo
+  // existente: ...", the reception request's
   // (stored "ERROR_RED") and "comprobante devuelto (<id>): <message>" (stored "DEVUELTA").
   // An invoice already authorized is left as it is, without error.
   base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
@@ -104,8 +106,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // Emits the credit note of `void_tx_id`, which voids the authorized sale `original_tx_id`,
   // and returns its access key. Errors: the reads' own, "la transacción original no tiene
   // una factura autorizada para anular", "no hay un emisor activo configurado", "ya hay una
-  // emisión en curso para esta nota de crédito", the numbering's, the builder's, "error
-  // técnico al firmar: ...", "error al actualizar recibo existente: ...", the reception
+  // emisión en curso para esta nota de crédito", the numbering's, the builder's, the
+  // certificate's problems or "error técnico al firmar: ...", "error al actualizar recibo
+  // existente: ...", the reception
   // request's (stored "ERROR_RED") and "SRI devolvió la NC: <message>" (stored "DEVUELTA").
   // After a failure ask CanRevertVoid before taking the void back.
   base::Result<std::string> EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
@@ -134,8 +137,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // "AUTORIZADO", were refused, or stayed pending and why (each cause goes to the error log;
   // a receipt the authority has not decided yet counts as pending too). Single receipts'
   // failures do not stop the run; only the list's read fails it. A call while another runs
-  // waits for that run and returns its outcome; when `ctx` ends first: "ya hay una
-  // sincronización en curso; intente de nuevo en unos momentos".
+  // waits for that run and returns its outcome, marked Shared for both; when `ctx` ends first:
+  // "ya hay una sincronización en curso; intente de nuevo en unos momentos"; when that run
+  // ends in an exception (logged): "la sincronización falló; inténtelo de nuevo".
   base::Result<domain::ReceiptSyncSummary> ProcessBackgroundSync(const base::Context& ctx);
 
   // The pending receipts of the last two days, newest first.
@@ -199,7 +203,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // and only an unknown or refused one is renumbered.
   base::Result<NumberPlan> AskAboutStuckKey(domain::ElectronicReceipt receipt, const domain::Issuer& issuer,
                                             DocumentKind kind);
-  // The signed document, trimmed; "error técnico al firmar: ..." on failure.
+  // The signed document, trimmed. A certificate problem the person can mend (wrong password,
+  // expired, unreadable file...) comes back in its own words; any other failure as "error
+  // técnico al firmar: ...".
   base::Result<std::string> SignDocument(DocumentKind kind, const domain::Issuer& issuer,
                                          const std::string& signature_password, const std::string& document);
   // Rewrites the transaction's receipt row in place as "PENDIENTE", or creates it, through `unit`.

@@ -9,6 +9,7 @@
 #include "domain/codes.h"
 #include "sri/access_key.h"
 #include "sri/document_decoder.h"
+#include "sri/signing_certificate.h"
 
 namespace sorlen::application::service {
 
@@ -122,6 +123,8 @@ base::Result<std::string> SriService::SignDocument(DocumentKind kind, const doma
   if (!signed_document) {
     // The person reads the Spanish line; the library's words go here.
     error_logger_->Printf("No se pudo firmar el comprobante: %s", base::LogText(signed_document.error()));
+    // The person mends a certificate problem (another file, another password): it is told as it is.
+    if (sri::IsCertificateProblem(signed_document.error())) return base::Fail(std::move(signed_document.error()));
     return base::Wrap(signed_document.error(), "error técnico al firmar");
   }
   return TrimSpace(*signed_document);

@@ -1,5 +1,7 @@
 // Receipts left pending by an emission, taken up again: one at a time from the voucher view,
 // all of the last two days in the background, and their list for the receipt queue.
+#include <exception>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -9,6 +11,20 @@
 #include "domain/invoice_bar.h"
 
 namespace sorlen::application::service {
+
+namespace {
+
+std::string ExceptionText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "excepción desconocida";
+  }
+}
+
+}  // namespace
 
 base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt,
                                                   bool wait) {
@@ -43,11 +59,9 @@ base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, doma
 
 base::Result<domain::InvoiceBar> SriService::HeldInvoice(const base::Context& ctx,
                                                          const domain::ElectronicReceipt& receipt) {
-  // A voiding movement's credit note is its own receipt and goes as any other.
-  if (receipt.ReceiptType != domain::kReceiptTypeInvoice) return domain::InvoiceBar::kNone;
   auto transaction = uow_->Transactions().GetTransactionByID(ctx, receipt.TransactionID, {});
   if (!transaction) return base::Wrap(transaction.error(), "error obteniendo transacción");
-  return domain::InvoiceBarOf(*transaction);
+  return domain::HeldReceiptBar(receipt.ReceiptType, *transaction);
 }
 
 base::Result<std::string> SriService::AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait,
@@ -113,13 +127,19 @@ base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& recei
 }
 
 base::Result<domain::ReceiptSyncSummary> SriService::ProcessBackgroundSync(const base::Context& ctx) {
-  return background_sync_.Run(
+  auto received = background_sync_.Run(
       ctx, [&] { return SyncPendingReceipts(ctx); },
       [&] { info_logger_->Printf("[SYNC] Ya hay una sincronización en curso: se espera su resultado"); },
       []() -> base::Result<domain::ReceiptSyncSummary> {
         return base::Fail("ya hay una sincronización en curso; intente de nuevo en unos momentos",
                           base::ErrorKind::DeadlineExceeded);
+      },
+      [&](const std::exception_ptr& cause) -> base::Result<domain::ReceiptSyncSummary> {
+        error_logger_->Printf("[SYNC] La sincronización terminó con una excepción: %s", ExceptionText(cause));
+        return base::Fail("la sincronización falló; inténtelo de nuevo");
       });
+  if (received.outcome && received.shared) received.outcome->Shared = true;
+  return std::move(received.outcome);
 }
 
 base::Result<domain::ReceiptSyncSummary> SriService::SyncPendingReceipts(const base::Context& ctx) {

@@ -40,10 +40,8 @@ domain::ReceiptSummary MapDBReceiptToSummary(const db::FindPendingElectronicRece
       .TransactionNumber = row.TransactionNumber,
       .Amount = MapNumericToFloat(row.Amount),
       .CreatedAt = row.CreatedAt,
-      // Only an invoice is held back: a voiding movement's credit note is sent as any other.
-      .Held = row.ReceiptType == domain::kReceiptTypeInvoice
-                  ? domain::InvoiceBarOf(row.IsVoided, row.VoidsAnother, row.CategoryName, row.CategoryType)
-                  : domain::InvoiceBar::kNone,
+      .Held = domain::HeldReceiptBar(row.ReceiptType, row.IsVoided, row.VoidsAnother, row.CategoryName,
+                                     row.CategoryType),
   };
 }
 

@@ -93,7 +93,7 @@ TEST_F(CreditNoteEmissionTest, FailuresBeforeSendingLetTheVoidBeTakenBackOnlyWhe
   const auto [sale, void_tx] = VoidedSale();
   const auto wrong = Emit(void_tx, sale, "contraseña-equivocada");
   ASSERT_FALSE(wrong);
-  EXPECT_EQ(wrong.error().Message().rfind("error técnico al firmar: ", 0), 0u) << wrong.error().Message();
+  EXPECT_EQ(wrong.error().Message(), "la contraseña del certificado no es correcta");
   EXPECT_FALSE(HasReceipt(void_tx));
   EXPECT_TRUE(sri_.Calls().empty());
   EXPECT_TRUE(CanRevert(void_tx));

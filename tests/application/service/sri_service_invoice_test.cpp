@@ -11,6 +11,7 @@
 
 #include "application/service/sri_emission_fixture.h"
 #include "sri/document_signer.h"
+#include "sri/signing_certificate.h"
 
 namespace sorlen::application::service::testing {
 namespace {
@@ -374,7 +375,7 @@ TEST_F(InvoiceEmissionTest, AWrongCertificatePasswordFailsBeforeAnythingIsSent) 
   const auto emitted = service_->EmitirFactura(ctx_, sale, "contraseña-equivocada");
 
   ASSERT_FALSE(emitted);
-  EXPECT_EQ(emitted.error().Message(), "error técnico al firmar: la contraseña del certificado no es correcta");
+  EXPECT_EQ(emitted.error().Message(), "la contraseña del certificado no es correcta");
   EXPECT_TRUE(emitted.error().Is(base::ErrorKind::CertificatePassword));
   // OpenSSL's words go to the log, never the password.
   EXPECT_NE(logs_.ErrorText().find("mac verify failure"), std::string::npos) << logs_.ErrorText();
@@ -382,6 +383,62 @@ TEST_F(InvoiceEmissionTest, AWrongCertificatePasswordFailsBeforeAnythingIsSent) 
   EXPECT_FALSE(HasReceipt(sale));
   EXPECT_TRUE(sri_.Calls().empty());
   EXPECT_EQ(Sequence("01"), "1");  // the drawn number stays used
+}
+
+// Signs a document the XML reader cannot take, as a fault of the program would.
+class BrokenDocumentSigner final : public domain::DocumentSigner {
+ public:
+  explicit BrokenDocumentSigner(std::unique_ptr<domain::DocumentSigner> real) : real_(std::move(real)) {}
+  base::Result<std::string> Sign(const std::string&, domain::HashAlgorithm algorithm) override {
+    return real_->Sign(kBroken, algorithm);
+  }
+  base::Result<std::string> SignCreditNote(const std::string&, domain::HashAlgorithm algorithm) override {
+    return real_->SignCreditNote(kBroken, algorithm);
+  }
+
+ private:
+  static constexpr const char* kBroken = "<factura id=\"comprobante\"><a></factura>";
+  std::unique_ptr<domain::DocumentSigner> real_;
+};
+
+// What the person can mend (another password, another file) is told in the certificate's own
+// words; only a fault of the program is a technical one.
+TEST_F(InvoiceEmissionTest, ACertificateProblemIsToldAsItIsAndOnlyAProgramFaultAsTechnical) {
+  const std::string missing = (temp_.Path() / "no-existe.p12").string();
+  struct Case {
+    const char* name;
+    std::string path;  // empty: the issuer's certificate
+    std::string password;
+    bool broken_document;
+    std::string error;  // a trailing "*" matches any rest
+  };
+  const Case kCases[] = {
+      {"wrong password", "", "contraseña-equivocada", false, "la contraseña del certificado no es correcta"},
+      {"missing file", missing, Password(), false,
+       "no se pudo leer el archivo del certificado " + missing + ": el archivo no existe"},
+      {"a document the signer cannot take", "", Password(), true, "error técnico al firmar: error al firmar el XML*"},
+  };
+  for (const Case& c : kCases) {
+    service_->SetSignerFactory([c](const std::string& path, const std::string& password) {
+      auto real = sri::NewDocumentSigner(c.path.empty() ? path : c.path, password);
+      if (!c.broken_document) return real;
+      return std::unique_ptr<domain::DocumentSigner>(std::make_unique<BrokenDocumentSigner>(std::move(real)));
+    });
+    const std::int64_t sale = NewSale(std::nullopt);
+
+    const auto emitted = service_->EmitirFactura(ctx_, sale, c.password);
+
+    ASSERT_FALSE(emitted) << c.name;
+    const std::string message = emitted.error().Message();
+    if (c.error.ends_with('*')) {
+      EXPECT_TRUE(message.starts_with(c.error.substr(0, c.error.size() - 1))) << c.name << ": " << message;
+    } else {
+      EXPECT_EQ(message, c.error) << c.name;
+    }
+    EXPECT_EQ(sri::IsCertificateProblem(emitted.error()), !c.broken_document) << c.name;
+    EXPECT_FALSE(HasReceipt(sale)) << c.name;
+  }
+  EXPECT_TRUE(sri_.Calls().empty());
 }
 
 TEST_F(InvoiceEmissionTest, RefusalsBeforeAnyNumber) {

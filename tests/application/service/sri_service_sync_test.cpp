@@ -262,6 +262,7 @@ TEST_F(ReceiptSyncTest, ARunAskedForDuringAnotherWaitsForItAndTellsItsOutcome) {
     EXPECT_EQ(run->Undecided, 1);
     EXPECT_EQ(run->Changed, 1);
     EXPECT_EQ(run->NotSynced(), 1);
+    EXPECT_TRUE(run->Shared) << "both callers report it";
   }
   EXPECT_EQ(sri_.Calls().size(), 2u) << "one run asked about each receipt once";
   EXPECT_EQ(Receipt(receipt.TransactionID).SRIStatus, "AUTORIZADO");
@@ -273,6 +274,7 @@ TEST_F(ReceiptSyncTest, ARunAskedForDuringAnotherWaitsForItAndTellsItsOutcome) {
   ASSERT_TRUE(next) << next.error().Message();
   EXPECT_EQ(next->Authorized, 0);
   EXPECT_EQ(next->Undecided, 1);
+  EXPECT_FALSE(next->Shared);
   EXPECT_EQ(sri_.Calls().size(), 1u);
 }
 

@@ -31,8 +31,11 @@ bool EmitsCreditNote(const domain::Transaction& tx) {
 }
 
 domain::InvoiceBar HeldInvoiceOf(const domain::Transaction& tx) {
-  if (EmitsCreditNote(tx)) return domain::InvoiceBar::kNone;
-  return domain::InvoiceBarOf(tx);
+  // Without a receipt yet, the one the movement would emit.
+  const std::string_view type = tx.ElectronicReceipt ? std::string_view(tx.ElectronicReceipt->ReceiptType)
+                                : tx.VoidsTransactionID ? domain::kReceiptTypeCreditNote
+                                                        : domain::kReceiptTypeInvoice;
+  return domain::HeldReceiptBar(type, tx);
 }
 
 std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,

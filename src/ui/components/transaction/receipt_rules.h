@@ -37,8 +37,9 @@ enum class ReceiptAction {
 std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,
                                              std::string_view voided_sale_status = {});
 
-// Why the transaction's invoice is neither emitted nor sent (a voided sale, a system
-// movement); none for a live sale and for a voiding movement, whose receipt is a credit note.
+// Why the transaction's invoice is neither emitted nor sent (a voided sale, a voiding movement
+// or a system movement carrying an invoice); none for a live sale and for a credit note, which
+// a voiding movement without a receipt yet would emit.
 domain::InvoiceBar HeldInvoiceOf(const domain::Transaction& tx);
 
 // No customer, or the final consumer's identification.
