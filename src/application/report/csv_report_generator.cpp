@@ -41,19 +41,15 @@ base::Status WriteClosing(CsvWriter& writer, const domain::User& user) {
   return {};
 }
 
-// Every way out after the file was created flushes the buffer and closes the file; the
-// first failure is the one reported.
+// The file takes its place only when the whole report reached it; a failure discards it.
 template <class Body>
 base::Status WriteCsvFile(const fs::path& path, Body body) {
   auto file = OutputFile::Create(path);
   if (!file) return base::Wrap(file.error(), "failed to create CSV file");
   CsvWriter writer(*file);
-  const base::Status written = body(writer);
-  const base::Status flushed = writer.Flush();
-  const base::Status closed = file->Close();
-  if (!written) return written;
-  if (!flushed) return base::Wrap(flushed.error(), "failed to write CSV file");
-  if (!closed) return base::Wrap(closed.error(), "failed to close CSV file");
+  if (auto written = body(writer); !written) return written;
+  if (auto flushed = writer.Flush(); !flushed) return base::Wrap(flushed.error(), "failed to write CSV file");
+  if (auto committed = file->Commit(); !committed) return base::Wrap(committed.error(), "failed to close CSV file");
   return {};
 }
 

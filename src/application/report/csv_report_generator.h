@@ -9,8 +9,8 @@ namespace sorlen::application::report {
 // Failures: "failed to create CSV file: <cause>"; in the selection, "failed to write CSV
 // header: <cause>" and "failed to write CSV record: <cause>"; in the daily report, the write
 // error itself; for the closing lines and the final flush, "failed to write CSV file:
-// <cause>"; "failed to close CSV file: <cause>". A report that fails part-way keeps the
-// lines written before the failure.
+// <cause>"; "failed to close CSV file: <cause>". A report that fails part-way leaves no
+// file (see OutputFile).
 class CSVReportGenerator final : public ReportWriter {
  public:
   base::Status DailyReport(const base::Context& ctx, const domain::DailyReport& report,

@@ -6,9 +6,9 @@ namespace sorlen::application::report {
 
 // Writes reports as XLSX workbooks of one sheet: labels and the user's texts as string
 // cells only (never formulas), amounts as number cells in the accounting format, dates as
-// date-time cells. The file is written once at the end, so a failure before that leaves
-// nothing behind. Failures: the path checks of XlsxWorkbook::Save and the file system's
-// error when the file cannot be created or written.
+// date-time cells. The file is written once at the end, and a failure leaves nothing behind.
+// Failures: the path checks of XlsxWorkbook::Save and the file system's error when the file
+// cannot be created or written.
 class ExcelReportGenerator final : public ReportWriter {
  public:
   // Sheet "Cierre Diario"; the acting user is not printed.

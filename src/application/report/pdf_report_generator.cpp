@@ -1,5 +1,6 @@
 #include "application/report/pdf_report_generator.h"
 
+#include "application/report/output_file.h"
 #include "application/report/pdf_report_documents.h"
 
 namespace sorlen::application::report {
@@ -12,7 +13,7 @@ base::Status GenerateAndSave(const base::Result<infrastructure::pdf::Document>& 
   if (!doc) return std::unexpected(doc.error());
   auto pdf = doc->Generate();
   if (!pdf) return base::Wrap(pdf.error(), "failed to generate PDF");
-  return pdf->Save(path);
+  return WriteWholeFile(path, pdf->Bytes());
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace sorlen::application::report {
 
 // A workbook of one worksheet, built in memory and written to its path only by Save.
 // The XLSX library assembles the file under a private temporary name; its bytes then go to
-// the report's path through checked writes, so a full disk or an unwritable path fails the
-// report with the file system's error and an earlier failure writes nothing at all.
+// the report's path as an OutputFile, so a full disk or an unwritable path fails the report
+// with the file system's error and leaves no file, and an earlier failure writes nothing at all.
 class XlsxWorkbook {
  public:
   // A workbook whose only sheet has this name; fails only when no temporary file can be made.
