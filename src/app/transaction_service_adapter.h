@@ -13,8 +13,9 @@ class TransactionServiceAdapter final : public ui::TransactionService {
   explicit TransactionServiceAdapter(std::shared_ptr<application::service::TransactionService> service)
       : service_(std::move(service)) {}
 
-  base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                 domain::User acting_user) override {
+  base::Result<application::service::SavedTransaction> CreateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& transaction,
+                                                                         domain::User acting_user) override {
     return service_->CreateTransaction(ctx, transaction, std::move(acting_user));
   }
   base::Result<std::vector<domain::TransactionSummary>> FindAllTransactionsByAccount(
@@ -42,8 +43,9 @@ class TransactionServiceAdapter final : public ui::TransactionService {
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override {
     return service_->RevertVoidTransaction(ctx, void_id);
   }
-  base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                 domain::User acting_user) override {
+  base::Result<application::service::SavedTransaction> UpdateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& transaction,
+                                                                         domain::User acting_user) override {
     return service_->UpdateTransaction(ctx, transaction, std::move(acting_user));
   }
   base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,

@@ -13,6 +13,7 @@ class StorageService {
   virtual ~StorageService() = default;
 
   // Moves a staged copy into place under `name`, replacing a file of that name in one step.
+  // Its failure is said in Spanish: it comes after the caller's commit and is shown as is.
   virtual base::Status Commit(const base::Context& ctx, const std::string& staged_name, const std::string& name) = 0;
   // Removes a stored or staged copy; a name that does not exist is success.
   virtual base::Status Delete(const base::Context& ctx, const std::string& stored_name) = 0;

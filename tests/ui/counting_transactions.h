@@ -56,7 +56,9 @@ class CountingTransactions : public ui::TransactionService {
     if (hold && !gate_.Pass()) return base::Fail("held load never released");
     return real_->FindTransactionsByAccount(ctx, account_id, page, page_size, filters, search);
   }
-  base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
+  base::Result<application::service::SavedTransaction> CreateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& t,
+                                                                         domain::User u) override {
     return real_->CreateTransaction(ctx, t, std::move(u));
   }
   base::Result<std::vector<domain::TransactionSummary>> FindAllTransactionsByAccount(
@@ -79,7 +81,9 @@ class CountingTransactions : public ui::TransactionService {
   base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) override {
     return real_->RevertVoidTransaction(ctx, void_id);
   }
-  base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& t, domain::User u) override {
+  base::Result<application::service::SavedTransaction> UpdateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& t,
+                                                                         domain::User u) override {
     return real_->UpdateTransaction(ctx, t, std::move(u));
   }
   base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id,

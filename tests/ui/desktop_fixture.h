@@ -161,6 +161,16 @@ class DesktopTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return old.isNull(); })) << "the window of the session closes";
   }
 
+  // The ID the next stored transaction takes.
+  std::int64_t NextTransactionId() {
+    return Id("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM transactions_id_seq");
+  }
+  // A folder where the copy of `file` attached to transaction `id` is to go: the transaction is
+  // stored, and then the copy cannot be put in place.
+  void BlockAttachment(std::int64_t id, const std::string& file) {
+    std::filesystem::create_directories(dir_.Path() / "adjuntos" / ("tx-" + S(id) + "-" + file) / "ocupado");
+  }
+
   // The proof of the password reset: the database password of the configuration.
   const std::string& DatabasePassword() const { return config_.Database.Password; }
 

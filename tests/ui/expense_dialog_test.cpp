@@ -339,6 +339,35 @@ TEST_F(ExpenseDialogTest, ARuleThatCannotBeCreatedIsAWarningNotASuccess) {
             "Limpieza|WEEKLY|2025-03-10|2025-03-17");
 }
 
+// Stored while its attachment could not be put in place: saved, with the warning of what is
+// missing, for the entry and for an edit.
+TEST_F(ExpenseDialogTest, AnExpenseStoredWithoutItsAttachmentIsShownSavedWithTheWarning) {
+  OpenTransactions("dueno", "Admin");
+  const auto invoice = dir_.Path() / "factura-luz.pdf";
+  testing::WriteText(invoice, "%PDF-1.4 factura");
+  const std::int64_t id = NextTransactionId();
+  BlockAttachment(id, "factura-luz.pdf");
+  const QString warning = QStringLiteral(
+      "Advertencia: La transacción se guardó, pero el adjunto no: no se pudo mover el adjunto a su lugar: el nombre "
+      "elegido es una carpeta");
+
+  EnterExpense({.date = QStringLiteral("10/03/2025"), .amount = "20", .file = QString::fromStdString(invoice.string())});
+  EXPECT_EQ(Seen(), std::vector<QString>{warning});
+  EXPECT_EQ(Scalar("SELECT concat_ws('|', id, description, amount) FROM transactions"),
+            S(id) + "|Luz eléctrica|20.00");
+  EXPECT_TRUE(WaitUntil([&] { return ui_.transactionModel->rowCount() == 1; })) << "the list reloads";
+
+  presenter_->seen.clear();
+  FormDialog* edit = OpenEdit(id);
+  ASSERT_NE(edit, nullptr);
+  Child<QLineEdit>(edit, "expenseAmount")->setText(QStringLiteral("25"));
+  files_->open_answer = QString::fromStdString(invoice.string());
+  Child<QToolButton>(edit, "expenseFileButton")->click();
+  edit->ConfirmButton()->click();
+  EXPECT_EQ(Seen(), std::vector<QString>{warning});
+  EXPECT_EQ(Scalar("SELECT amount FROM transactions"), "25.00");
+}
+
 // The shell's picker is the category search, limited to expense categories.
 TEST_F(ExpenseDialogTest, TheShellsCategoryPickerOffersOnlyExpenseCategories) {
   InsertCategory("Ventas", "Ingreso");

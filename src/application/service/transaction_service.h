@@ -10,6 +10,7 @@
 #include "base/date.h"
 #include "base/decimal.h"
 #include "base/error.h"
+#include "application/service/saved_transaction.h"
 #include "application/service/void_path.h"
 #include "domain/options.h"
 #include "domain/paginated_result.h"
@@ -51,11 +52,13 @@ class TransactionService {
   // Checks the record, numbers and stores it with its items and reimbursements, and stores a
   // copy of the file that `AttachmentPath` names as "tx-<id>-<file name>". On success the record
   // carries its ID, number, timestamps and item and reimbursement IDs; `AttachmentPath` is absent.
-  virtual base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+  // A copy that cannot be put in place after the commit is the result's warning.
+  virtual base::Result<SavedTransaction> CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                          domain::User acting_user) = 0;
   // `AttachmentPath` is absent (no attachment), the stored name (kept) or the path of a chosen
-  // file, which replaces the stored copy once the change has committed.
-  virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+  // file, which replaces the stored copy once the change has committed (or, failing that, is the
+  // result's warning).
+  virtual base::Result<SavedTransaction> UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                          domain::User acting_user) = 0;
   // Stores the counter-transaction and returns its ID. `path` is the void the caller means to
   // do; it must be the one that the receipt as stored at the void allows (VoidPathFor), so an

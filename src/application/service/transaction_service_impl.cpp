@@ -84,16 +84,16 @@ base::Status CheckPathUnderLock(const base::Context& ctx, domain::UnitOfWork& un
   return CheckVoidPath(path, *receipt);
 }
 
-// Moves a staged copy into place once the row that names it has committed. The row is stored
-// by then, so a failure here is reported rather than hidden.
-base::Status CommitAttachment(const base::Context& ctx, std::optional<PendingAttachment>& attachment,
-                              std::int64_t transaction_id, logging::Logger& error_logger) {
-  if (!attachment) return {};
-  if (auto moved = attachment->Commit(ctx); !moved) {
-    error_logger.Printf("Failed to store attachment of transaction %ld: %s", transaction_id, moved.error().Message());
-    return base::Wrap(moved.error(), "failed to save attachment");
-  }
-  return {};
+// Moves a staged copy into place once the row that names it has committed. The transaction is
+// stored by then: a failure here is the save's warning, never a failed save that a cashier
+// would enter again.
+std::optional<base::Error> CommitAttachment(const base::Context& ctx, std::optional<PendingAttachment>& attachment,
+                                            std::int64_t transaction_id, logging::Logger& error_logger) {
+  if (!attachment) return std::nullopt;
+  auto moved = attachment->Commit(ctx);
+  if (moved) return std::nullopt;
+  error_logger.Printf("Failed to store attachment of transaction %ld: %s", transaction_id, moved.error().Message());
+  return base::Error::Wrap(moved.error(), kAttachmentNotStored);
 }
 
 }  // namespace
@@ -128,11 +128,12 @@ base::Result<std::vector<domain::TransactionItem>> TransactionServiceImpl::GetIt
   return uow_->Transactions().GetItemsByTransactionID(ctx, transaction_id);
 }
 
-base::Status TransactionServiceImpl::CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                                       domain::User acting_user) {
+base::Result<SavedTransaction> TransactionServiceImpl::CreateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& transaction,
+                                                                         domain::User acting_user) {
   if (auto checked = Validate(transaction, false); !checked) {
     error_logger_->Printf("Validation error creating transaction: %s", checked.error().Message());
-    return checked;
+    return std::unexpected(checked.error());
   }
   transaction.CreatedByID = acting_user.ID;
   transaction.UpdatedByID = acting_user.ID;
@@ -170,17 +171,18 @@ base::Status TransactionServiceImpl::CreateTransaction(const base::Context& ctx,
       attachment->Discard(ctx);
     }
     error_logger_->Printf("Failed to create transaction: %s", created.error().Message());
-    return created;
+    return std::unexpected(created.error());
   }
   info_logger_->Printf("Transaction created: ID %ld (User: %s)", transaction.ID, acting_user.Username);
-  return CommitAttachment(ctx, attachment, transaction.ID, *error_logger_);
+  return SavedTransaction{.Warning = CommitAttachment(ctx, attachment, transaction.ID, *error_logger_)};
 }
 
-base::Status TransactionServiceImpl::UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                                       domain::User acting_user) {
+base::Result<SavedTransaction> TransactionServiceImpl::UpdateTransaction(const base::Context& ctx,
+                                                                         domain::Transaction& transaction,
+                                                                         domain::User acting_user) {
   if (auto checked = Validate(transaction, true); !checked) {
     error_logger_->Printf("Validation error updating transaction: %s", checked.error().Message());
-    return checked;
+    return std::unexpected(checked.error());
   }
   transaction.UpdatedByID = acting_user.ID;
 
@@ -212,10 +214,10 @@ base::Status TransactionServiceImpl::UpdateTransaction(const base::Context& ctx,
     }
     if (attachment) transaction.AttachmentPath = requested;
     error_logger_->Printf("Failed to update transaction %ld: %s", transaction.ID, updated.error().Message());
-    return updated;
+    return std::unexpected(updated.error());
   }
   info_logger_->Printf("Transaction updated: ID %ld (User: %s)", transaction.ID, acting_user.Username);
-  return CommitAttachment(ctx, attachment, transaction.ID, *error_logger_);
+  return SavedTransaction{.Warning = CommitAttachment(ctx, attachment, transaction.ID, *error_logger_)};
 }
 
 base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::Context& ctx, std::int64_t id,

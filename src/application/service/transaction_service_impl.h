@@ -29,14 +29,15 @@ class TransactionServiceImpl final : public TransactionService {
   // Errors: the validator's consolidated text; kExpenseNotAllowed; "error al crear la
   // transacción: <cause>"; "failed to save attachment: <cause>"; "failed to update transaction
   // with attachment path: <cause>". The copy is discarded when anything fails before or at the
-  // commit.
-  base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+  // commit; once the transaction is stored, a copy that cannot be put in place is the warning
+  // "La transacción se guardó, pero el adjunto no: <reason>".
+  base::Result<SavedTransaction> CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                  domain::User acting_user) override;
   // Errors: the validator's text; "failed to save attachment: <cause>" (the chosen file could not
   // be copied; nothing else is tried); kExpenseNotAllowed; kAttachmentNotFound; "error al
   // actualizar la transacción: <cause>". A failure removes only the new copy: the stored
-  // attachment file stays as it was.
-  base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+  // attachment file stays as it was. After the commit, as in CreateTransaction.
+  base::Result<SavedTransaction> UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                  domain::User acting_user) override;
   // Errors: "ID de transacción inválido: <id>"; kVoidNotAllowed; "error al obtener la
   // transacción: <cause>"; kAlreadyVoided; then, under the sale's row lock, kAlreadyVoided or

@@ -11,6 +11,7 @@
 
 #include "base/private_folder.h"
 #include "base/quote.h"
+#include "base/system_reason.h"
 #include "config/user_dir.h"
 
 namespace sorlen::infrastructure::storage {
@@ -161,8 +162,10 @@ Status LocalStorageService::Commit(const base::Context&, const std::string& stag
   if (!from) return std::unexpected(from.error());
   auto to = Resolve(name);
   if (!to) return std::unexpected(to.error());
+  // Said in a person's words: the caller has stored its transaction by now and shows this as
+  // what is missing.
   if (::rename(from->c_str(), to->c_str()) != 0) {
-    return base::Wrap(OsError("rename", *from, errno), "failed to move file into place");
+    return base::Fail(base::SystemError(errno, "no se pudo mover el adjunto a su lugar", to->string()));
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -44,12 +45,14 @@ domain::TransactionItem Item(const char* description, double quantity, double un
 
 std::string YearMonth(base::Date date) { return date.ToIso().substr(0, 4) + date.ToIso().substr(5, 2); }
 
-// The real folder, except that moving a staged copy into place fails.
+// The real folder, except that a folder stands where a staged copy is to be moved, as the
+// copy is moved: the move then fails as it would on the disk.
 class CommitFailingStorage final : public domain::StorageService {
  public:
   explicit CommitFailingStorage(domain::StorageService& real) : real_(real) {}
-  base::Status Commit(const base::Context&, const std::string&, const std::string&) override {
-    return base::Fail("rename: disk gone");
+  base::Status Commit(const base::Context& ctx, const std::string& staged, const std::string& name) override {
+    fs::create_directories(fs::path(*real_.GetFullPath(name)) / "ocupado");
+    return real_.Commit(ctx, staged, name);
   }
   base::Status Delete(const base::Context& ctx, const std::string& name) override { return real_.Delete(ctx, name); }
   base::Result<std::string> GetFullPath(const std::string& name) override { return real_.GetFullPath(name); }
@@ -383,21 +386,50 @@ TEST_F(TransactionServiceTest, CreateWhoseCommitFailsLeavesNoCopy) {
   EXPECT_TRUE(StoredFiles().empty());
 }
 
-// The row is stored by the time the copy is moved into place: the failure is reported, and
-// the staged copy removed, rather than the save shown as a success.
-TEST_F(TransactionServiceTest, AFailureToPlaceTheCopyAfterTheCommitIsReported) {
+// The transaction is stored by the time the copy is moved into place: a failed move is the
+// save's warning, never a failed save that a cashier would enter again.
+TEST_F(TransactionServiceTest, ACopyThatCannotBePutInPlaceAfterTheCommitIsAWarningOnASavedTransaction) {
   auto service = NewTransactionService(root_, std::make_shared<CommitFailingStorage>(*storage_), loggers_.info,
                                        loggers_.error);
-  auto sale = NewTransaction(sales_);
-  sale.AttachmentPath = ChosenFile("factura.pdf", kScanBytes);
-  auto created = service->CreateTransaction(ctx_, sale, admin_user_);
-  ASSERT_FALSE(created);
-  EXPECT_EQ(created.error().Message(), "failed to save attachment: rename: disk gone");
-  EXPECT_EQ(Column(sale.ID, "attachment_path"), "tx-" + std::to_string(sale.ID) + "-factura.pdf");
-  EXPECT_TRUE(StoredFiles().empty());
-  EXPECT_NE(LogText().find("Failed to store attachment of transaction " + std::to_string(sale.ID) +
-                           ": rename: disk gone"),
-            std::string::npos);
+  const std::string reason = "no se pudo mover el adjunto a su lugar: el nombre elegido es una carpeta";
+  struct Case {
+    const char* what;
+    // Fills `sale` with the chosen file attached and saves it.
+    std::function<base::Result<SavedTransaction>(domain::Transaction& sale, const std::string& chosen)> save;
+    const char* description;
+  };
+  const std::int64_t edited = CreateSale().ID;
+  const Case cases[] = {
+      {"create",
+       [&](domain::Transaction& sale, const std::string& chosen) {
+         sale = NewTransaction(sales_);
+         sale.Description = "Venta con escaneo";
+         sale.AttachmentPath = chosen;
+         return service->CreateTransaction(ctx_, sale, admin_user_);
+       },
+       "Venta con escaneo"},
+      {"edit",
+       [&](domain::Transaction& sale, const std::string& chosen) {
+         sale = Load(edited);
+         sale.Description = "Venta corregida";
+         sale.AttachmentPath = chosen;
+         return service->UpdateTransaction(ctx_, sale, admin_user_);
+       },
+       "Venta corregida"},
+  };
+  for (const auto& c : cases) {
+    domain::Transaction sale;
+    auto saved = c.save(sale, ChosenFile("factura.pdf", kScanBytes));
+    ASSERT_TRUE(saved) << c.what << ": " << saved.error().Message();
+    ASSERT_TRUE(saved->Warning) << c.what;
+    EXPECT_EQ(saved->Warning->Message(), std::string(kAttachmentNotStored) + ": " + reason) << c.what;
+    EXPECT_EQ(Column(sale.ID, "description"), c.description) << c.what << ": the row is stored";
+    EXPECT_NE(LogText().find("Failed to store attachment of transaction " + std::to_string(sale.ID) + ": " + reason),
+              std::string::npos)
+        << c.what;
+    for (const auto& name : StoredFiles()) EXPECT_NE(name.rfind(".staged-", 0), 0u) << c.what << ": " << name;
+  }
+  EXPECT_EQ(TransactionCount(), "2");
 }
 
 TEST_F(TransactionServiceTest, UpdateRefusesInvalidRecordsWithTheIDFirst) {

@@ -179,7 +179,7 @@ TEST_F(StorageTest, CommitAcceptsOnlyPlainNames) {
 
   auto missing = storage_->Commit(ctx_, ".staged-never", "tx-10-a.pdf");
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error().Message().rfind("failed to move file into place: ", 0), 0u) << missing.error().Message();
+  EXPECT_EQ(missing.error().Message(), "no se pudo mover el adjunto a su lugar: la carpeta o el archivo no existe");
 }
 
 TEST(StorageSetupTest, EmptyAttachmentPathUsesTheAppFolderAndFolderIsCreated) {

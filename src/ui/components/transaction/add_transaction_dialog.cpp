@@ -19,6 +19,7 @@
 #include "ui/components/taxpayer/customer_search_dialog.h"
 #include "ui/components/busy_dialog.h"
 #include "ui/components/transaction/reimbursement_dialog.h"
+#include "ui/components/transaction/save_warning.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components::transaction {
@@ -160,22 +161,30 @@ void AddTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> b
         back->Refuse(base::Error::Wrap(created.error(), "error al crear la Transacción"));
         return;
       }
-      self->Saved(sale);
+      self->Saved(sale, *created);
     });
   });
 }
 
-void AddTransactionDialog::Saved(const domain::Transaction& sale) {
+void AddTransactionDialog::Saved(const domain::Transaction& sale, const SavedTransaction& saved) {
   if (selected_category_->Type != "Ingreso") {
-    ShowInformation(main_window_, QStringLiteral("Éxito"), QStringLiteral("Transacción creada exitosamente!"));
+    if (!ShowSaveWarning(main_window_, saved)) {
+      ShowInformation(main_window_, QStringLiteral("Éxito"), QStringLiteral("Transacción creada exitosamente!"));
+    }
     if (callback_) callback_();
     return;
   }
+  // The sale is stored either way: what is missing is told first, then invoicing is offered.
+  auto offer_invoice = [self = shared_from_this(), id = sale.ID] { self->OfferInvoice(id); };
+  if (!ShowSaveWarning(main_window_, saved, offer_invoice)) offer_invoice();
+}
+
+void AddTransactionDialog::OfferInvoice(std::int64_t id) {
   ShowChoice(main_window_, QStringLiteral("Transacción Creada"),
              QStringLiteral("La venta se registró exitosamente.\n¿Desea emitir la factura electrónica al SRI en este "
                             "momento?"),
              QStringLiteral("Emitir Factura Ahora"), QStringLiteral("Cerrar"), Consequence::kProceeds,
-             [self = shared_from_this(), id = sale.ID](bool emit_now) {
+             [self = shared_from_this(), id](bool emit_now) {
                if (self->callback_) self->callback_();
                if (emit_now && self->emit_invoice_now_) self->emit_invoice_now_(id);
              });

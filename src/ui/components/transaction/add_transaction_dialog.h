@@ -58,7 +58,9 @@ class AddTransactionDialog : public std::enable_shared_from_this<AddTransactionD
   void OpenReimbursementDialog();
   // A refused sale brings the form back through `back`, as the person left it.
   void Submit(SaleEntry entry, std::shared_ptr<FormReturn> back);
-  void Saved(const domain::Transaction& sale);
+  // The sale is stored; `saved` may carry what is missing.
+  void Saved(const domain::Transaction& sale, const SavedTransaction& saved);
+  void OfferInvoice(std::int64_t id);
 
   QPointer<QWidget> main_window_;
   std::shared_ptr<logging::Logger> logger_;

@@ -18,6 +18,7 @@
 #include "ui/components/taxpayer/customer_search_dialog.h"
 #include "ui/components/busy_dialog.h"
 #include "ui/components/transaction/receipt_rules.h"
+#include "ui/components/transaction/save_warning.h"
 #include "ui/components/ui_thread.h"
 
 namespace sorlen::ui::components::transaction {
@@ -223,15 +224,18 @@ void EditTransactionDialog::Submit(SaleEntry entry, std::shared_ptr<FormReturn> 
     const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
     // The receipt may have gone to the authority since the form opened.
     auto stored = self->services_.transactions->GetTransactionByID(ctx, sale.ID, {});
-    base::Status saved = stored ? CheckReceiptOpen(*stored) : base::Status(std::unexpected(stored.error()));
-    if (saved) saved = self->services_.transactions->UpdateTransaction(ctx, sale, self->current_user_);
+    base::Status open = stored ? CheckReceiptOpen(*stored) : base::Status(std::unexpected(stored.error()));
+    auto saved = open ? self->services_.transactions->UpdateTransaction(ctx, sale, self->current_user_)
+                      : base::Result<SavedTransaction>(std::unexpected(open.error()));
     RunOnUiThread(receiver, [self, back, progress, saved = std::move(saved)] {
       if (progress) progress->Finish();
       if (!saved) {
         back->Refuse(saved.error());
         return;
       }
-      ShowInformation(self->main_window_, QStringLiteral("Éxito"), QStringLiteral("Transacción actualizada"));
+      if (!ShowSaveWarning(self->main_window_, *saved)) {
+        ShowInformation(self->main_window_, QStringLiteral("Éxito"), QStringLiteral("Transacción actualizada"));
+      }
       if (self->callback_) self->callback_();
     });
   });

@@ -10,6 +10,7 @@
 #include "ui/components/hoverable_label.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/expense_form.h"
+#include "ui/components/transaction/save_warning.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -64,12 +65,13 @@ void AddExpenseDialog::Submit(const ExpenseFields& fields, std::shared_ptr<FormR
   }
   const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
   auto expense = ExpenseTransaction(entry, *amount, account_id_);
-  if (auto created = tx_service_->CreateTransaction(ctx, expense, current_user_); !created) {
-    back->Refuse(base::Error::Wrap(created.error(), "error guardando gasto"));
+  auto stored = tx_service_->CreateTransaction(ctx, expense, current_user_);
+  if (!stored) {
+    back->Refuse(base::Error::Wrap(stored.error(), "error guardando gasto"));
     return;
   }
   const QString saved = QString::fromUtf8(kExpenseSaved);
-  bool warned = false;
+  bool warned = ShowSaveWarning(main_win_, *stored);
   if (entry.recurring) {
     auto rule = RuleFromExpense(entry, *amount, account_id_);
     if (auto created = recur_service_->Create(ctx, rule); !created) {

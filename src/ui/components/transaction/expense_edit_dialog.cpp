@@ -13,6 +13,7 @@
 #include "ui/components/hoverable_label.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/transaction/expense_form.h"
+#include "ui/components/transaction/save_warning.h"
 #include "ui/components/transaction/month_arithmetic.h"
 #include "ui/components/busy_dialog.h"
 #include "ui/components/ui_thread.h"
@@ -127,12 +128,13 @@ void EditExpenseDialog::Submit(const ExpenseFields& fields, std::shared_ptr<Form
   const auto ctx = base::Context::Background().WithTimeout(kSaveTimeout);
   auto expense = ExpenseTransaction(entry, *amount, account_id_);
   expense.ID = tx_id_;
-  if (auto updated = tx_service_->UpdateTransaction(ctx, expense, current_user_); !updated) {
-    back->Refuse(base::Error::Wrap(updated.error(), "error al actualizar gasto"));
+  auto stored = tx_service_->UpdateTransaction(ctx, expense, current_user_);
+  if (!stored) {
+    back->Refuse(base::Error::Wrap(stored.error(), "error al actualizar gasto"));
     return;
   }
   const QString saved = QString::fromUtf8(kExpenseUpdated);
-  bool warned = false;
+  bool warned = ShowSaveWarning(main_win_, *stored);
   // A rule that already produces the expense is left as it is, ticked or not.
   if (entry.recurring && !has_rule_) {
     auto rule = RuleFromExpense(entry, *amount, account_id_);

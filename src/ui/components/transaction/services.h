@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "application/service/saved_transaction.h"
 #include "application/service/void_path.h"
 #include "base/context.h"
 #include "base/date.h"
@@ -32,14 +33,15 @@
 // so the same service objects are handed to every dialog.
 namespace sorlen::ui::components::transaction {
 
+using application::service::SavedTransaction;
 using application::service::VoidPath;
 
 class TransactionService {
  public:
   virtual ~TransactionService() = default;
 
-  virtual base::Status CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                         domain::User acting_user) = 0;
+  virtual base::Result<SavedTransaction> CreateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+                                                           domain::User acting_user) = 0;
   virtual base::Result<std::vector<domain::TransactionItem>> GetItemsByTransactionID(const base::Context& ctx,
                                                                                      std::int64_t transaction_id) = 0;
   virtual base::Result<domain::Transaction> GetTransactionByID(const base::Context& ctx, std::int64_t id,
@@ -48,8 +50,8 @@ class TransactionService {
                                                                 base::Date start_date, base::Date end_date,
                                                                 const base::Decimal& actual_ending_balance) = 0;
   virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
-  virtual base::Status UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
-                                         domain::User acting_user) = 0;
+  virtual base::Result<SavedTransaction> UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
+                                                           domain::User acting_user) = 0;
   // Refused when `path` is not the one the receipt allows as stored at the void.
   virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                                      domain::User acting_user) = 0;
