@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorlen::testing {
 
@@ -49,6 +50,8 @@ class ScopedCwd {
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& dir);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace sorlen::testing

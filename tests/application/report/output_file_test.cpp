@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,16 +12,10 @@ namespace sorlen::application::report {
 namespace {
 
 namespace fs = std::filesystem;
+using sorlen::testing::FileNames;
 using sorlen::testing::ReadFile;
 using sorlen::testing::TempDir;
 using sorlen::testing::WriteFile;
-
-std::vector<std::string> Listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(OutputFileTest, NothingIsAtTheTargetUntilTheCommit) {
   TempDir dir;
@@ -31,11 +24,11 @@ TEST(OutputFileTest, NothingIsAtTheTargetUntilTheCommit) {
   ASSERT_TRUE(file) << file.error().Message();
   ASSERT_TRUE(file->Write("Reporte Financiero Diario\n"));
   EXPECT_FALSE(fs::exists(target));
-  ASSERT_EQ(Listing(dir.Path()).size(), 1u);
-  EXPECT_TRUE(Listing(dir.Path())[0].starts_with(".")) << "the file being written is hidden";
+  ASSERT_EQ(FileNames(dir.Path()).size(), 1u);
+  EXPECT_TRUE(FileNames(dir.Path())[0].starts_with(".")) << "the file being written is hidden";
 
   ASSERT_TRUE(file->Commit());
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"cierre.csv"});
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"cierre.csv"});
   EXPECT_EQ(ReadFile(target), "Reporte Financiero Diario\n");
 }
 
@@ -47,7 +40,7 @@ TEST(OutputFileTest, AFileDroppedBeforeItsCommitLeavesNothing) {
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->Write("a medias"));
   }
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"cierre.csv"});
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"cierre.csv"});
   EXPECT_EQ(ReadFile(dir.Path() / "cierre.csv"), "informe anterior");
 }
 
@@ -64,7 +57,7 @@ TEST(OutputFileTest, AFailedMoveIntoPlaceRemovesTheWrittenFile) {
   ASSERT_FALSE(committed);
   EXPECT_EQ(committed.error().Message(),
             "no se pudo guardar el archivo " + target.string() + ": el nombre elegido es una carpeta");
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"cierre.pdf"});
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"cierre.pdf"});
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(file->Commit().error().Message(), committed.error().Message()) << "a failure stays a failure";
   EXPECT_FALSE(file->Write("más"));
@@ -80,7 +73,7 @@ TEST(OutputFileTest, ALinkStaysALinkToTheReplacedFile) {
   ASSERT_TRUE(WriteWholeFile(link, "nuevo"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(real), "nuevo");
-  EXPECT_EQ(Listing(real.parent_path()), std::vector<std::string>{"cierre.csv"});
+  EXPECT_EQ(FileNames(real.parent_path()), std::vector<std::string>{"cierre.csv"});
 }
 
 TEST(OutputFileTest, AFolderAtTheTargetIsRefusedBeforeAnythingIsWritten) {
@@ -90,7 +83,7 @@ TEST(OutputFileTest, AFolderAtTheTargetIsRefusedBeforeAnythingIsWritten) {
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().Message(), "no se pudo crear el archivo " + (dir.Path() / "cierre.csv").string() +
                                         ": el nombre elegido es una carpeta");
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"cierre.csv"});
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"cierre.csv"});
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
+using sorlen::testing::FileNames;
 using sorlen::testing::ReadFile;
 using sorlen::testing::TempDir;
 using sorlen::testing::WriteFile;
@@ -60,14 +60,6 @@ std::vector<Writer> Writers() {
   };
 }
 
-// Every name in the folder, hidden ones included.
-std::vector<std::string> Listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct Fault {
   const char* name;
   // Puts the earlier report of that name in the folder and turns the folder into the failing place.
@@ -93,7 +85,7 @@ void RunFaults(const std::vector<Fault>& faults, const fs::path& root) {
           std::string("no se pudo ") + fault.step + " el archivo " + target.string() + ": " + fault.reason;
       EXPECT_TRUE(written.error().Message().ends_with(failure))
           << what << ": " << written.error().Message();
-      EXPECT_EQ(Listing(dir), std::vector<std::string>{writer.file}) << what;
+      EXPECT_EQ(FileNames(dir), std::vector<std::string>{writer.file}) << what;
       EXPECT_EQ(ReadFile(target), kOldReport) << what;
     }
   }
@@ -150,7 +142,7 @@ TEST(ReportFileFaultsTest, AWrittenReportReplacesTheEarlierOneAndKeepsItsPermiss
   std::vector<std::string> files;
   for (const Writer& writer : Writers()) files.push_back(writer.file);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(Listing(root.Path()), files) << "no temporary file is left";
+  EXPECT_EQ(FileNames(root.Path()), files) << "no temporary file is left";
 }
 
 }  // namespace
