@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -263,22 +264,106 @@ TEST(XadesSignerTest, SignsOnSeveralThreadsAtOnce) {
   }
 }
 
-TEST(XadesSignerTest, ErrorChains) {
+// The entry points that take the file's bytes sign exactly as the key-store one does: the same
+// document around a signature that the outside check accepts, with the root each one names.
+TEST(XadesSignerTest, TheEntryPointsForTheFileSignAsTheKeyStoreOneDoes) {
   struct Case {
     const char* name;
+    const char* root;
+    const char* document;
+    std::function<base::Result<std::string>(const std::string& p12, const SignOptions&)> sign;
+  };
+  const Case kCases[] = {
+      {"SignInvoice", "factura", kInvoice,
+       [](const std::string& p12, const SignOptions& options) { return SignInvoice(kInvoice, p12, options); }},
+      {"SignCreditNote", "notaCredito", kCreditNote,
+       [](const std::string& p12, const SignOptions& options) { return SignCreditNote(kCreditNote, p12, options); }},
+      {"signDocument", "notaCredito", kCreditNote,
+       [](const std::string& p12, const SignOptions& options) {
+         return signDocument(kCreditNote, p12, "notaCredito", options);
+       }},
+  };
+  const auto& certs = TestCertificates::Get();
+  const std::string p12 = certs.Bytes("chain.p12");
+  for (const Case& c : kCases) {
+    for (const HashAlgorithm algorithm : {HashAlgorithm::kSha1, HashAlgorithm::kSha256}) {
+      const std::string name = std::string(c.name) + (algorithm == HashAlgorithm::kSha1 ? "-sha1" : "-sha256");
+      auto from_file = c.sign(p12, {kPassword, algorithm});
+      auto from_store = Sign(c.document, p12, algorithm, c.root);
+      ASSERT_TRUE(from_file) << name << ": " << from_file.error().Message();
+      ASSERT_TRUE(from_store) << name;
+      EXPECT_EQ(WithoutSignature(*from_file), WithoutSignature(*from_store)) << name;
+      EXPECT_EQ(Count(*from_file, "<ds:DigestValue>"), Count(*from_store, "<ds:DigestValue>")) << name;
+      const fs::path file = Save("signed-entry-" + name + ".xml", *from_file);
+      EXPECT_TRUE(XmlsecVerifies(file, c.root, certs.File("ca.pem"))) << name << ", see " << file;
+    }
+  }
+  // No options: an empty password, which this file does not open with.
+  EXPECT_FALSE(SignInvoice(kInvoice, p12));
+}
+
+// Every failure, from the file's bytes to the closing tag, as a chain of causes; the password
+// appears in none of them.
+TEST(XadesSignerTest, ErrorChains) {
+  using Signer = std::function<base::Result<std::string>(std::string_view document, const std::string& p12,
+                                                         const std::string& password)>;
+  const Signer by_key_store = [](std::string_view document, const std::string& p12, const std::string& password) {
+    auto key_store = crypto::ParsePKCS12(p12, password);
+    if (!key_store) return base::Result<std::string>(base::Fail(std::move(key_store.error())));
+    return SignWithKeyStore(document, *key_store, "factura", HashAlgorithm::kSha1);
+  };
+  const Signer invoice = [](std::string_view document, const std::string& p12, const std::string& password) {
+    return SignInvoice(document, p12, {password, HashAlgorithm::kSha1});
+  };
+  const Signer credit_note = [](std::string_view document, const std::string& p12, const std::string& password) {
+    return SignCreditNote(document, p12, {password, HashAlgorithm::kSha256});
+  };
+  const Signer any_root = [](std::string_view document, const std::string& p12, const std::string& password) {
+    return signDocument(document, p12, "guiaRemision", {password, HashAlgorithm::kSha1});
+  };
+  const auto& certs = TestCertificates::Get();
+  const std::string modern = certs.Bytes("modern.p12");
+  struct Case {
+    const char* name;
+    Signer sign;
     std::string document;
+    std::string p12;
+    std::string password;
     std::vector<std::string> chain;  // outermost first; a trailing "*" matches any rest
   };
   const Case kCases[] = {
-      {"malformed document", "<factura id=\"comprobante\"><a></factura>", {"failed to parse XML document: *"}},
-      {"no closing tag", kCreditNote, {"closing tag </factura> not found"}},
+      {"malformed document", by_key_store, "<factura id=\"comprobante\"><a></factura>", modern, kPassword,
+       {"failed to parse XML document: *"}},
+      {"no closing tag", by_key_store, kCreditNote, modern, kPassword, {"closing tag </factura> not found"}},
+      {"invoice: wrong password", invoice, kInvoice, modern, "Otra.Clave",
+       {"failed to parse PKCS#12 file: failed to decode pkcs12: mac verify failure",
+        "failed to decode pkcs12: mac verify failure", "mac verify failure"}},
+      {"invoice: no PKCS#12 file", invoice, kInvoice, "no soy un certificado", kPassword,
+       {"failed to parse PKCS#12 file: failed to decode pkcs12: no es un archivo PKCS#12 válido",
+        "failed to decode pkcs12: no es un archivo PKCS#12 válido", "no es un archivo PKCS#12 válido", "*"}},
+      {"invoice: empty file", invoice, kInvoice, "", kPassword,
+       {"failed to parse PKCS#12 file: failed to decode pkcs12: no es un archivo PKCS#12 válido", "*"}},
+      {"invoice: elliptic-curve key", invoice, kInvoice, certs.Bytes("ec.p12"), kPassword,
+       {"failed to parse PKCS#12 file: private key is not an RSA key", "private key is not an RSA key"}},
+      {"invoice: certificate without key", invoice, kInvoice, certs.Bytes("nokey.p12"), kPassword,
+       {"failed to parse PKCS#12 file: failed to decode pkcs12: *"}},
+      {"invoice: malformed document", invoice, "<factura id=\"comprobante\"><a></factura>", modern, kPassword,
+       {"failed to parse XML document: *"}},
+      {"invoice: a credit note", invoice, kCreditNote, modern, kPassword, {"closing tag </factura> not found"}},
+      {"credit note: wrong password", credit_note, kCreditNote, certs.Bytes("legacy.p12"), "",
+       {"failed to parse PKCS#12 file: failed to decode pkcs12: mac verify failure", "*"}},
+      {"credit note: an invoice", credit_note, kInvoice, modern, kPassword,
+       {"closing tag </notaCredito> not found"}},
+      {"credit note: no XML", credit_note, "nota de crédito", modern, kPassword, {"failed to parse XML document: *"}},
+      {"any root: not the document's", any_root, kInvoice, modern, kPassword,
+       {"closing tag </guiaRemision> not found"}},
   };
-  const std::string p12 = TestCertificates::Get().Bytes("modern.p12");
   for (const auto& c : kCases) {
-    auto out = Sign(c.document, p12, HashAlgorithm::kSha1);
+    auto out = c.sign(c.document, c.p12, c.password);
     ASSERT_FALSE(out) << c.name;
     const base::Error* link = &out.error();
     for (const std::string& want : c.chain) {
+      if (want == "*") break;
       ASSERT_NE(link, nullptr) << c.name << ": chain too short";
       if (want.ends_with('*')) {
         EXPECT_TRUE(link->Message().starts_with(want.substr(0, want.size() - 1))) << c.name << ": " << link->Message();
@@ -287,6 +372,11 @@ TEST(XadesSignerTest, ErrorChains) {
         EXPECT_EQ(link->Message(), want) << c.name;
       }
       link = link->Cause();
+    }
+    if (!c.password.empty()) {
+      for (const base::Error* each = &out.error(); each != nullptr; each = each->Cause()) {
+        EXPECT_EQ(each->Message().find(c.password), std::string::npos) << c.name;
+      }
     }
   }
 }

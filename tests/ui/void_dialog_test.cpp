@@ -403,6 +403,48 @@ TEST_F(VoidDialogTest, AVoidFailingForAnotherReasonThanItsPathIsToldAsItFailed) 
   }
 }
 
+// On the credit-note path a failed void reads as the credit note's, not as a local void's:
+// the sale voided with its credit note by another session while the form was open, or its
+// customer made the final consumer meanwhile, which the service refuses by the authority's rule.
+TEST_F(VoidDialogTest, ACreditNotePathFailureReadsAsTheCreditNotes) {
+  const std::int64_t final_consumer = NewCustomer("9999999999999", "Consumidor Final");
+  struct Case {
+    const char* name;
+    bool voided_meanwhile;
+    QString error;
+  };
+  const Case kCases[] = {
+      {"voided meanwhile", true,
+       QStringLiteral("Error en la anulación con Nota de Crédito: la transacción ya ha sido anulada")},
+      {"final consumer meanwhile", false,
+       QStringLiteral("Error en la anulación con Nota de Crédito: NORMARTIVA SRI 2026: No se pueden anular facturas "
+                      "de CONSUMIDOR FINAL una vez autorizadas.")},
+  };
+  for (const Case& c : kCases) {
+    const std::int64_t sale = AuthorizedSale(customer_);
+    presenter_->seen.clear();
+    ui_.openVoidDialog(sale);
+    ASSERT_NE(WaitForDialog(QStringLiteral("sriVoidForm")), nullptr) << c.name;
+    if (c.voided_meanwhile) {
+      ASSERT_TRUE(ui_.services.TxService->VoidTransaction(base::Context::Background(), sale,
+                                                          components::transaction::VoidPath::kWithCreditNote,
+                                                          *ui_.currentUser))
+          << c.name;
+    } else {
+      Run("UPDATE transactions SET tax_payer_id = " + S(final_consumer) + " WHERE id = " + S(sale));
+    }
+    ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
+
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
+    EXPECT_EQ(IsVoided(sale), c.voided_meanwhile) << c.name;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM transactions WHERE voids_transaction_id = " + S(sale)),
+              c.voided_meanwhile ? "1" : "0")
+        << c.name;
+  }
+  EXPECT_TRUE(sri.Calls().empty());
+}
+
 // The other way round: a credit-note form confirmed once the sale's invoice is no longer
 // authorized voids nothing; the person is told and asked the local question instead.
 TEST_F(VoidDialogTest, ACreditNoteConfirmedForAnInvoiceNoLongerAuthorizedAsksTheLocalQuestion) {

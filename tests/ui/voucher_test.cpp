@@ -474,5 +474,28 @@ TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNo
   EXPECT_EQ(Status(returned), "DEVUELTA");
 }
 
+// The authority's rule on a final consumer's invoice holds wherever its credit note starts:
+// the voucher's button of a void left without its credit note says so at once, asks for no
+// password and sends nothing.
+TEST_F(VoucherKeyboardTest, AFinalConsumersVoidIsRefusedItsCreditNote) {
+  const std::int64_t sale = AuthorizedSale(NewCustomer("9999999999999", "Consumidor Final"));
+  const std::int64_t voiding = VoidOnly(sale);
+  sri.Reset();
+
+  QPointer<QDialog> voucher = OpenVoucher(voiding);
+  ASSERT_NE(voucher, nullptr);
+  ASSERT_EQ(Actions(voucher), QStringList{QStringLiteral("emitCreditNoteButton")});
+  Button(voucher, "emitCreditNoteButton")->click();
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
+  EXPECT_EQ(presenter_->Errors().front(),
+            QStringLiteral("NORMARTIVA SRI 2026: No se pueden anular facturas de CONSUMIDOR FINAL una vez autorizadas."));
+  EXPECT_EQ(presenter_->OpenDialog(QStringLiteral("emissionPrompt")), nullptr);
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_TRUE(sri.Calls().empty());
+  EXPECT_EQ(Status(voiding), "");
+  EXPECT_FALSE(voucher.isNull());
+}
+
 }  // namespace
 }  // namespace sorlen::ui

@@ -105,7 +105,10 @@ class SriService : public std::enable_shared_from_this<SriService> {
 
   // Emits the credit note of `void_tx_id`, which voids the authorized sale `original_tx_id`,
   // and returns its access key. Errors: the reads' own, "la transacción original no tiene
-  // una factura autorizada para anular", "no hay un emisor activo configurado", "ya hay una
+  // una factura autorizada para anular", "no se emite la Nota de Crédito: " and why the void
+  // no longer stands (decided under the locks its revert takes, before a number is drawn and
+  // again as the receipt is stored), the final-consumer rule (kFinalConsumerInvoiceVoid),
+  // "no hay un emisor activo configurado", "ya hay una
   // emisión en curso para esta nota de crédito", the numbering's, the builder's, the
   // certificate's problems or "error técnico al firmar: ...", "error al actualizar recibo
   // existente: ...", the reception

@@ -6,6 +6,7 @@
 #include "application/service/emission_customer.h"
 #include "application/service/receipt_numbering.h"
 #include "application/service/sri_service.h"
+#include "application/service/void_locks.h"
 #include "base/clock.h"
 #include "domain/codes.h"
 #include "domain/options.h"
@@ -14,6 +15,22 @@
 #include "sri/marshal.h"
 
 namespace sorlen::application::service {
+
+namespace {
+
+constexpr const char* kNotEmitted = "no se emite la Nota de Crédito";
+
+// Under the locks that the revert of the void takes: whichever of the two comes second sees
+// what the first stored.
+base::Status CheckVoidStands(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t void_tx_id,
+                             std::int64_t original_tx_id) {
+  if (auto stands = LockStandingVoid(ctx, unit, void_tx_id, original_tx_id); !stands) {
+    return base::Wrap(stands.error(), kNotEmitted);
+  }
+  return {};
+}
+
+}  // namespace
 
 base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx, std::int64_t void_tx_id,
                                                         std::int64_t original_tx_id, const std::string& motivo,
@@ -34,6 +51,12 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
     return base::Fail("la transacción original no tiene una factura autorizada para anular");
   }
   if (auto items = transactions.GetItemsByTransactionID(ctx, sale->ID)) sale->Items = std::move(*items);
+  // Decided before a number is drawn, on the rows as stored.
+  auto allowed = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Status {
+    if (auto stands = CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); !stands) return stands;
+    return CheckCreditNoteCustomerOf(ctx, unit, original_tx_id);
+  });
+  if (!allowed) return base::Fail(std::move(allowed.error()));
 
   auto issuer = EmittingIssuer(ctx);
   if (!issuer) return base::Fail(std::move(issuer.error()));
@@ -67,7 +90,14 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
   fresh.ReceiptType = std::string(domain::kReceiptTypeCreditNote);
   fresh.XMLContent = std::move(*signed_document);
   fresh.Environment = issuer->Environment;
-  auto receipt = StoreReceipt(*uow_, ctx, voiding->ElectronicReceipt, std::move(fresh), now, false);
+  // A void taken back meanwhile is refused here, before anything is sent; the number drawn
+  // above then stays used.
+  auto receipt = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
+    if (auto stands = CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); !stands) {
+      return base::Fail(std::move(stands.error()));
+    }
+    return StoreReceipt(unit, ctx, voiding->ElectronicReceipt, std::move(fresh), now, false);
+  });
   if (!receipt) return base::Fail(std::move(receipt.error()));
   if (auto sent = SendAndFollow(*receipt, DocumentKind::kCreditNote); !sent) return base::Fail(std::move(sent.error()));
   return receipt->AccessKey;

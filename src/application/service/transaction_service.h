@@ -63,11 +63,13 @@ class TransactionService {
   // Stores the counter-transaction and returns its ID. `path` is the void the caller means to
   // do; it must be the one that the receipt as stored at the void allows (VoidPathFor), so an
   // invoice authorized meanwhile refuses a local void. Refused (VoidInFlightRefusal) while the
-  // latest receipt may still be authorized.
+  // latest receipt may still be authorized. A void with the credit note of a sale whose
+  // customer is the final consumer is refused (kFinalConsumerInvoiceVoid).
   virtual base::Result<std::int64_t> VoidTransaction(const base::Context& ctx, std::int64_t id, VoidPath path,
                                                      domain::User acting_user) = 0;
   // Takes a void back: `void_id` is the voiding transaction, which is deleted, unless its credit
-  // note is authorized or may still reach the authority.
+  // note is authorized or may still reach the authority. Decided under the locks that the credit
+  // note's emission takes (LockStandingVoid); a void already taken back is kVoidTakenBack.
   virtual base::Status RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) = 0;
   // Reads only. Both days are included; a positive difference means the bank holds more than
   // the books.

@@ -6,6 +6,7 @@
 
 #include "application/service/reconciliation.h"
 #include "application/service/transaction_attachment.h"
+#include "application/service/void_locks.h"
 #include "application/validator/validator.h"
 #include "base/quote.h"
 #include "domain/codes.h"
@@ -241,6 +242,9 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
     // longer tells how to void it.
     if (auto voidable = CheckVoidable(*locked); !voidable) return base::Fail(voidable.error());
     if (auto allowed = CheckPathUnderLock(ctx, unit, id, path); !allowed) return base::Fail(allowed.error());
+    if (path == VoidPath::kWithCreditNote) {
+      if (auto allowed = CheckCreditNoteCustomerOf(ctx, unit, id); !allowed) return base::Fail(allowed.error());
+    }
     return unit.Transactions().VoidTransaction(ctx, id, acting_user);
   });
   if (!voiding) {
@@ -253,6 +257,19 @@ base::Result<std::int64_t> TransactionServiceImpl::VoidTransaction(const base::C
 
 base::Status TransactionServiceImpl::RevertVoidTransaction(const base::Context& ctx, std::int64_t void_id) {
   auto reverted = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Status {
+    // Both rows are locked before the credit note is looked at, as its emission locks them
+    // before it stores one: a credit note stored first refuses the revert, a revert first
+    // refuses the credit note.
+    auto voiding = unit.Transactions().GetTransactionByID(ctx, void_id, {});
+    if (!voiding) {
+      if (voiding.error().Is(base::ErrorKind::NotFound)) {
+        return base::Fail(std::string(kVoidTakenBack), base::ErrorKind::InvalidInput);
+      }
+      return base::Wrap(voiding.error(), "error al obtener la anulación");
+    }
+    if (voiding->VoidsTransactionID) {
+      if (auto stands = LockStandingVoid(ctx, unit, void_id, *voiding->VoidsTransactionID); !stands) return stands;
+    }
     return unit.Transactions().RevertVoidTransaction(ctx, void_id);
   });
   if (!reverted) {

@@ -47,6 +47,13 @@ base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction) {
   return VoidPathFor(transaction.ElectronicReceipt);
 }
 
+base::Status CheckCreditNoteCustomer(const std::optional<domain::TaxPayer>& customer) {
+  if (customer && customer->IsConsumidorFinal()) {
+    return base::Fail(std::string(kFinalConsumerInvoiceVoid), base::ErrorKind::InvalidInput);
+  }
+  return {};
+}
+
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest) {
   auto allowed = VoidPathFor(latest);
   if (!allowed) return PathRefused(std::move(allowed.error()));

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "domain/electronic_receipt.h"
+#include "domain/tax_payer.h"
 #include "domain/transaction.h"
 #include "domain/void_refusals.h"
 
@@ -25,6 +26,11 @@ inline constexpr std::string_view kLocalVoidOfAuthorizedInvoice =
     "no se puede anular internamente: la factura electrónica de esta venta está AUTORIZADA por el SRI y solo se "
     "anula emitiendo una Nota de Crédito";
 
+// The authority's rule: an authorized invoice of the final consumer is not annulled, so no
+// credit note is emitted for it (kind InvalidInput).
+inline constexpr std::string_view kFinalConsumerInvoiceVoid =
+    "NORMARTIVA SRI 2026: No se pueden anular facturas de CONSUMIDOR FINAL una vez autorizadas.";
+
 // A void of a transaction whose latest receipt is `status`, one the authority may still
 // authorize (kind InvalidInput): it names the status and what to do.
 std::string VoidInFlightRefusal(std::string_view status);
@@ -42,6 +48,10 @@ base::Result<VoidPath> VoidPathFor(const std::optional<domain::ElectronicReceipt
 // As above for a transaction as loaded with its latest receipt; a voided or voiding one is
 // refused first, as the void itself would refuse it.
 base::Result<VoidPath> VoidPathFor(const domain::Transaction& transaction);
+// Refuses a credit note for a sale whose customer, as read, is the final consumer
+// (kFinalConsumerInvoiceVoid). A sale without a customer, or whose customer was not found,
+// is not refused by this rule.
+base::Status CheckCreditNoteCustomer(const std::optional<domain::TaxPayer>& customer);
 // Refuses `asked` unless it is the path that `latest` allows; every refusal carries the code
 // kVoidPathRefused, which no other failure of a void carries.
 base::Status CheckVoidPath(VoidPath asked, const std::optional<domain::ElectronicReceipt>& latest);

@@ -1,6 +1,7 @@
 #include "brastell/signer/xades_signer.h"
 
 #include "base/clock.h"
+#include "brastell/crypto/pkcs12.h"
 #include "brastell/signer/signature_ids.h"
 #include "brastell/signer/xades_templates.h"
 #include "brastell/signer/xml_document.h"
@@ -46,6 +47,21 @@ base::Result<CanonicalPart> Canonical(const std::string& part, HashAlgorithm alg
 }
 
 }  // namespace
+
+base::Result<std::string> SignInvoice(std::string_view document, std::string_view p12, const SignOptions& options) {
+  return signDocument(document, p12, "factura", options);
+}
+
+base::Result<std::string> SignCreditNote(std::string_view document, std::string_view p12, const SignOptions& options) {
+  return signDocument(document, p12, "notaCredito", options);
+}
+
+base::Result<std::string> signDocument(std::string_view document, std::string_view p12, std::string_view root_name,
+                                       const SignOptions& options) {
+  auto key_store = crypto::ParsePKCS12(p12, options.Password);
+  if (!key_store) return base::Wrap(key_store.error(), "failed to parse PKCS#12 file");
+  return SignWithKeyStore(document, *key_store, root_name, options.Algorithm);
+}
 
 base::Result<std::string> SignWithKeyStore(std::string_view document, const crypto::SRIKeyStore& key_store,
                                            std::string_view root_name, HashAlgorithm algorithm) {

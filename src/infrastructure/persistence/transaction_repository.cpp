@@ -234,16 +234,18 @@ base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Contex
   }
   // The receipt rows stay locked until the caller's database transaction ends, so none turns
   // "AUTORIZADO" between this check and its deletion. Only a credit note the authority refused
-  // is deleted: one that may still reach it must stay for the synchronisation.
+  // is deleted: one that may still reach it must stay for the synchronisation. A credit note
+  // not yet stored is kept out by the row locks that the service takes first.
   auto statuses = queries_.GetReceiptStatusesForUpdate(ctx, void_id);
   if (!statuses) return base::Wrap(statuses.error(), "failed to check void receipts");
   if (std::ranges::find(*statuses, domain::kStatusAutorizado) != statuses->end()) {
-    return base::Fail("void transaction " + std::to_string(void_id) +
-                      " has an authorized receipt and cannot be reverted");
+    return base::Fail("no se puede revertir la anulación: su Nota de Crédito ya fue AUTORIZADA por el SRI",
+                      base::ErrorKind::InvalidInput);
   }
-  if (!std::ranges::all_of(*statuses, domain::IsRefusedStatus)) {
-    return base::Fail("void transaction " + std::to_string(void_id) +
-                      " has a credit note that may still reach the tax authority and cannot be reverted");
+  if (const auto open = std::ranges::find_if_not(*statuses, domain::IsRefusedStatus); open != statuses->end()) {
+    return base::Fail("no se puede revertir la anulación: su Nota de Crédito está en estado \"" + *open +
+                          "\" y puede llegar al SRI; sincronícela desde el comprobante de la anulación",
+                      base::ErrorKind::InvalidInput);
   }
 
   if (auto restored = queries_.RevertTransactionVoidStatus(ctx, *voiding->VoidsTransactionID); !restored) {

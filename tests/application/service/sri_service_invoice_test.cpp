@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "application/service/held_signer.h"
 #include "application/service/sri_emission_fixture.h"
 #include "sri/document_signer.h"
 #include "sri/signing_certificate.h"
@@ -307,38 +308,6 @@ TEST_F(InvoiceEmissionTest, ConcurrentEmissionsDrawDistinctConsecutiveNumbers) {
                                                 "000000006"}));
   EXPECT_EQ(Sequence("01"), "6");
 }
-
-// Holds the first signature until released, so a test can act while an emission runs.
-class HeldSigner final : public domain::DocumentSigner {
- public:
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
-  };
-  HeldSigner(std::unique_ptr<domain::DocumentSigner> real, std::shared_ptr<Gate> gate)
-      : real_(std::move(real)), gate_(std::move(gate)) {}
-  base::Result<std::string> Sign(const std::string& document, domain::HashAlgorithm algorithm) override {
-    Wait();
-    return real_->Sign(document, algorithm);
-  }
-  base::Result<std::string> SignCreditNote(const std::string& document, domain::HashAlgorithm algorithm) override {
-    Wait();
-    return real_->SignCreditNote(document, algorithm);
-  }
-
- private:
-  void Wait() {
-    std::unique_lock lock(gate_->mutex);
-    if (gate_->entered) return;  // only the first signature is held
-    gate_->entered = true;
-    gate_->changed.notify_all();
-    gate_->changed.wait(lock, [this] { return gate_->released; });
-  }
-  std::unique_ptr<domain::DocumentSigner> real_;
-  std::shared_ptr<Gate> gate_;
-};
 
 TEST_F(InvoiceEmissionTest, OneEmissionPerTransactionRunsAtATime) {
   auto gate = std::make_shared<HeldSigner::Gate>();

@@ -217,7 +217,7 @@ TEST_F(TransactionVoidTest, RevertRefusesWhatIsNoVoidOrHasAnAuthorizedCreditNote
       {"ordinary", ordinary.ID, "transaction " + S(ordinary.ID) + " is not a void transaction"},
       {"missing", 987654, "failed to get void transaction: no rows in result set"},
       {"authorized credit note", *voiding,
-       "void transaction " + S(*voiding) + " has an authorized receipt and cannot be reverted"},
+       "no se puede revertir la anulación: su Nota de Crédito ya fue AUTORIZADA por el SRI"},
   };
   for (const auto& c : cases) {
     const auto reverted = Revert(c.id);
@@ -250,9 +250,10 @@ TEST_F(TransactionVoidTest, RevertKeepsACreditNoteThatMayStillReachTheAuthority)
 
     EXPECT_EQ(reverted.has_value(), c.reverted) << c.status;
     if (!c.reverted) {
-      EXPECT_EQ(reverted.error().Message(), "void transaction " + S(*voiding) +
-                                                " has a credit note that may still reach the tax authority and "
-                                                "cannot be reverted")
+      EXPECT_EQ(reverted.error().Message(), "no se puede revertir la anulación: su Nota de Crédito está en estado \"" +
+                                                std::string(c.status) +
+                                                "\" y puede llegar al SRI; sincronícela desde el comprobante de la "
+                                                "anulación")
           << c.status;
     }
     EXPECT_EQ(Count("electronic_receipts", "transaction_id = " + S(*voiding)), c.reverted ? "0" : "1") << c.status;

@@ -94,12 +94,13 @@ base::Result<DetailsDialog::Loaded> DetailsDialog::Load(TransactionService& serv
   const auto ctx = base::Context::Background().WithTimeout(kLoadTimeout);
   auto tx = service.GetTransactionByID(ctx, id, AllRelations());
   if (!tx) return base::Fail(std::move(tx.error()));
-  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}};
+  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}, .voided_sale_customer = {}};
   if (loaded.tx.VoidsTransactionID && !loaded.tx.ElectronicReceipt) {
     // Without it the voucher offers no credit note, which is the safe side of a failed read.
-    if (auto sale = service.GetTransactionByID(ctx, *loaded.tx.VoidsTransactionID, {});
+    if (auto sale = service.GetTransactionByID(ctx, *loaded.tx.VoidsTransactionID, {.LoadTaxPayer = true});
         sale && sale->ElectronicReceipt) {
       loaded.voided_sale_status = sale->ElectronicReceipt->SRIStatus;
+      loaded.voided_sale_customer = std::move(sale->TaxPayer);
     }
   }
   return loaded;
@@ -124,6 +125,7 @@ void DetailsDialog::Show() {
 void DetailsDialog::Open(Loaded loaded) {
   tx_ = std::move(loaded.tx);
   voided_sale_status_ = std::move(loaded.voided_sale_status);
+  voided_sale_customer_ = std::move(loaded.voided_sale_customer);
   auto* holder = new QWidget();
   holder->setObjectName(QStringLiteral("voucherContent"));
   auto* holder_layout = new QVBoxLayout(holder);
@@ -156,6 +158,7 @@ void DetailsDialog::Refresh() {
       if (!loaded || !self->content_) return;
       self->tx_ = std::move(loaded->tx);
       self->voided_sale_status_ = std::move(loaded->voided_sale_status);
+      self->voided_sale_customer_ = std::move(loaded->voided_sale_customer);
       QLayout* layout = self->content_->layout();
       // Called from the event loop, never from a handler of the content it replaces.
       while (QLayoutItem* old = layout->takeAt(0)) {
@@ -235,14 +238,11 @@ QWidget* DetailsDialog::BuildActions() {
                               QStringLiteral("syncButton"), Importance::kMedium, row),
                  &DetailsDialog::RetryEmission);
         break;
-      case ReceiptAction::kEmitCreditNote: {
-        // The handler emits a voiding movement's credit note, prompting for its reason.
-        auto* button = ActionButton(QStringLiteral("Emitir Nota de Crédito"), QStringLiteral("confirm"),
-                                    QStringLiteral("emitCreditNoteButton"), Importance::kHigh, row);
-        QObject::connect(button, &QPushButton::clicked, button, emit_now);
-        box->addWidget(button);
+      case ReceiptAction::kEmitCreditNote:
+        on_click(ActionButton(QStringLiteral("Emitir Nota de Crédito"), QStringLiteral("confirm"),
+                              QStringLiteral("emitCreditNoteButton"), Importance::kHigh, row),
+                 &DetailsDialog::EmitCreditNote);
         break;
-      }
       case ReceiptAction::kReEmit: {
         auto* button = ActionButton(QStringLiteral("Corregir y Re-Emitir"), QStringLiteral("confirm"),
                                     QStringLiteral("reemitButton"), Importance::kWarning, row);
@@ -317,6 +317,15 @@ void DetailsDialog::RetryEmission() {
                                self->emission_handler_->ShowSRIFeedback(*reloaded,
                                                                         [self] { self->OnEmissionComplete(); });
                              });
+}
+
+void DetailsDialog::EmitCreditNote() {
+  if (auto allowed = application::service::CheckCreditNoteCustomer(voided_sale_customer_); !allowed) {
+    ShowError(dialog_, allowed.error());
+    return;
+  }
+  // The handler emits a voiding movement's credit note, prompting for its reason.
+  emission_handler_->PromptPasswordAndEmit(tx_, dialog_);
 }
 
 void DetailsDialog::OnEmissionComplete() {

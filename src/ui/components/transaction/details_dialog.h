@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "domain/transaction.h"
@@ -39,10 +40,12 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
                                                          std::shared_ptr<SriService>, std::function<void()>);
 
   // The transaction with all its relations, and for a void without a credit note of its own
-  // the receipt status of the sale it voids, which decides whether the note is offered.
+  // the receipt status of the sale it voids, which decides whether the note is offered, and
+  // that sale's customer, which decides whether it may be emitted.
   struct Loaded {
     domain::Transaction tx;
     std::string voided_sale_status;
+    std::optional<domain::TaxPayer> voided_sale_customer;
   };
   static base::Result<Loaded> Load(TransactionService& service, std::int64_t id);
 
@@ -54,11 +57,15 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
   void AskWhereToSave(const std::filesystem::path& ride);
   void ResendEmail();
   void RetryEmission();
+  // The credit note of a void left without one: refused at once for a final consumer's sale,
+  // as the service would refuse it, otherwise prompted and emitted.
+  void EmitCreditNote();
   void OnEmissionComplete();
 
   QPointer<QWidget> parent_;
   domain::Transaction tx_;
   std::string voided_sale_status_;
+  std::optional<domain::TaxPayer> voided_sale_customer_;
   std::shared_ptr<TransactionService> tx_service_;
   std::shared_ptr<SriService> sri_service_;
   std::function<void()> on_changed_;

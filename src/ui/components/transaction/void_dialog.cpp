@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <chrono>
 
-#include "domain/codes.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/long_running_operation.h"
@@ -130,10 +129,13 @@ void VoidTransactionDialog::ShowSRIVoidDialog(const base::Context& ctx, const do
     ShowError(main_win_, QStringLiteral("error: no se puede validar el cliente. Posible Consumidor Final."));
     return;
   }
-  // A customer that cannot be read is no final consumer as far as this check knows.
-  if (auto customer = tax_service_->GetByID(ctx, *tx.TaxPayerID, {});
-      customer && customer->Identification == domain::kFinalConsumerIdentification) {
-    ShowError(main_win_, QString::fromUtf8(kFinalConsumerVoid));
+  // The service's rule, told before the form: a customer that cannot be read is no final
+  // consumer as far as this check knows.
+  auto customer = tax_service_->GetByID(ctx, *tx.TaxPayerID, {});
+  if (auto allowed = application::service::CheckCreditNoteCustomer(
+          customer ? std::optional<domain::TaxPayer>(std::move(*customer)) : std::nullopt);
+      !allowed) {
+    ShowError(main_win_, allowed.error());
     return;
   }
 
@@ -183,7 +185,8 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
           return {};
         }
       }
-      return base::Wrap(void_id.error(), "error en la anulación local");
+      return base::Wrap(void_id.error(), params ? "error en la anulación con Nota de Crédito"
+                                                : "error en la anulación local");
     }
     if (!params) return {};
 

@@ -19,9 +19,6 @@ class FormReturn;
 
 namespace sorlen::ui::components::transaction {
 
-inline constexpr const char* kFinalConsumerVoid =
-    "NORMARTIVA SRI 2026: No se pueden anular facturas de CONSUMIDOR FINAL una vez autorizadas.";
-
 // The input of the credit-note path.
 struct SriVoidParams {
   std::string Motivo;

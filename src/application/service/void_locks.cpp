@@ -1,0 +1,45 @@
+#include "application/service/void_locks.h"
+
+#include <string>
+
+#include "application/service/void_path.h"
+
+namespace sorlen::application::service {
+
+namespace {
+
+bool IsMissing(const base::Error& error) { return error.Is(base::ErrorKind::NotFound) || base::IsNoRows(error); }
+
+}  // namespace
+
+base::Status LockStandingVoid(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t void_id,
+                              std::int64_t sale_id) {
+  auto sale = unit.Transactions().LockTransactionState(ctx, sale_id);
+  if (!sale) return base::Wrap(sale.error(), "error al obtener la venta anulada");
+  auto voiding = unit.Transactions().LockTransactionState(ctx, void_id);
+  if (!voiding) {
+    if (IsMissing(voiding.error())) return base::Fail(std::string(kVoidTakenBack), base::ErrorKind::InvalidInput);
+    return base::Wrap(voiding.error(), "error al obtener la anulación");
+  }
+  if (voiding->VoidsTransactionID != sale_id) {
+    return base::Fail("la transacción " + std::to_string(void_id) + " no es la anulación de la venta " +
+                          std::to_string(sale_id),
+                      base::ErrorKind::InvalidInput);
+  }
+  if (!sale->IsVoided) return base::Fail(std::string(kVoidTakenBack), base::ErrorKind::InvalidInput);
+  return {};
+}
+
+base::Status CheckCreditNoteCustomerOf(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t sale_id) {
+  auto sale = unit.Transactions().GetTransactionByID(ctx, sale_id, {});
+  if (!sale) return base::Wrap(sale.error(), "error al obtener la venta anulada");
+  if (!sale->TaxPayerID) return CheckCreditNoteCustomer(std::nullopt);
+  auto customer = unit.TaxPayers().GetByID(ctx, *sale->TaxPayerID, {});
+  if (!customer) {
+    if (IsMissing(customer.error())) return CheckCreditNoteCustomer(std::nullopt);
+    return base::Wrap(customer.error(), "error al obtener el cliente de la venta");
+  }
+  return CheckCreditNoteCustomer(*customer);
+}
+
+}  // namespace sorlen::application::service
