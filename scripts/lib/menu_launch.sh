@@ -3,7 +3,7 @@
 # (SORLEN_FROM_MENU=1), and when that script is gone (the checkout was moved or deleted) it
 # says so, with what to do, instead of showing nothing.
 #   bash menu_launch.sh <the checkout's scripts/run.sh>
-# Sourced (scripts/lib/menu_start.sh), it only defines menu_start_notice.
+# Sourced (by scripts/lib/menu_start.sh, for menu_start_notice), it starts nothing.
 
 # menu_start_notice <text>: a notification that stays until it is closed; where no notification
 # service answers (a bare window manager), a dialog that waits for its button.
