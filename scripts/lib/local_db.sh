@@ -147,7 +147,7 @@ local_db_restore_config() {
 # local_db_start <config-file or "">: starts the cluster when it is down, first moving it to a
 # free port when its own is taken. A config.yaml that points at the cluster moves with it.
 local_db_start() {
-  local config=$1 dir pgbin port offset bind_failed=0
+  local config=$1 dir pgbin port offset said bind_failed=0
   dir=$(local_db_dir)
   [ -d "$dir/data" ] || return 0
   local_db_running && return 0
@@ -159,12 +159,17 @@ local_db_start() {
       local_db_move "$config" "$port" || return 1
     fi
     offset=$(stat -c %s "$dir/server.log" 2>/dev/null || echo 0)
-    as_db_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w start >/dev/null 2>&1 && return 0
+    said=$(as_db_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w start 2>&1) && return 0
     pg_start_hit_taken_port "$dir/server.log" "$offset" || break
     bind_failed=1
   done
-  echo "The private database server in $dir/data did not start. The end of its log, $dir/server.log:" >&2
-  tail -c +"$(( offset + 1 ))" "$dir/server.log" | tail -n 5 >&2
+  # pg_ctl's own words matter most when the server failed before writing its log.
+  {
+    echo "The private database server in $dir/data did not start. pg_ctl said:"
+    printf '%s\n' "$said"
+    echo "The end of its log, $dir/server.log:"
+    tail -c +"$(( offset + 1 ))" "$dir/server.log" 2>&1 | tail -n 5 | grep . || echo "(nothing new)"
+  } >&2
   return 1
 }
 

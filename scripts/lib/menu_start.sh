@@ -7,6 +7,7 @@
 # notification says so, or a dialog where no notification service answers, naming that log.
 #   menu_start <app-dir> <program> <build command...>   starts the program, or exits with 1
 source "$(dirname "${BASH_SOURCE[0]}")/local_db.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/menu_launch.sh"
 
 menu_start() {
   local app_dir=$1 program=$2 config log setup_done=0 built=0
@@ -49,13 +50,4 @@ menu_start_no_program_text() {
   fi
   echo "El detalle está en $log."
   echo "Para ver qué falta, ejecute en una terminal: bash $(printf %q "$SORLEN_ROOT/scripts/run.sh")"
-}
-
-# menu_start_notice <text>: a notification that stays until it is closed; where no notification
-# service answers (a bare window manager), a dialog that waits for its button.
-menu_start_notice() {
-  local title="Sorlen no pudo iniciar"
-  notify-send --app-name=Sorlen --urgency=critical --icon=com.sorlen "$title" "$1" && return
-  # The toolkit's own fonts draw accented letters only in a UTF-8 locale with fontsets.
-  LC_ALL=C.UTF-8 xmessage -center -title "$title" -xrm '*international: true' -buttons Cerrar:0 "$1" || true
 }

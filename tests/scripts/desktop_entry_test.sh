@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The menu entry that scripts/run.sh installs: a valid desktop file that starts run.sh from the
-# menu, and its 512x512 icon; a second install changes nothing. Usage: desktop_entry_test.sh <sorlen-root>
+# menu through its launcher, and its 512x512 icon; a second install changes nothing.
+# Usage: desktop_entry_test.sh <sorlen-root>
 set -euo pipefail
 root=$1
 source "$root/scripts/lib/desktop_entry.sh"
@@ -13,6 +14,7 @@ export HOME="$work/home"
 unset XDG_DATA_HOME
 entry="$HOME/.local/share/applications/com.sorlen.desktop"
 icon="$HOME/.local/share/icons/hicolor/512x512/apps/com.sorlen.png"
+launcher="$HOME/.local/share/Sorlen/menu_launch.sh"
 
 # Checkouts in folders whose names need quoting in an Exec line: a launcher reads "%" as the
 # start of a field code, and quotes, "$" and backslashes as the shell would.
@@ -21,8 +23,9 @@ checkouts=(
   "$work/100% d'Ana \"x\" %f \\ \`y\`"
 )
 for checkout in "${checkouts[@]}"; do
-  mkdir -p "$checkout/scripts" "$checkout/src/ui/resources"
+  mkdir -p "$checkout/scripts/lib" "$checkout/src/ui/resources"
   cp "$root/src/ui/resources/icon-512.png" "$checkout/src/ui/resources/icon-512.png"
+  cp "$root/scripts/lib/menu_launch.sh" "$checkout/scripts/lib/menu_launch.sh"
   # Stands in for run.sh: says which script a launcher ran, and how.
   cat > "$checkout/scripts/run.sh" <<SCRIPT
 printf '%s\n%s\n' "\$0" "\$SORLEN_FROM_MENU" > "$work/launched.part" && mv "$work/launched.part" "$work/launched"
@@ -35,17 +38,18 @@ SCRIPT
   grep -qx 'Icon=com.sorlen' "$entry" || fail "icon name"
   grep -q '^Comment=.*facturación' "$entry" || fail "Spanish comment"
   [ "$(identify -format '%wx%h' "$icon")" = 512x512 ] || fail "icon is not 512x512"
+  cmp -s "$launcher" "$root/scripts/lib/menu_launch.sh" || fail "the launcher is not installed at $launcher"
 
-  # The Exec line, unquoted as the format says, names run.sh in that very folder.
+  # The Exec line, unquoted as the format says, names the launcher and run.sh in that very folder.
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   value=${exec_line//\\\\/\\}        # the value's own escape
   value=${value//%%/@PERCENT@}       # "%%" is a "%"; a field code such as %f is no file: nothing
   value=$(sed 's/%.//g' <<<"$value")
   eval "args=($value)"               # the Exec quoting is the shell's double quotes with the same escapes
   args=("${args[@]//@PERCENT@/%}")
-  [ "${args[0]}" = env ] && [ "${args[1]}" = SORLEN_FROM_MENU=1 ] && [ "${args[2]}" = /bin/bash ] \
-    || fail "Exec does not start run.sh from the menu: $exec_line"
-  [ "${args[3]}" = "$checkout/scripts/run.sh" ] || fail "Exec names ${args[3]}, not $checkout/scripts/run.sh"
+  [ "${#args[@]}" = 3 ] && [ "${args[0]}" = /bin/bash ] && [ "${args[1]}" = "$launcher" ] \
+    || fail "Exec does not start the launcher: $exec_line"
+  [ "${args[2]}" = "$checkout/scripts/run.sh" ] || fail "Exec names ${args[2]}, not $checkout/scripts/run.sh"
 
   # And a real launcher runs that script, from the menu.
   rm -f "$work/launched"
@@ -56,7 +60,7 @@ SCRIPT
     || fail "the launched entry ran $(cat "$work/launched"), not $checkout/scripts/run.sh from the menu"
 done
 
-before=$(stat -c %Y.%i "$entry" "$icon")
+before=$(stat -c %Y.%i "$entry" "$icon" "$launcher")
 desktop_entry_install "$checkout"
-[ "$(stat -c %Y.%i "$entry" "$icon")" = "$before" ] || fail "a second install rewrote unchanged files"
+[ "$(stat -c %Y.%i "$entry" "$icon" "$launcher")" = "$before" ] || fail "a second install rewrote unchanged files"
 echo "desktop entry ok"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The start from the menu entry, with stand-ins for the build (cmake), the notifier and the
-# program: when there is no program to start, the person is told in Spanish and the message
-# names logs/menu-start.log; with the configuration lost beside the private database, the
-# program still starts and learns so, to give the recovery steps. Usage: menu_start_test.sh <sorlen-root>
+# The start from the menu entry, with stand-ins for the build (cmake), the notifier, the
+# private server (pg_ctl) and the program: when there is no program to start, the person is
+# told in Spanish and the message names logs/menu-start.log; with the configuration lost beside
+# the private database, the program still starts and learns so, to give the recovery steps; a
+# private server that does not start leaves pg_ctl's words and its log's end in
+# logs/menu-start.log. Usage: menu_start_test.sh <sorlen-root>
 set -euo pipefail
 root=$1
 work=$(mktemp -d /tmp/sorlen-menu-start.XXXXXX)
@@ -13,8 +15,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export SORLEN_ROOT="$work/mis libros/sorlen"
 source "$root/scripts/lib/build.sh"
 source "$root/scripts/lib/menu_start.sh"
-# The private cluster's folder, which as root would be the system's.
+# The private cluster's folder, which as root would be the system's, run by its stand-in.
 local_db_dir() { echo "$work/postgres"; }
+as_db_owner() { "$@"; }
 
 # Stand-ins that write their arguments, one a line, to $work/<name>.args; cmake and notify-send
 # end with the status that $work/<name>.status holds, cmake's configuring step with that of
@@ -29,6 +32,28 @@ exit \$(cat "$work/$tool.status" 2>/dev/null || echo 0)
 SHIM
   chmod +x "$work/bin/$tool"
 done
+# A server that is down and fails to start, writing a line to its log as the real one does.
+cat > "$work/bin/pg_config" <<SHIM
+#!/bin/sh
+echo "$work/bin"
+SHIM
+cat > "$work/bin/pg_ctl" <<'SHIM'
+#!/bin/sh
+log=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -l) log=$2 ;;
+    status) echo "pg_ctl: no server running"; exit 3 ;;
+    start)
+      echo 'FATAL:  data directory "x" has invalid permissions' >> "$log"
+      echo "waiting for server to start.... stopped waiting"
+      echo "pg_ctl: could not start server" >&2
+      exit 1 ;;
+  esac
+  shift
+done
+SHIM
+chmod +x "$work/bin/pg_config" "$work/bin/pg_ctl"
 export PATH="$work/bin:$PATH"
 unset SORLEN_RESTORE_CONFIG SORLEN_CONFIG_LOST SORLEN_SETUP_SCRIPT
 
@@ -38,7 +63,9 @@ log="$app_dir/logs/menu-start.log"
 run_sh=$(printf %q "$SORLEN_ROOT/scripts/run.sh")
 
 # Each case: name | cmake status (configuring/building where they differ) | notify-send status
-# | what is there | who shows the message | what the message says. "config" is a config.yaml, "lost" the private cluster without one,
+# | what is there | who shows the message | what the message says, or where the program starts,
+# what menu-start.log says (texts separated by ";"). "config" is a config.yaml, "lost" the
+# private cluster without one, "down" the private cluster, down, whose server does not start,
 # "program" the program, which writes what it was started with.
 cases=(
   "build fails|0/1|0|config|notify-send|No se pudo compilar Sorlen"
@@ -46,7 +73,8 @@ cases=(
   "build fails, no notification service|1|1|config|xmessage|No se pudo compilar Sorlen"
   "built, yet no program|0|0|config|notify-send|No se encontró el programa de Sorlen en $program."
   "configuration lost, build fails|1|0|lost|notify-send|No se pudo compilar Sorlen"
-  "configuration lost|0|0|lost program|program|"
+  "configuration lost|0|0|lost program|program|SORLEN_RESTORE_CONFIG=1 bash $run_sh"
+  "the private server does not start|0|0|config down program|program|pg_ctl: could not start server;FATAL:  data directory \"x\" has invalid permissions"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name cmake_status notify_status there shown says <<<"$entry"
@@ -56,7 +84,7 @@ for entry in "${cases[@]}"; do
   [ "$cmake_status" = "${cmake_status#*/}" ] || echo "${cmake_status%/*}" > "$work/cmake-configure.status"
   echo "$notify_status" > "$work/notify-send.status"
   case " $there " in *" config "*) printf 'database:\n  host: 127.0.0.1\n' > "$app_dir/config.yaml" ;; esac
-  case " $there " in *" lost "*)
+  case " $there " in *" lost "*|*" down "*)
     mkdir -p "$work/postgres/data" && echo "port = 54333" > "$work/postgres/data/postgresql.conf" ;;
   esac
   case " $there " in *" program "*)
@@ -83,9 +111,14 @@ PROGRAM
 
   if [ "$shown" = program ]; then
     [ $status = 0 ] || fail "$name: the program did not start (status $status)"
-    [ "$(cat "$work/program.args")" = "$app_dir"$'\n'"$SORLEN_ROOT/scripts/run.sh"$'\n'1 ] \
+    lost=
+    case " $there " in *" lost "*) lost=1 ;; esac
+    [ "$(cat "$work/program.args")" = "$(printf '%s\n' "$app_dir" "$SORLEN_ROOT/scripts/run.sh" "$lost")" ] \
       || fail "$name: the program started with $(cat "$work/program.args")"
-    grep -qF "SORLEN_RESTORE_CONFIG=1 bash $run_sh" "$log" || fail "$name: no restore command in $log"
+    IFS=';' read -ra texts <<<"$says"
+    for text in "${texts[@]}"; do
+      grep -qF -- "$text" "$log" || fail "$name: \"$text\" not in $log: $(cat "$log")"
+    done
     [ ! -e "$work/notify-send.args" ] && [ ! -e "$work/xmessage.args" ] || fail "$name: a notice beside the program"
     continue
   fi

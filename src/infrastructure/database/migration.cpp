@@ -23,6 +23,10 @@ base::Result<Migration> MigrationFromFile(const ScriptFile& file) {
   return migration;
 }
 
+bool RunsInTransaction(const Migration& migration) {
+  return !std::string_view(migration.sql).starts_with("-- no transaction");
+}
+
 base::Status SortMigrations(std::vector<Migration>& migrations) {
   if (migrations.empty()) return base::Fail("no migration scripts");
   std::sort(migrations.begin(), migrations.end(),

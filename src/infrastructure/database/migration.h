@@ -19,6 +19,10 @@ struct Migration {
 };
 
 base::Result<Migration> MigrationFromFile(const ScriptFile& file);
+// Whether the script may run inside a transaction together with its version record. A script
+// whose first line starts with "-- no transaction" holds work that PostgreSQL refuses inside
+// one (CREATE INDEX CONCURRENTLY, VACUUM, ...); it runs on its own under a dirty mark.
+bool RunsInTransaction(const Migration& migration);
 // Puts the set in ascending version order; fails on an empty set and on a version given twice.
 base::Status SortMigrations(std::vector<Migration>& migrations);
 // Every script file as a migration, sorted as SortMigrations does; also fails on a file name

@@ -107,11 +107,33 @@ class ScriptWarnings : public pqxx::errorhandler {
   const std::function<void(const std::string&)>& warn_;
 };
 
-void SetVersion(pqxx::connection_base& connection, std::int64_t version, bool dirty) {
-  pqxx::work tx(connection);
+// Replaces the version record within tx.
+void RecordVersion(pqxx::transaction_base& tx, std::int64_t version, bool dirty) {
   tx.exec("DELETE FROM public.schema_migrations");
   tx.exec_params("INSERT INTO public.schema_migrations (version, dirty) VALUES ($1, $2)", version, dirty);
+}
+
+void SetVersion(pqxx::connection_base& connection, std::int64_t version, bool dirty) {
+  pqxx::work tx(connection);
+  RecordVersion(tx, version, dirty);
   tx.commit();
+}
+
+// The script and its version record commit together or not at all: a script that fails, or
+// that a crash cuts short, leaves the last completed version clean and runs again next time.
+void RunInTransaction(pqxx::connection_base& connection, const Migration& script) {
+  pqxx::work tx(connection);
+  tx.exec(script.sql);
+  RecordVersion(tx, script.version, false);
+  tx.commit();
+}
+
+// Work the server refuses inside a transaction cannot be undone with it: its dirty mark is
+// committed first and stays when the script does not end, for a person to look at.
+void RunUnderDirtyMark(pqxx::connection_base& connection, const Migration& script) {
+  SetVersion(connection, script.version, true);
+  pqxx::nontransaction(connection).exec(script.sql);
+  SetVersion(connection, script.version, false);
 }
 
 base::Status Apply(pqxx::connection_base& connection, const std::vector<Migration>& scripts,
@@ -143,16 +165,17 @@ base::Status Apply(pqxx::connection_base& connection, const std::vector<Migratio
 
   for (const auto& script : scripts) {
     if (*recorded && script.version <= (*recorded)->version) continue;
-    if (auto marked = Step([&] { SetVersion(connection, script.version, true); }); !marked) return marked;
-    // One request: the server runs all of the script's statements as one implicit transaction.
     auto ran = Step([&] {
       ScriptWarnings warnings(connection, options);
-      pqxx::nontransaction(connection).exec(script.sql);
+      if (RunsInTransaction(script)) {
+        RunInTransaction(connection, script);
+      } else {
+        RunUnderDirtyMark(connection, script);
+      }
     });
     if (!ran) {
       return base::Wrap(ran.error(), "migration " + std::to_string(script.version) + "_" + script.name + " failed");
     }
-    if (auto done = Step([&] { SetVersion(connection, script.version, false); }); !done) return done;
   }
   return {};
 }

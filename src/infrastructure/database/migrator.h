@@ -26,8 +26,10 @@ struct MigrationOptions {
 base::Status RunMigrations(const Pool& pool, const MigrationOptions& options = {});
 
 // The same with a given set of scripts: applies, in version order, every script above the
-// version that `schema_migrations` records. Each script goes to the server as one request,
-// so a failing script leaves none of its changes and its version recorded as dirty.
+// version that `schema_migrations` records. Each script commits together with its version,
+// so a script that fails or is cut short by a crash leaves none of its changes and the last
+// completed version recorded clean, and runs again next time. Only a script that must run
+// outside a transaction (RunsInTransaction) leaves its version dirty when it does not end.
 base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,
                            const MigrationOptions& options = {});
 

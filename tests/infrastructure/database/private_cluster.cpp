@@ -119,6 +119,10 @@ void PrivateCluster::Start() {
                 "--locale=C.UTF-8 --no-sync > " + folder_ + "/initdb.log 2>&1")) {
     throw std::runtime_error("initdb failed: " + ReadFile(folder_ + "/initdb.log"));
   }
+  Launch();
+}
+
+void PrivateCluster::Launch() {
   // A free port may be taken before the server binds it: try another.
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = FreePort();
@@ -132,10 +136,16 @@ void PrivateCluster::Start() {
 }
 
 PrivateCluster::~PrivateCluster() {
-  Succeeds(AsServerUser() + bin_ + "/pg_ctl -D " + folder_ + "/data -m immediate -w stop > /dev/null 2>&1");
+  StopAtOnce();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
+
+void PrivateCluster::StopAtOnce() {
+  Succeeds(AsServerUser() + bin_ + "/pg_ctl -D " + folder_ + "/data -m immediate -w stop > /dev/null 2>&1");
+}
+
+void PrivateCluster::StartAgain() { Launch(); }
 
 config::Config PrivateCluster::Config() const {
   config::Config config;

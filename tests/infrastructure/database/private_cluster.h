@@ -19,8 +19,14 @@ class PrivateCluster {
   PrivateCluster(const PrivateCluster&) = delete;
   PrivateCluster& operator=(const PrivateCluster&) = delete;
 
-  // Its maintenance database "postgres" over TCP, no password needed.
+  // Its maintenance database "postgres" over TCP, no password needed. The port may change
+  // when the cluster starts again.
   config::Config Config() const;
+
+  // Stops the server as a crash would (every process ends without a checkpoint); StartAgain
+  // recovers it as a restart after a crash does. Throws when it cannot start.
+  void StopAtOnce();
+  void StartAgain();
 
   // Keeps every process of the cluster stopped (SIGSTOP) while it lives: the kernel still
   // accepts connections and takes what is sent, and nothing answers. Its end lets them go on,
@@ -40,6 +46,7 @@ class PrivateCluster {
  private:
   pid_t Postmaster() const;
   void Start();
+  void Launch();
 
   std::string bin_;
   std::string folder_;

@@ -478,12 +478,13 @@ TEST_F(UpgradeTest, TheWideningStopsAtATextLongerThanItsNewWidth) {
   EXPECT_TRUE(run.error().Message().starts_with("failed to apply migrations: ")) << run.error().Message();
   EXPECT_NE(run.error().Message().find("value too long for type character varying(50)"), std::string::npos)
       << run.error().Message();
-  // Nothing of the script stays, the text is not cut, and the version waits for a repair.
+  // Nothing of the script stays, the text is not cut, and the last completed version stays
+  // clean, so the next start tries the script again.
   EXPECT_EQ(QueryText(*conn_, "SELECT type FROM accounts"), long_type);
   EXPECT_EQ(QueryText(*conn_, "SELECT character_maximum_length FROM information_schema.columns "
                               "WHERE table_name = 'categories' AND column_name = 'name'"),
             "100");
-  EXPECT_EQ(QueryText(*conn_, "SELECT version || ' ' || dirty FROM schema_migrations"), "20260208104505 true");
+  EXPECT_EQ(QueryText(*conn_, "SELECT version || ' ' || dirty FROM schema_migrations"), "20260207230215 false");
 }
 
 }  // namespace
