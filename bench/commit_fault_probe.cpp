@@ -2,12 +2,15 @@
 // server immediately, restarts it and terminates backends (bench/commit_fault_probe.sh does),
 // then compares what each save reported with what the database holds. The figure that matters:
 // saves reported failed although stored, which a cashier would enter again.
-//   commit_fault_probe <saves-per-thread>   (the server from PGHOST, PGPORT, PGUSER, PGPASSWORD,
-//                                            database from PGDATABASE, already created and empty)
+//   commit_fault_probe <saves-per-thread> [ready-file]
+//     The server from PGHOST, PGPORT, PGUSER, PGPASSWORD, the database (created and empty) from
+//     PGDATABASE. Once the migrations and the set-up rows are in, it creates ready-file: faults
+//     before that would test the set-up rather than the saves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <pqxx/pqxx>
@@ -77,6 +80,7 @@ void Retrying(Fn fn) {
 
 int main(int argc, char** argv) {
   const int per_thread = argc > 1 ? std::atoi(argv[1]) : 1250;
+  const std::string ready_file = argc > 2 ? argv[2] : "";
   const config::Config config = ServerConfig();
 
   std::shared_ptr<infrastructure::database::Pool> pool;
@@ -91,16 +95,26 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
+  // Each row is looked up after its insert, which runs only when the row is missing: an insert
+  // whose answer a fault cut may have been stored, and is then not written twice.
   std::int64_t account = 0, category = 0, user = 0;
   Retrying([&](pqxx::connection& c) {
     pqxx::nontransaction work(c);
-    account = work.exec1("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
-                         "VALUES ('Caja', 'Ahorros', 0, now(), now()) RETURNING id")[0].as<std::int64_t>();
-    category = work.exec1("INSERT INTO categories (name, type, created_at, updated_at) "
-                          "VALUES ('Ventas', 'Ingreso', now(), now()) RETURNING id")[0].as<std::int64_t>();
-    user = work.exec1("INSERT INTO users (username, password_hash, role) VALUES ('probe', 'x', 'Admin') "
-                      "RETURNING id")[0].as<std::int64_t>();
+    work.exec("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
+              "SELECT 'Caja', 'Ahorros', 0, now(), now() WHERE NOT EXISTS (SELECT 1 FROM accounts WHERE name = 'Caja')");
+    account = work.exec1("SELECT id FROM accounts WHERE name = 'Caja'")[0].as<std::int64_t>();
+    work.exec("INSERT INTO categories (name, type, created_at, updated_at) "
+              "SELECT 'Ventas', 'Ingreso', now(), now() WHERE NOT EXISTS (SELECT 1 FROM categories WHERE name = 'Ventas')");
+    category = work.exec1("SELECT id FROM categories WHERE name = 'Ventas'")[0].as<std::int64_t>();
+    work.exec("INSERT INTO users (username, password_hash, role) "
+              "SELECT 'probe', 'x', 'Admin' WHERE NOT EXISTS (SELECT 1 FROM users WHERE username = 'probe')");
+    user = work.exec1("SELECT id FROM users WHERE username = 'probe'")[0].as<std::int64_t>();
   });
+  // The faults start once this file exists.
+  if (!ready_file.empty() && !std::ofstream(ready_file)) {
+    std::fprintf(stderr, "cannot write %s\n", ready_file.c_str());
+    return 2;
+  }
 
   const fs::path scratch = fs::temp_directory_path() / ("sorlen-probe-" + std::to_string(::getpid()));
   auto loggers = logging::InitInFolder(scratch / "logs");
