@@ -21,9 +21,9 @@ struct CommandTag {
 
 using Rows = std::vector<Row>;
 
-// A statement whose one column says whether a row that a transaction wrote is stored as it
-// wrote it. Found, it proves the transaction committed; once every session of the server's run
-// that began it is gone, not found proves it never will.
+// A statement whose one column says whether a row that a transaction inserted is stored.
+// Found, it proves the transaction committed; once every session of the server's run that
+// began it is gone, not found proves it never will.
 struct CommitWitness {
   std::string sql;
   Args args;
