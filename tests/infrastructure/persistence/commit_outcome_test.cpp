@@ -167,7 +167,6 @@ TEST_F(CommitOutcomeTest, AnIdAskedAboutInALaterRunOfTheServerIsNeverTakenForASa
   }
 }
 
-
 // A new sale's row answers for its lost COMMIT where its id no longer can: once the server has
 // crashed or restarted, the sale's session is gone, so its row is there or never will be. A
 // later run is stood in for by a mark of another run.
