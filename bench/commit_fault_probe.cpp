@@ -76,6 +76,16 @@ void Retrying(Fn fn) {
   }
 }
 
+// The id of the row of `table` whose `key` is `value`, inserted first when there is none: an
+// insert whose answer a fault cut may have been stored, and is then not written twice.
+std::int64_t EnsureRow(pqxx::nontransaction& work, const std::string& table, const std::string& key,
+                       const std::string& value, const std::string& columns, const std::string& values) {
+  const std::string match = " FROM " + table + " WHERE " + key + " = " + work.quote(value);
+  work.exec("INSERT INTO " + table + " (" + key + ", " + columns + ") SELECT " + work.quote(value) + ", " + values +
+            " WHERE NOT EXISTS (SELECT 1" + match + ")");
+  return work.exec1("SELECT id" + match)[0].as<std::int64_t>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,20 +105,14 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
-  // Each row is looked up after its insert, which runs only when the row is missing: an insert
-  // whose answer a fault cut may have been stored, and is then not written twice.
   std::int64_t account = 0, category = 0, user = 0;
   Retrying([&](pqxx::connection& c) {
     pqxx::nontransaction work(c);
-    work.exec("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
-              "SELECT 'Caja', 'Ahorros', 0, now(), now() WHERE NOT EXISTS (SELECT 1 FROM accounts WHERE name = 'Caja')");
-    account = work.exec1("SELECT id FROM accounts WHERE name = 'Caja'")[0].as<std::int64_t>();
-    work.exec("INSERT INTO categories (name, type, created_at, updated_at) "
-              "SELECT 'Ventas', 'Ingreso', now(), now() WHERE NOT EXISTS (SELECT 1 FROM categories WHERE name = 'Ventas')");
-    category = work.exec1("SELECT id FROM categories WHERE name = 'Ventas'")[0].as<std::int64_t>();
-    work.exec("INSERT INTO users (username, password_hash, role) "
-              "SELECT 'probe', 'x', 'Admin' WHERE NOT EXISTS (SELECT 1 FROM users WHERE username = 'probe')");
-    user = work.exec1("SELECT id FROM users WHERE username = 'probe'")[0].as<std::int64_t>();
+    account = EnsureRow(work, "accounts", "name", "Caja", "type, initial_balance, created_at, updated_at",
+                        "'Ahorros', 0, now(), now()");
+    category =
+        EnsureRow(work, "categories", "name", "Ventas", "type, created_at, updated_at", "'Ingreso', now(), now()");
+    user = EnsureRow(work, "users", "username", "probe", "password_hash, role", "'x', 'Admin'");
   });
   // The faults start once this file exists.
   if (!ready_file.empty() && !std::ofstream(ready_file)) {
