@@ -2,12 +2,15 @@
 // server immediately, restarts it and terminates backends (bench/commit_fault_probe.sh does),
 // then compares what each save reported with what the database holds. The figure that matters:
 // saves reported failed although stored, which a cashier would enter again.
-//   commit_fault_probe <saves-per-thread>   (the server from PGHOST, PGPORT, PGUSER, PGPASSWORD,
-//                                            database from PGDATABASE, already created and empty)
+//   commit_fault_probe <saves-per-thread> [ready-file]
+//     The server from PGHOST, PGPORT, PGUSER, PGPASSWORD, the database (created and empty) from
+//     PGDATABASE. Once the migrations and the set-up rows are in, it creates ready-file: faults
+//     before that would test the set-up rather than the saves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <pqxx/pqxx>
@@ -73,10 +76,21 @@ void Retrying(Fn fn) {
   }
 }
 
+// The id of the row of `table` whose `key` is `value`, inserted first when there is none: an
+// insert whose answer a fault cut may have been stored, and is then not written twice.
+std::int64_t EnsureRow(pqxx::nontransaction& work, const std::string& table, const std::string& key,
+                       const std::string& value, const std::string& columns, const std::string& values) {
+  const std::string match = " FROM " + table + " WHERE " + key + " = " + work.quote(value);
+  work.exec("INSERT INTO " + table + " (" + key + ", " + columns + ") SELECT " + work.quote(value) + ", " + values +
+            " WHERE NOT EXISTS (SELECT 1" + match + ")");
+  return work.exec1("SELECT id" + match)[0].as<std::int64_t>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int per_thread = argc > 1 ? std::atoi(argv[1]) : 1250;
+  const std::string ready_file = argc > 2 ? argv[2] : "";
   const config::Config config = ServerConfig();
 
   std::shared_ptr<infrastructure::database::Pool> pool;
@@ -94,13 +108,17 @@ int main(int argc, char** argv) {
   std::int64_t account = 0, category = 0, user = 0;
   Retrying([&](pqxx::connection& c) {
     pqxx::nontransaction work(c);
-    account = work.exec1("INSERT INTO accounts (name, type, initial_balance, created_at, updated_at) "
-                         "VALUES ('Caja', 'Ahorros', 0, now(), now()) RETURNING id")[0].as<std::int64_t>();
-    category = work.exec1("INSERT INTO categories (name, type, created_at, updated_at) "
-                          "VALUES ('Ventas', 'Ingreso', now(), now()) RETURNING id")[0].as<std::int64_t>();
-    user = work.exec1("INSERT INTO users (username, password_hash, role) VALUES ('probe', 'x', 'Admin') "
-                      "RETURNING id")[0].as<std::int64_t>();
+    account = EnsureRow(work, "accounts", "name", "Caja", "type, initial_balance, created_at, updated_at",
+                        "'Ahorros', 0, now(), now()");
+    category =
+        EnsureRow(work, "categories", "name", "Ventas", "type, created_at, updated_at", "'Ingreso', now(), now()");
+    user = EnsureRow(work, "users", "username", "probe", "password_hash, role", "'x', 'Admin'");
   });
+  // The faults start once this file exists.
+  if (!ready_file.empty() && !std::ofstream(ready_file)) {
+    std::fprintf(stderr, "cannot write %s\n", ready_file.c_str());
+    return 2;
+  }
 
   const fs::path scratch = fs::temp_directory_path() / ("sorlen-probe-" + std::to_string(::getpid()));
   auto loggers = logging::InitInFolder(scratch / "logs");

@@ -4,6 +4,8 @@
 #                               the first port of the range that nothing answers on, counted
 #                               (round the range) from <first>, a port number or "random", or
 #                               from the low end
+#   free_port_outside_ephemeral
+#                               a free port outside the kernel's ephemeral range, at random
 #   pg_start_hit_taken_port <log> <offset>
 #                               whether a server start that wrote its log from byte <offset> on
 #                               failed because its port was taken (it can be taken between the
@@ -30,4 +32,17 @@ free_port() {
 
 pg_start_hit_taken_port() {
   tail -c +"$(( $2 + 1 ))" "$1" 2>/dev/null | grep 'could not bind\|Address already in use' >/dev/null
+}
+
+# A free port outside the kernel's ephemeral range, from which outgoing connections take their
+# local ports: a server restarted on a port of that range can find it taken meanwhile. Taken from
+# the wider of the stretches below (from 10000) and above the range, at a random place.
+free_port_outside_ephemeral() {
+  local low=32768 high=60999
+  read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  if (( low - 10000 >= 65535 - high )); then
+    free_port 10000 $(( low - 1 )) random
+  else
+    free_port $(( high + 1 )) 65535 random
+  fi
 }

@@ -140,6 +140,7 @@ base::Status TransactionRepositoryImpl::CreateTransaction(const base::Context& c
   transaction.ID = created->ID;
   transaction.CreatedAt = created->CreatedAt;
   transaction.UpdatedAt = created->UpdatedAt;
+  queries_.WitnessCreatedTransaction(*created);
 
   if (auto items = InsertItems(ctx, transaction.Items, transaction.ID, now, "failed to create transaction item");
       !items) {

@@ -43,7 +43,7 @@ base::Result<std::optional<CommitMark>> CurrentCommitMark(const base::Context& c
   return database::RunStatement(ctx, lease, [&]() -> std::optional<CommitMark> {
     const auto row = pqxx::nontransaction(lease.Connection()).exec1(kMarkQuery);
     if (row[0].is_null()) return std::nullopt;
-    return CommitMark{row[0].as<std::string>(), row[1].as<std::string>()};
+    return CommitMark{row[0].as<std::string>(), row[1].as<std::string>(), std::nullopt};
   });
 }
 
@@ -57,19 +57,25 @@ base::Result<bool> WasCommitted(const base::Context& ctx, database::Pool& pool, 
     if (status) {
       const auto text = status->NullText(0);
       if (!text) return base::Fail("the server no longer knows transaction " + mark.xid, base::ErrorKind::Database);
-      if (!status->Bool(1)) {
-        // Ours ended with the crash: had it committed, the id would not have been handed out
-        // again, so only "committed" leaves doubt (ours, or a later one given the same id).
-        if (*text == "committed") {
-          return base::Fail("the server crashed or restarted after transaction " + mark.xid +
-                                " began; its id may belong to a later transaction",
-                            base::ErrorKind::Database);
-        }
+      if (status->Bool(1)) {
+        if (*text == "committed") return true;
+        if (*text == "aborted") return false;
+        last = base::Error("transaction " + mark.xid + " is still " + *text, base::ErrorKind::Database);
+      } else if (mark.witness) {
+        // Ours ended with the crash, so what it wrote is there now or never will be. It is
+        // looked for only now: before the restart it might still have been committing.
+        auto found = on_pool.QueryRow(bounded, mark.witness->sql, mark.witness->args);
+        if (found) return found->Bool(0);
+        last = found.error();
+      } else if (*text == "committed") {
+        // Had ours committed, its id would not have been handed out again, so only "committed"
+        // leaves doubt (ours, or a later one given the same id).
+        return base::Fail("the server crashed or restarted after transaction " + mark.xid +
+                              " began; its id may belong to a later transaction",
+                          base::ErrorKind::Database);
+      } else {
         return false;
       }
-      if (*text == "committed") return true;
-      if (*text == "aborted") return false;
-      last = base::Error("transaction " + mark.xid + " is still " + *text, base::ErrorKind::Database);
     } else if (status.error().HasCode(kInvalidParameter)) {
       return false;
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <pqxx/result>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct CommandTag {
 
 using Rows = std::vector<Row>;
 
+// A statement whose one column says whether a row that a transaction inserted is stored.
+// Found, it proves the transaction committed; once every session of the server's run that
+// began it is gone, not found proves it never will.
+struct CommitWitness {
+  std::string sql;
+  Args args;
+};
+
 // What the query layer runs on: the pool (each statement on a connection of its own) or one
 // open transaction. Every statement runs under the caller's context, whose deadline or
 // cancellation stops it on the server; the driver's errors come back unchanged as values.
@@ -32,6 +41,9 @@ class DBTX {
   base::Result<Rows> Query(const base::Context& ctx, std::string_view sql, const Args& args);
   // The first row; "no rows" (base::IsNoRows) when the statement found none.
   base::Result<Row> QueryRow(const base::Context& ctx, std::string_view sql, const Args& args);
+  // Names a row that the open transaction wrote and keeps, by which a COMMIT whose answer is
+  // lost can be settled. On the pool each statement commits alone: nothing to keep.
+  virtual void WitnessCommitBy(CommitWitness /*witness*/) {}
 
  protected:
   virtual base::Result<pqxx::result> Run(const base::Context& ctx, std::string_view sql, const Args& args) = 0;

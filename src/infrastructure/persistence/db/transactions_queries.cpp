@@ -15,6 +15,9 @@ INSERT INTO transactions (
 )
 RETURNING id, created_at, updated_at)sql";
 
+constexpr std::string_view kCreatedTransactionStored = R"sql(-- name: CreatedTransactionStored :one
+SELECT EXISTS (SELECT 1 FROM transactions WHERE id = $1 AND created_at = $2))sql";
+
 constexpr std::string_view kDeleteTransactionByID = R"sql(-- name: DeleteTransactionByID :execresult
 DELETE FROM transactions WHERE id = $1)sql";
 
@@ -234,6 +237,10 @@ base::Status TransactionsQueries::UpdateTransaction(const base::Context& ctx,
 base::Status TransactionsQueries::UpdateTransactionAttachment(const base::Context& ctx,
                                                               const UpdateTransactionAttachmentParams& arg) const {
   return Exec(ctx, kUpdateTransactionAttachment, {arg.AttachmentPath, arg.UpdatedAt, arg.ID});
+}
+
+void TransactionsQueries::WitnessCreatedTransaction(const CreateTransactionRow& created) const {
+  Db().WitnessCommitBy({std::string(kCreatedTransactionStored), {created.ID, created.CreatedAt}});
 }
 
 }  // namespace sorlen::infrastructure::persistence::db

@@ -173,6 +173,9 @@ class TransactionsQueries : public QueryFamily {
   base::Status UpdateTransaction(const base::Context& ctx, const UpdateTransactionParams& arg) const;
   base::Status UpdateTransactionAttachment(const base::Context& ctx,
                                            const UpdateTransactionAttachmentParams& arg) const;
+  // Names the row just created as its database transaction's witness: found by its id and its
+  // creation instant, which no later row shares even when a crash hands the id out again.
+  void WitnessCreatedTransaction(const CreateTransactionRow& created) const;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db

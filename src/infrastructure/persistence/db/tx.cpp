@@ -77,7 +77,10 @@ base::Status Tx::Commit(const base::Context& ctx) {
     const bool lost = !lease_.Connection().is_open();
     // The COMMIT may not have run at all (the context had ended): end the transaction here.
     Rollback();
-    if (lost && *mark) return SettleLostCommit(ctx, *pool_, **mark, committed.error());
+    if (lost && *mark) {
+      (*mark)->witness = std::move(witness_);
+      return SettleLostCommit(ctx, *pool_, **mark, committed.error());
+    }
     return committed;
   }
   lease_.Release();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "base/context.h"
 #include "base/error.h"
@@ -30,12 +31,15 @@ class Tx final : public DBTX {
   // COMMIT under ctx. After a failed statement the server would answer ROLLBACK to it, so a
   // transaction that saw one is rolled back and reported as a failure instead. When the
   // connection is lost during the COMMIT, the server is asked on a new connection whether the
-  // transaction committed, until a few seconds past ctx's deadline (a deadline may be what cut
-  // the COMMIT); when that cannot be told in time, or ctx is canceled, the error is OutcomeUnknown.
+  // transaction committed (by its witness too, when it named one), until a few seconds past
+  // ctx's deadline (a deadline may be what cut the COMMIT); when that cannot be told in time, or
+  // ctx is canceled, the error is OutcomeUnknown.
   base::Status Commit(const base::Context& ctx);
   // ROLLBACK, whatever the caller's context; its outcome is not reported. A connection that
   // cannot be brought back to a clean state is closed rather than reused.
   void Rollback();
+  // The last witness named is kept; any row of the transaction proves all of it.
+  void WitnessCommitBy(CommitWitness witness) override { witness_ = std::move(witness); }
 
  protected:
   base::Result<pqxx::result> Run(const base::Context& ctx, std::string_view sql, const Args& args) override;
@@ -46,6 +50,7 @@ class Tx final : public DBTX {
   database::Lease lease_;
   std::shared_ptr<database::Pool> pool_;
   bool failed_ = false;  // a statement of this transaction failed
+  std::optional<CommitWitness> witness_;
 };
 
 }  // namespace sorlen::infrastructure::persistence::db
