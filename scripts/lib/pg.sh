@@ -2,8 +2,8 @@
 #   pg_throwaway_start   exports PGHOST PGPORT PGUSER PGPASSWORD and SORLEN_TEST_PG_DIR
 #   pg_throwaway_stop    stops the server by its pid and removes the folder
 # TCP logins need a password (so wrong-password cases are real); the socket is trusted.
-# The port is SORLEN_TEST_PG_PORT, or a random free one; a random port that another program
-# takes before the server binds it is replaced by another.
+# The port is SORLEN_TEST_PG_PORT, or a random free one outside the kernel's ephemeral range; a
+# random port that another program takes before the server binds it is replaced by another.
 source "$(dirname "${BASH_SOURCE[0]}")/ports.sh"
 
 pg_throwaway_start() {
@@ -30,7 +30,7 @@ pg_throwaway_start() {
         return 1
       fi
     else
-      port=$(free_port 40000 59999 random) || { rm -rf "$pgdir"; return 1; }
+      port=$(free_port_outside_ephemeral) || { rm -rf "$pgdir"; return 1; }
     fi
     offset=$(stat -c %s "$pgdir/server.log" 2>/dev/null || echo 0)
     if "${run[@]}" "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
