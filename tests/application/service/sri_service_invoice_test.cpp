@@ -1,9 +1,9 @@
 // Invoice emission against a real database and the loopback authority.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,6 +12,7 @@
 #include "application/service/sri_emission_fixture.h"
 #include "sri/document_signer.h"
 #include "sri/signing_certificate.h"
+#include "support/load_gate.h"
 
 namespace sorlen::application::service::testing {
 namespace {
@@ -308,33 +309,28 @@ TEST_F(InvoiceEmissionTest, ConcurrentEmissionsDrawDistinctConsecutiveNumbers) {
   EXPECT_EQ(Sequence("01"), "6");
 }
 
-// Holds the first signature until released, so a test can act while an emission runs.
+// Holds the first signature at the gate, so a test can act while an emission runs.
 class HeldSigner final : public domain::DocumentSigner {
  public:
   struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
+    sorlen::testing::LoadGate gate;
+    std::atomic<bool> entered{false};
   };
   HeldSigner(std::unique_ptr<domain::DocumentSigner> real, std::shared_ptr<Gate> gate)
       : real_(std::move(real)), gate_(std::move(gate)) {}
   base::Result<std::string> Sign(const std::string& document, domain::HashAlgorithm algorithm) override {
-    Wait();
+    if (!Wait()) return base::Fail("held signature never released");
     return real_->Sign(document, algorithm);
   }
   base::Result<std::string> SignCreditNote(const std::string& document, domain::HashAlgorithm algorithm) override {
-    Wait();
+    if (!Wait()) return base::Fail("held signature never released");
     return real_->SignCreditNote(document, algorithm);
   }
 
  private:
-  void Wait() {
-    std::unique_lock lock(gate_->mutex);
-    if (gate_->entered) return;  // only the first signature is held
-    gate_->entered = true;
-    gate_->changed.notify_all();
-    gate_->changed.wait(lock, [this] { return gate_->released; });
+  [[nodiscard]] bool Wait() {
+    if (gate_->entered.exchange(true)) return true;  // only the first signature is held
+    return gate_->gate.Pass();
   }
   std::unique_ptr<domain::DocumentSigner> real_;
   std::shared_ptr<Gate> gate_;
@@ -347,20 +343,15 @@ TEST_F(InvoiceEmissionTest, OneEmissionPerTransactionRunsAtATime) {
   });
   const std::int64_t sale = NewSale(std::nullopt);
   base::Status first;
-  std::thread emitter([&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
-  {
-    std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->entered; }));
-  }
+  std::future<void> emitted;  // before the hold: a test that ends early releases, then waits for it
+  sorlen::testing::ScopedHold held(gate->gate);
+  emitted = std::async(std::launch::async, [&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
+  ASSERT_TRUE(sorlen::testing::Eventually([&] { return gate->gate.Waiting(); }));
 
   // The first emission has not stored anything yet: only the process-wide mark refuses this.
   const auto second = service_->EmitirFactura(ctx_, sale, Password());
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->released = true;
-  }
-  gate->changed.notify_all();
-  emitter.join();
+  held.Release();
+  emitted.get();
 
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().Message(), "ya hay una emisión en curso para esta transacción. Espere unos segundos");
