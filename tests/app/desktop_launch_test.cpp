@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/x11_windows.h"
+#include "support/long_wait.h"
 #include "support/pg_test_database.h"
 #include "support/test_env.h"
 
@@ -23,6 +24,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using sorlen::testing::kLongWait;
 using sorlen::testing::ReadFile;
 using sorlen::testing::TempDir;
 using sorlen::testing::WriteFile;
@@ -35,7 +37,7 @@ std::string DatabaseYaml(const sorlen::config::Database& db) {
 }
 
 // Waits for the child to end; -1 when it is still running at the limit (then it is killed).
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
   const auto give_up = std::chrono::steady_clock::now() + limit;
   int raw = 0;
   while (std::chrono::steady_clock::now() < give_up) {
@@ -117,7 +119,7 @@ TEST_F(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", std::chrono::seconds(30));
+  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", kLongWait);
   const auto shown_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   if (!window) {
@@ -128,7 +130,7 @@ TEST_F(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   Shoot("xvfb_first_run");
 
   x11_.RequestClose(*window);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Stderr();
+  EXPECT_EQ(WaitForExit(pid, kLongWait), 0) << Stderr();
 
   std::string log;
   for (const auto& file : fs::directory_iterator(home_ / ".config" / "Sorlen" / "logs")) log += ReadFile(file.path());
@@ -150,7 +152,7 @@ TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusO
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", std::chrono::seconds(30));
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", kLongWait);
   if (!dialog) {
     WaitForExit(pid, std::chrono::seconds(1));
     FAIL() << "no failure dialog\n" << Stderr();
@@ -159,7 +161,7 @@ TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusO
   EXPECT_NE(Stderr().find("failed to connect to database: "), std::string::npos);
   Shoot("xvfb_startup_failure");
   x11_.RequestClose(*dialog);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << Stderr();
+  EXPECT_EQ(WaitForExit(pid, kLongWait), 1) << Stderr();
 }
 
 }  // namespace

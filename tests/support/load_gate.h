@@ -7,12 +7,15 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "support/long_wait.h"
+#include "support/scoped_hold.h"
+
 namespace sorlen::testing {
 
 // Keeps loads waiting, as a slow database would answer them, until the test releases them.
 // A held load is never let go on its own: a test of an answer that arrives late would pass
 // without testing anything if the answer came on time. One never released fails the test and
-// fails itself, once the test has long given up on it.
+// fails itself, once the test has long given up on it. Tests hold it through a ScopedHold.
 class LoadGate {
  public:
   void Hold() {
@@ -42,7 +45,7 @@ class LoadGate {
 
  private:
   // Far beyond any wait of a test, so that only a missing Release reaches it.
-  static constexpr std::chrono::seconds kNeverReleased{120};
+  static constexpr std::chrono::milliseconds kNeverReleased = 2 * kLongWait;
 
   std::mutex mutex_;
   std::condition_variable released_;

@@ -23,7 +23,7 @@ class RecordingPresenter : public ui::components::DialogPresenter {
     Kind kind;
     QString title;
     QString text;
-    QString default_answer = {};  // of a question: the button Enter would press
+    QString default_answer = {};  // of a question: the button Enter must press
   };
 
   std::vector<Seen> seen;
@@ -44,16 +44,13 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   }
   void Confirmation(QWidget*, const QString& title, const QString& text,
                     std::function<void(bool)> answered) override {
-    Ask(title, text,
-        ui::components::DefaultAnswer(ui::components::Consequence::kIrreversible, QStringLiteral("Sí"),
-                                      QStringLiteral("No")),
-        std::move(answered));
+    Ask(title, text, QStringLiteral("No"), std::move(answered));  // it asks before what cannot be undone
   }
   void Choice(QWidget*, const QString& title, const QString& text, const QString& confirm_text,
               const QString& dismiss_text, ui::components::Consequence consequence,
               std::function<void(bool)> answered) override {
     choice_buttons.emplace_back(confirm_text, dismiss_text);
-    Ask(title, text, ui::components::DefaultAnswer(consequence, confirm_text, dismiss_text), std::move(answered));
+    Ask(title, text, SafeAnswer(consequence, confirm_text, dismiss_text), std::move(answered));
   }
   void Open(QDialog* dialog) override {
     opened.emplace_back(dialog);
@@ -80,6 +77,13 @@ class RecordingPresenter : public ui::components::DialogPresenter {
   }
 
  private:
+  // The answer Enter must give, as the tests state it apart from the program's own rule: the
+  // dismiss answer of a question whose confirm answer cannot be undone, else the confirm answer.
+  static QString SafeAnswer(ui::components::Consequence consequence, const QString& confirm_text,
+                            const QString& dismiss_text) {
+    return consequence == ui::components::Consequence::kIrreversible ? dismiss_text : confirm_text;
+  }
+
   void Ask(const QString& title, const QString& text, const QString& default_answer,
            std::function<void(bool)> answered) {
     seen.push_back({Kind::kConfirmation, title, text, default_answer});

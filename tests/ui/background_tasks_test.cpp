@@ -40,7 +40,7 @@ TEST_F(BackgroundTasksTest, AnAdminWithoutIssuerIsAskedToConfigureHalfASecondAft
   QElapsedTimer clock;
   clock.start();
   LoginAs("dueno", "Admin");
-  QDialog* welcome = WaitForDialog(QStringLiteral("firstRunConfiguration"), 10000);
+  QDialog* welcome = WaitForDialog(QStringLiteral("firstRunConfiguration"));
   ASSERT_NE(welcome, nullptr);
   EXPECT_GE(clock.elapsed(), 450) << "not before half a second";
   EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Bienvenido a Sorlen - Configuración Inicial"));
@@ -109,7 +109,7 @@ TEST_F(BackgroundTasksTest, ATickThatAuthorizesNotifiesAndReloadsTheOpenList) {
   sri.QueueAuthorization({Authorized(), Authorized()});
   TickEvery(300);
 
-  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }));
   ASSERT_EQ(notifications_.size(), 1u);
   EXPECT_EQ(notifications_[0].title, QStringLiteral("✅ Facturación Electrónica"));
   EXPECT_EQ(notifications_[0].content, QStringLiteral("2 comprobantes han sido autorizados por el SRI."));
@@ -136,7 +136,7 @@ TEST_F(BackgroundTasksTest, ATickNotifiesWithoutReloadingAListThatWasNeverOpened
   sri.QueueAuthorization({Authorized()});
   TickEvery(300);
 
-  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }));
   EXPECT_EQ(notifications_[0].content, QStringLiteral("1 comprobantes han sido autorizados por el SRI."));
   testing::Settle(100);
   EXPECT_TRUE(counting->Loads().empty());
@@ -153,7 +153,7 @@ TEST_F(BackgroundTasksTest, ATickThatCannotReachTheAuthorityTellsHowManyStayedAn
   MakeAuthorityUnreachable();
   TickEvery(100);
 
-  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }));
   ASSERT_EQ(notifications_.size(), 1u);
   EXPECT_EQ(notifications_[0].title, QStringLiteral("⚠️ Facturación Electrónica"));
   EXPECT_EQ(notifications_[0].content,
@@ -169,11 +169,11 @@ TEST_F(BackgroundTasksTest, ATickThatCannotReachTheAuthorityTellsHowManyStayedAn
     }
     return lines;
   };
-  ASSERT_TRUE(WaitUntil([&] { return receipts_left() >= 6; }, 30000)) << "three runs";
+  ASSERT_TRUE(WaitUntil([&] { return receipts_left() >= 6; })) << "three runs";
   EXPECT_EQ(notifications_.size(), 1u);
   const std::int64_t third = NewSale(customer);
   ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), third, Password()));
-  ASSERT_TRUE(WaitUntil([&] { return notifications_.size() == 2u; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return notifications_.size() == 2u; }));
   EXPECT_TRUE(notifications_[1].content.startsWith(QStringLiteral("3 comprobantes no se pudieron enviar")))
       << notifications_[1].content.toStdString();
 }
@@ -206,7 +206,7 @@ TEST_F(BackgroundTasksTest, TwoRulesDueThreeTimesEachGiveOneNotificationOfSix) {
   }
   LoginAs("dueno", "Admin");
 
-  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !notifications_.empty(); }));
   testing::Settle(300);
   ASSERT_EQ(notifications_.size(), 1u);
   EXPECT_EQ(notifications_[0].title, QStringLiteral("ℹ️ Transacciones Recurrentes"));

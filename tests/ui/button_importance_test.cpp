@@ -79,7 +79,7 @@ class ButtonImportanceTest : public testing::InvoicingDesktopTest {
 
   void Picture(QWidget* widget, const QString& name) {
     ASSERT_NE(widget, nullptr) << name.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget->window()));
+    ASSERT_TRUE(testing::WindowExposed(widget->window()));
     testing::Settle(50);
     EXPECT_TRUE(testing::SaveScreen(widget, name));
   }
@@ -217,7 +217,7 @@ TEST_F(ButtonImportanceTest, TheVoucherInEachState) {
   const std::int64_t stale = ReceivedSale(customer, "Venta de ayer");
   Run("UPDATE electronic_receipts SET created_at = now() - interval '31 minutes' WHERE transaction_id = " + S(stale));
   ASSERT_TRUE(WaitUntil([&] { return Scalar("SELECT email_sent FROM electronic_receipts WHERE transaction_id = " +
-                                            S(authorized)) == "t"; }, 20000));
+                                            S(authorized)) == "t"; }));
 
   struct Case {
     std::int64_t sale;
@@ -355,7 +355,7 @@ TEST_F(ButtonImportanceTest, TheTransactionDialogs) {
 // "Resumen Financiero", the longest entry, is not cut at the window's default size.
 TEST_F(ButtonImportanceTest, TheNavigationShowsEachTitleWhole) {
   LoginAs("dueno", "Admin");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
   testing::Settle(50);
   QListWidget* list = ui_.navList;
   const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;

@@ -153,7 +153,7 @@ TEST_F(ButtonLookTest, DrawnIconsFollowAThemeSwitch) {
   ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
   QWidget dialog;
   dialog.show();  // a dialog on screen, as the icons' buttons are
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(testing::WindowExposed(&dialog));
   const std::pair<const char*, QIcon> icons[] = {{"search", components::transaction::SearchIcon(&dialog)},
                                                  {"add", components::transaction::AddIcon(&dialog)},
                                                  {"play", components::transaction::PlayIcon(&dialog)}};

@@ -29,7 +29,7 @@ class EmissionPointDialogTest : public testing::InvoicingDesktopTest {
   // Opens the editor of a row, types both numbers and presses "Guardar".
   void Edit(QTableWidget* list, int row, const QString& current, const QString& initial) {
     list->findChild<QToolButton*>(QStringLiteral("editPoint%1").arg(row))->click();
-    QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"), 2000);
+    QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Ajustar Secuenciales"));
     editor->findChild<QLineEdit*>(QStringLiteral("currentSequence"))->setText(current);
@@ -111,7 +111,7 @@ TEST_F(EmissionPointDialogTest, LoweringTheSequenceWarnsWithBothNumbers) {
   EXPECT_EQ(Sequences("01"), "1500/12");  // dismissed: nothing sent
 
   // Declined, the editor comes back with what was typed, the new sequence focused.
-  QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"), 2000);
+  QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"));
   ASSERT_NE(editor, nullptr);
   auto* current = editor->findChild<QLineEdit*>(QStringLiteral("currentSequence"));
   EXPECT_EQ(current->text(), QStringLiteral("1400"));
@@ -156,12 +156,12 @@ TEST_F(EmissionPointDialogTest, PicturesOfTheListAndTheEditor) {
   LoginAs("dueno", "Admin");
   Run("UPDATE emission_points SET current_sequence = 1500, initial_sequence = 1201 WHERE receipt_type = '01'");
   auto points = OpenPoints();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(points->Dialog()));
+  ASSERT_TRUE(testing::WindowExposed(points->Dialog()));
   EXPECT_TRUE(testing::SaveScreen(points->Dialog(), QStringLiteral("emission_points")));
   points->List()->findChild<QToolButton*>(QStringLiteral("editPoint0"))->click();
-  QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"), 2000);
+  QDialog* editor = WaitForDialog(QStringLiteral("sequenceEditor"));
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  ASSERT_TRUE(testing::WindowExposed(editor));
   EXPECT_TRUE(testing::SaveScreen(editor, QStringLiteral("emission_point_editor")));
 }
 

@@ -79,7 +79,7 @@ class FocusRingWidgetsTest : public ::testing::TestWithParam<int> {
   void Show() {
     window_.show();
     QApplication::setActiveWindow(&window_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_TRUE(testing::WindowActive(&window_));
   }
 
   QColor Ring() const { return FocusRingOf(QApplication::palette()); }

@@ -190,19 +190,20 @@ class InvoicingDesktopTest : protected InvoicingFakes, public DesktopTest {
   }
 
   // The newest open dialog of that name, once it shows.
-  QDialog* WaitForDialog(const QString& name, int timeout_ms = 20000) {
+  QDialog* WaitForDialog(const QString& name) {
     QDialog* found = nullptr;
-    WaitUntil([&] { return (found = presenter_->OpenDialog(name)) != nullptr; }, timeout_ms);
+    WaitUntil([&] { return (found = presenter_->OpenDialog(name)) != nullptr; });
     return found;
   }
-  // Waits until an information or error with that title or text was seen.
-  bool WaitForMessage(const QString& title_or_text, int timeout_ms = 20000) {
-    return WaitUntil([&] {
-      for (const auto& seen : presenter_->seen) {
-        if (seen.title == title_or_text || seen.text == title_or_text) return true;
-      }
-      return false;
-    }, timeout_ms);
+  // Whether an information or error with that title or text was seen.
+  bool SawMessage(const QString& title_or_text) const {
+    for (const auto& seen : presenter_->seen) {
+      if (seen.title == title_or_text || seen.text == title_or_text) return true;
+    }
+    return false;
+  }
+  bool WaitForMessage(const QString& title_or_text) {
+    return WaitUntil([&] { return SawMessage(title_or_text); });
   }
 
   QDialog* OpenVoucher(std::int64_t transaction, bool auto_emit = false) {

@@ -49,7 +49,7 @@ class KeptFormsTest : public testing::InvoicingDesktopTest,
   ~KeptFormsTest() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
 
   // The newest open dialog of that name, active.
-  QDialog* Opened(const char* name) { return Activate(WaitForDialog(QString::fromUtf8(name), 5000)); }
+  QDialog* Opened(const char* name) { return Activate(WaitForDialog(QString::fromUtf8(name))); }
 
   // The text a person reads in a field, whatever kind of field it is.
   static QString Shown(QWidget* form, const std::string& name) {
@@ -61,7 +61,7 @@ class KeptFormsTest : public testing::InvoicingDesktopTest,
 
   // The form as it shows in this run's theme.
   void Screen(QWidget* form, const std::string& name) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(testing::WindowExposed(form));
     EXPECT_TRUE(testing::SaveScreen(form, QString::fromStdString("kept_" + name + "_" + Theme(GetParam())))) << name;
   }
 

@@ -224,7 +224,7 @@ TEST_F(KeyboardFormsTest, ASaleWithOneLineIsEnteredWithKeys) {
   Activate(sale);
   ASSERT_TRUE(TabTo(sale->SaveButton()));
   Press(Qt::Key_Return);
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
   EXPECT_EQ(Scalar("SELECT concat_ws('|', t.amount, c.name, i.description, i.quantity::float8, i.unit_price::float8) "
                    "FROM transactions t JOIN categories c ON c.id = t.category_id "
                    "JOIN transaction_items i ON i.transaction_id = t.id"),

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/qt_wait.h"
+
 namespace sorlen::testing {
 
 // Keys as a person presses them: each goes to whatever has the focus of the active window.
@@ -17,7 +19,7 @@ struct KeyboardKeys {
     EXPECT_NE(window, nullptr);
     if (window == nullptr) return nullptr;
     QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(testing::WindowActive(window));
     return window;
   }
 

@@ -19,7 +19,7 @@ class LoginScreensTest : public testing::DesktopTest {
   ~LoginScreensTest() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
 
   QWidget* Shown() {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+    EXPECT_TRUE(testing::WindowExposed(ui_.mainWindow));
     return ui_.mainWindow;
   }
 };
@@ -52,21 +52,22 @@ TEST_F(LoginScreensTest, FirstRunLoginResetAndErrorInBothThemes) {
     ui_.showResetPasswordDialog(login, {admin, other}, DatabasePassword());
     QDialog* reset = presenter_->OpenDialog(QStringLiteral("resetPasswordDialog"));
     ASSERT_NE(reset, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(reset));
+    EXPECT_TRUE(testing::WindowExposed(reset));
     EXPECT_TRUE(SaveScreen(reset, QStringLiteral("reset_password_%1").arg(theme)));
     reset->close();
 
-    // The real message box, as the program shows it.
-    auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
-    components::ShowError(login, QStringLiteral("credenciales incorrectas"));
-    auto* box = login->findChild<QMessageBox*>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
-    EXPECT_EQ(box->text(), QStringLiteral("Credenciales incorrectas"));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    EXPECT_TRUE(SaveScreen(box, QStringLiteral("error_dialog_%1").arg(theme)));
-    box->close();
-    components::SetPresenter(std::move(recording));
+    {
+      // The real message box, as the program shows it.
+      testing::RealMessageBoxes boxes;
+      components::ShowError(login, QStringLiteral("credenciales incorrectas"));
+      auto* box = login->findChild<QMessageBox*>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+      EXPECT_EQ(box->text(), QStringLiteral("Credenciales incorrectas"));
+      EXPECT_TRUE(testing::WindowExposed(box));
+      EXPECT_TRUE(SaveScreen(box, QStringLiteral("error_dialog_%1").arg(theme)));
+      box->close();
+    }
     login->close();
     testing::Settle();
   }

@@ -39,7 +39,7 @@ class MainWindowScreensTest : public testing::DesktopTest {
 
   void ShowMixedPage() {
     ASSERT_NO_FATAL_FAILURE(ShowTransactions(8));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+    ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
     testing::Settle(50);
   }
 };

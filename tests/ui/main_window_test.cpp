@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, MenuThemeAndSidebar) {
   }
   ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
 
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
   ui_.split->setSizes({300, 980});
   ui_.collapseSidebar();
   EXPECT_FALSE(ui_.sidebar->isVisible());
@@ -262,13 +262,13 @@ TEST_F(TransactionsViewTest, AReloadAnsweringAfterANewerSearchKeepsTheSearchsRow
   ASSERT_TRUE(Shows(10, 25));
 
   // "Recargar Datos" reloads on a worker, and the database is slow to answer it.
-  counting_->Hold("");
+  testing::ScopedHold slow(*counting_, std::string());
   Reload();
   ASSERT_TRUE(WaitUntil([&] { return counting_->Waiting(); }));
   QTest::keyClicks(ui_.transactionSearchBar->Entry(), "arr");
   ASSERT_TRUE(Shows(10, 13)) << "the search answers on the UI thread";
 
-  counting_->Release();
+  slow.Release();
   ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_EQ(ui_.transactions->TotalCount, 13) << "the older reload's answer is dropped";
 }

@@ -237,7 +237,7 @@ TEST_F(MasterViewsTest, AnOlderCategorySearchAnsweringLateKeepsTheNewerOnesRows)
   }
   auto held = std::make_shared<HeldCategories>(ui_.services.CatService);
   ui_.services.CatService = held;
-  held->Hold("a");
+  testing::ScopedHold slow(*held, std::string("a"));
   LoginAs("caja1", "Cajero");
   ShowCategoriesTab();
   const std::int64_t all = Id("SELECT count(*) FROM categories");
@@ -251,7 +251,7 @@ TEST_F(MasterViewsTest, AnOlderCategorySearchAnsweringLateKeepsTheNewerOnesRows)
   ASSERT_TRUE(WaitUntil([&] { return ui_.categories.TotalCount == ab && ui_.categoryList->rowCount() == ab; }));
 
   // The search for "a" answers now: once its answer reached the UI thread, "ab"'s rows stay.
-  held->Release();
+  slow.Release();
   ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_EQ(ui_.categories.TotalCount, ab);
   EXPECT_EQ(ui_.categoryList->rowCount(), ab);

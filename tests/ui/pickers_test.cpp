@@ -214,12 +214,12 @@ TEST_F(PickersTest, QuickCreateHandsTheNewCustomerBack) {
 TEST_F(PickersTest, AResultAfterThePickerClosedDoesNothing) {
   InsertCustomers(3);
   auto picker = NewCustomerPicker();
-  customers_->Hold();
+  testing::ScopedHold slow(*customers_);
   picker->Show();
   ASSERT_TRUE(WaitUntil([&] { return customers_->Searches().size() == 1; }));
   picker->Dialog()->close();
   testing::Settle();
-  customers_->Release();
+  slow.Release();
   ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_TRUE(picker->Customers().empty());
   EXPECT_TRUE(presenter_->Errors().empty());
@@ -228,10 +228,10 @@ TEST_F(PickersTest, AResultAfterThePickerClosedDoesNothing) {
   // An older search finishing after a newer one does not replace its rows.
   picker->Show();
   ASSERT_TRUE(WaitUntil([&] { return picker->Customers().size() == 4; }));
-  customers_->Hold();
+  testing::ScopedHold older(*customers_);
   picker->Dialog()->SearchEntry()->setText(QStringLiteral("Cliente"));
   ASSERT_TRUE(WaitUntil([&] { return customers_->Searches().size() == 3; }));
-  customers_->Release();
+  older.Release();
   picker->Dialog()->SearchEntry()->setText(QStringLiteral("Cliente 02"));
   ASSERT_TRUE(WaitUntil([&] { return picker->Customers().size() == 1; }));
   ASSERT_TRUE(testing::DrainWorkers());

@@ -100,7 +100,7 @@ TEST_F(ReconciliationDialogTest, TheSubmitButtonWaitsForValidFieldsAndTheAccount
   // No account is chosen for the person: the select asks for one.
   EXPECT_EQ(dialog_->AccountSelector()->currentIndex(), -1);
   EXPECT_EQ(dialog_->AccountSelector()->placeholderText(), QStringLiteral("Seleccione una cuenta"));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_));
+  ASSERT_TRUE(testing::WindowExposed(dialog_));
   EXPECT_TRUE(testing::SaveScreen(dialog_, QStringLiteral("reconciliation_dialog_empty")));
   struct Case {
     QString account;
@@ -191,7 +191,7 @@ TEST_F(ReconciliationDialogTest, TheStatementIsWrittenWhereThePersonChooses) {
   files_->save_answer = QString::fromStdString(pdf.string());
   dialog_->findChild<QPushButton*>(QStringLiteral("statementReport"))->click();
   EXPECT_EQ(files_->proposed, QStringLiteral("reconciliacion-20250331.pdf"));
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
   EXPECT_EQ(presenter_->seen.back().title, QStringLiteral("Reporte Generado"));
   EXPECT_EQ(presenter_->seen.back().text, QStringLiteral("El reporte de reconciliación ha sido guardado exitosamente."));
 

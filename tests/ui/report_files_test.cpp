@@ -159,7 +159,7 @@ class ReportFilesTest : public testing::DesktopTest {
     (*chooser_)->answers.push_back(QString::fromStdString(path.string()));
     Button(dialog, button)->click();
     EXPECT_TRUE(ProgressShown()) << "the work runs behind the progress dialog";
-    EXPECT_TRUE(WaitUntil([&] { return !ProgressShown(); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return !ProgressShown(); }));
     // The person is told where the file is.
     const QString saved = QStringLiteral("Reporte guardado en ") + QString::fromStdString(path.string());
     EXPECT_TRUE(WaitUntil([&] { return !presenter_->seen.empty() && presenter_->seen.back().text == saved; }))
@@ -417,7 +417,7 @@ TEST_F(ReportFilesTest, TheSaveDialogOpensInTheFolderLastUsed) {
   ASSERT_TRUE(WaitUntil([&] {
     return !presenter_->seen.empty() &&
            presenter_->seen.back().text == QStringLiteral("Reporte guardado en ") + QString::fromStdString(chosen.string());
-  }, 15000));
+  }));
 
   saver = open_saver("transactionReportButton");
   ASSERT_NE(saver, nullptr);
@@ -450,7 +450,7 @@ TEST_F(ReportFilesTest, AFailedReportIsShownAndTheCashierNeverSeesTheButton) {
     (*chooser_)->answers.push_back(QString::fromUtf8(c.file));
     dialog->TransactionFormatSelect()->setCurrentText(QString::fromUtf8(c.format));
     Button(dialog, "transactionReportButton")->click();
-    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 15000)) << c.file;
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); })) << c.file;
     const std::string shown = presenter_->Errors().front().toStdString();
     EXPECT_EQ(shown, c.shown) << c.file;
     for (const char* word : {"workbook", "Unsupported", "CSV file", "cannot", "No such file", "failed"}) {

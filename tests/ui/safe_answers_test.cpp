@@ -155,7 +155,7 @@ TEST_F(SafeAnswersTest, EnterOrEscapeOnADeleteQuestionDeletesNothing) {
     cases[0].ask();
     QMessageBox* box = Question("picture", cases[0].title, QStringLiteral("Sí"), QStringLiteral("No"));
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    ASSERT_TRUE(testing::WindowExposed(box));
     EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("delete_question_%1")
                                              .arg(variant == kLightVariant ? QStringLiteral("light")
                                                                            : QStringLiteral("dark"))));

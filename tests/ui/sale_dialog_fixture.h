@@ -143,7 +143,7 @@ class SaleDialogTest : public DesktopTest {
   void Save(SaleFormDialog* form) {
     const auto seen = presenter_->seen.size();
     form->SaveButton()->click();
-    ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.size() > seen; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.size() > seen; }));
     Settle();
   }
 

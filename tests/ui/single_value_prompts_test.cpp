@@ -43,7 +43,7 @@ TEST_F(SingleValuePromptsTest, EachPromptOpensOverItsWindowWithTheFocusInItsFiel
   for (const Case& c : kCases) {
     QWidget* under = c.open();
     ASSERT_NE(under, nullptr) << c.what;
-    QDialog* prompt = WaitForDialog(QString::fromUtf8(c.prompt), 5000);
+    QDialog* prompt = WaitForDialog(QString::fromUtf8(c.prompt));
     ASSERT_NE(prompt, nullptr) << c.what;
     EXPECT_EQ(prompt->parentWidget() != nullptr ? prompt->parentWidget()->window() : nullptr, under) << c.what;
     // No activation by the test: the prompt takes the keyboard as it shows.

@@ -180,10 +180,11 @@ TEST_F(SriConfigWithoutKeyringTest, TheSaveReportsTheStoreAndThePasswordIsNowher
 
   Press(view, "saveSriConfig");
 
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
   EXPECT_EQ(presenter_->Errors().front().toStdString(),
             "Error guardando contraseña en llavero seguro");
-  EXPECT_FALSE(WaitForMessage(QStringLiteral("Configuración actualizada correctamente."), 200));
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_FALSE(SawMessage(QStringLiteral("Configuración actualizada correctamente.")));
   // The form keeps its values so the user can save again once the store answers.
   EXPECT_EQ(Field(view, "certificatePassword")->text(), QString::fromUtf8(kCertificatePassword));
   EXPECT_EQ(StoredRowsText().find(kCertificatePassword), std::string::npos);
@@ -251,7 +252,7 @@ TEST_F(SriConfigViewTest, PicturesOfTheFourSteps) {
     ApplyTheme(*qApp, NewAppTheme(variant));
     QWidget* view = ShowConfigView();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+    ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
     auto* tabs = Field<QTabWidget>(view, "sriConfigTabs");
     const char* names[] = {"legal", "emission", "security", "identity"};
     for (int tab = 0; tab < tabs->count(); ++tab) {

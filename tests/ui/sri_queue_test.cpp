@@ -110,8 +110,7 @@ TEST_F(SriQueueTest, AForcedRunDuringTheBackgroundRunTellsThatRunsOutcome) {
 
   list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
   const bool joined = WaitUntil(
-      [&] { return LogText().find("Ya hay una sincronización en curso: se espera su resultado") != std::string::npos; },
-      20000);
+      [&] { return LogText().find("Ya hay una sincronización en curso: se espera su resultado") != std::string::npos; });
   sri.Release();
   background.join();
   ASSERT_TRUE(joined);
@@ -181,7 +180,7 @@ TEST_F(SriQueueTest, ChoosingARowOpensItsVoucherAndTheRowCanBeChosenAgain) {
   QTableWidget* list = OpenQueue();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 1; }));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  ASSERT_TRUE(testing::WindowExposed(list->window()));
 
   for (int time = 0; time < 2; ++time) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 1)).center());
@@ -236,7 +235,7 @@ TEST_F(SriQueueTest, AVoidedSalesInvoiceIsListedWithItsReasonAndNeverSent) {
   const int held_row = Row(list, 0)[1] == QString::fromStdString(Number(voided)) ? 0 : 1;
   EXPECT_EQ(Row(list, held_row)[4], QStringLiteral("ERROR_RED · Venta anulada: no se envía; revísela"));
   EXPECT_EQ(Row(list, 1 - held_row)[4], QStringLiteral("ERROR_RED"));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  ASSERT_TRUE(testing::WindowExposed(list->window()));
   testing::Settle(50);
   EXPECT_TRUE(testing::SaveScreen(list->window(), QStringLiteral("sri_queue_held")));
   sri.Reset();
@@ -244,8 +243,8 @@ TEST_F(SriQueueTest, AVoidedSalesInvoiceIsListedWithItsReasonAndNeverSent) {
 
   list->window()->findChild<QPushButton*>(QStringLiteral("forceSync"))->click();
 
-  ASSERT_TRUE(WaitUntil([&] { return Status(live) == "RECIBIDA"; }, 20000));
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return Status(live) == "RECIBIDA"; }));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->seen.empty(); }));
   const auto sent = sri.Calls(FakeSri::Service::kReception);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent.front().key, Key(live));
@@ -264,7 +263,7 @@ TEST_F(SriQueueTest, PictureOfTheQueue) {
   QTableWidget* list = OpenQueue();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 4; }));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  ASSERT_TRUE(testing::WindowExposed(list->window()));
   testing::Settle(50);
   EXPECT_TRUE(testing::SaveScreen(list->window(), QStringLiteral("sri_queue")));
 }

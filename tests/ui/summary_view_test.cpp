@@ -337,7 +337,7 @@ TEST_F(SummaryViewTest, NoDataShowsZerosAndTexts) {
   QStringList budget_texts;
   for (QLabel* label : ui_.summaryBudgetContainer->findChildren<QLabel*>()) budget_texts << label->text();
   EXPECT_EQ(budget_texts, QStringList{QStringLiteral("No hay presupuestos definidos para este periodo.")});
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
   EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, QStringLiteral("summary_no_data")));
 }
 
@@ -377,7 +377,7 @@ TEST_F(SummaryViewTest, ScreensWithDataInBothThemes) {
     }
     SelectAccount(QStringLiteral("Caja"));
     Update();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+    ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
     testing::Settle(50);
     const QString theme = variant == kLightVariant ? QStringLiteral("light") : QStringLiteral("dark");
     EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, QStringLiteral("summary_") + theme));

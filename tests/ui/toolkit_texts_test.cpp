@@ -52,7 +52,7 @@ TEST_F(ToolkitTextsTest, AFileDialogReadsInSpanish) {
       chooser.setAcceptMode(mode);
       chooser.setNameFilter(QStringLiteral("PDF (*.pdf)"));
       chooser.show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+      ASSERT_TRUE(testing::WindowExposed(&chooser));
       auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
       ASSERT_NE(buttons, nullptr);
       QString accept = buttons->button(QDialogButtonBox::Open) != nullptr

@@ -135,7 +135,7 @@ TEST_F(VoidDialogTest, ACreditNoteTheAuthorityRefusedTakesTheVoidBack) {
     ui_.openVoidDialog(sale);
     ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
 
-    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); })) << c.name;
     EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
     EXPECT_FALSE(IsVoided(sale)) << c.name;
     EXPECT_EQ(VoidingOf(sale), 0) << c.name;
@@ -196,7 +196,7 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
         ->Show();
     ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(c.password));
 
-    ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.size() > 0; }, 20000)) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return presenter_->seen.size() > 0; })) << c.name;
     const auto& shown = presenter_->seen.back();
     EXPECT_FALSE(shown.text.contains(QStringLiteral("se sincronizará automáticamente"))) << c.name;
     EXPECT_EQ(IsVoided(sale), c.kept) << c.name;
@@ -214,14 +214,13 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
       EXPECT_TRUE(shown.text.contains(QStringLiteral("pulse \"Emitir Nota de Crédito\" en él")))
           << shown.text.toStdString();
       {
-        auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
+        testing::RealMessageBoxes boxes;
         components::ShowInformation(ui_.mainWindow, shown.title, shown.text);
         auto* box = ui_.mainWindow->findChild<QMessageBox*>();
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(testing::WindowExposed(box));
         EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("void_credit_note_unconfirmed")));
         box->close();
-        components::SetPresenter(std::move(recording));
       }
       EXPECT_EQ(Status(VoidingOf(sale)), "ERROR_RED") << "the credit note stays for the synchronisation";
     } else {
@@ -320,18 +319,17 @@ TEST_F(VoidDialogTest, AnInvoiceAuthorizedWhileTheQuestionWasOpenLeadsToTheCredi
   EXPECT_FALSE(IsVoided(sale));
   EXPECT_EQ(VoidingOf(sale), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "1");
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_TRUE(testing::WindowExposed(form));
   EXPECT_TRUE(testing::SaveScreenInBothThemes(form, QStringLiteral("void_credit_note_after_change")));
   {
     // The message as the program shows it.
-    auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
+    testing::RealMessageBoxes boxes;
     components::ShowInformation(ui_.mainWindow, told.title, told.text);
     auto* box = ui_.mainWindow->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(testing::WindowExposed(box));
     EXPECT_TRUE(testing::SaveScreenInBothThemes(box, QStringLiteral("void_path_changed")));
     box->close();
-    components::SetPresenter(std::move(recording));
   }
 
   sri.ClearCalls();
@@ -388,7 +386,7 @@ TEST_F(VoidDialogTest, AVoidFailingForAnotherReasonThanItsPathIsToldAsItFailed) 
                                                       sale, person)
         ->Show();
 
-    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); })) << c.name;
     ASSERT_TRUE(testing::DrainWorkers());
     ASSERT_EQ(presenter_->Errors().size(), 1u) << c.name;
     EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
@@ -487,7 +485,7 @@ TEST_F(VoidDialogTest, ACancelledCreditNoteIsStillTakenBackUnderItsOwnDeadline) 
   progress->findChild<QPushButton*>()->click();  // "Cancelar"
   sri.Release();
 
-  EXPECT_TRUE(WaitUntil([&] { return !IsVoided(sale) && VoidingOf(sale) == 0; }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsVoided(sale) && VoidingOf(sale) == 0; }));
   ASSERT_TRUE(testing::DrainWorkers());
   EXPECT_TRUE(presenter_->Errors().empty());  // cancelled: nothing is shown
 }
@@ -557,7 +555,7 @@ TEST_F(VoidDialogTest, TheRowsVoidButtonOpensTheDialog) {
   auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
   ui_.navList->setCurrentItem(items[0]);
   ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() == 1; }));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+  ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
   QTableView* table = ui_.transactionList;
   const QRect cell = table->visualRect(ui_.transactionModel->index(0, TransactionTableModel::kActions));
   const QRect button = TransactionRowDelegate::ButtonRect(cell, TransactionRowDelegate::Button::kVoid);

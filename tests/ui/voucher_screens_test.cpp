@@ -28,7 +28,7 @@ class VoucherScreensTest : public testing::InvoicingDesktopTest {
 
   void Save(QWidget* window, const QString& name) {
     ASSERT_NE(window, nullptr) << name.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testing::WindowExposed(window));
     testing::Settle(50);
     EXPECT_TRUE(testing::SaveScreen(window, name));
   }
@@ -45,7 +45,7 @@ TEST_F(VoucherScreensTest, VouchersOfAnAuthorizedAPendingAndARejectedSale) {
   sri.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML [fechaEmision]")});
   ASSERT_FALSE(backend_.sri->EmitirFactura(base::Context::Background(), rejected, Password()));
   ASSERT_TRUE(WaitUntil([&] { return Scalar("SELECT email_sent FROM electronic_receipts WHERE transaction_id = " +
-                                            S(authorized)) == "t"; }, 20000));
+                                            S(authorized)) == "t"; }));
   struct Shot {
     std::int64_t id;
     const char* name;
@@ -57,7 +57,7 @@ TEST_F(VoucherScreensTest, VouchersOfAnAuthorizedAPendingAndARejectedSale) {
       ASSERT_NE(voucher, nullptr);
       // Asked for at 900 x 800, it stays within the laptop screen, "Cerrar" included.
       QPushButton* close = components::DismissButton(voucher);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(voucher));
+      ASSERT_TRUE(testing::WindowExposed(voucher));
       EXPECT_EQ(close->text(), QStringLiteral("Cerrar"));
       const QRect available = voucher->screen()->availableGeometry();
       EXPECT_TRUE(available.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size()))) << shot.name;

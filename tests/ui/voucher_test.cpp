@@ -62,7 +62,7 @@ class VoucherTest : public testing::InvoicingDesktopTest {
     ASSERT_EQ(items.size(), 1);
     ui_.navList->setCurrentItem(items[0]);
     ASSERT_TRUE(WaitUntil([&] { return ui_.transactionList && ui_.transactionList->model()->rowCount() > 0; }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui_.mainWindow));
+    ASSERT_TRUE(testing::WindowExposed(ui_.mainWindow));
   }
   QString SriCell(int row) {
     return ui_.transactionModel->index(row, TransactionTableModel::kSri).data(Qt::DisplayRole).toString();
@@ -71,7 +71,7 @@ class VoucherTest : public testing::InvoicingDesktopTest {
   // The toolkit's save dialog, once it shows.
   QFileDialog* WaitForSaver() {
     QFileDialog* found = nullptr;
-    WaitUntil([&] { return (found = presenter_->OpenDialog<QFileDialog>()) != nullptr; }, 20000);
+    WaitUntil([&] { return (found = presenter_->OpenDialog<QFileDialog>()) != nullptr; });
     return found;
   }
 
@@ -157,7 +157,7 @@ TEST_F(VoucherTest, AWrongCertificatePasswordShowsTheServiceErrorAndSendsNothing
   Button(voucher, "emitInvoiceButton")->click();
   EnterPassword("no-es-la-clave");
 
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
   EXPECT_TRUE(presenter_->Errors().front().startsWith(QStringLiteral("La contraseña del certificado no es correcta")))
       << presenter_->Errors().front().toStdString();
   EXPECT_FALSE(presenter_->Errors().front().contains(QStringLiteral("no-es-la-clave")));
@@ -199,7 +199,7 @@ TEST_F(VoucherTest, AFailedEmissionOrRetryShowsWhatWasStored) {
   Button(voucher, "emitInvoiceButton")->click();
   EnterPassword(Password());
 
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
   ASSERT_EQ(Status(sale), "ERROR_RED");
   ASSERT_TRUE(voucher);
   EXPECT_TRUE(WaitUntil([&] { return VoucherStatus(voucher) == QStringLiteral("ERROR_RED"); }))
@@ -214,7 +214,7 @@ TEST_F(VoucherTest, AFailedEmissionOrRetryShowsWhatWasStored) {
   sri.QueueReception({Returned("35", "ARCHIVO NO CUMPLE ESTRUCTURA XML")});
   Button(voucher, "syncButton")->click();
 
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
   EXPECT_EQ(Status(sale), "DEVUELTA");
   EXPECT_TRUE(WaitUntil([&] { return VoucherStatus(voucher) == QStringLiteral("DEVUELTA"); }))
       << VoucherStatus(voucher).toStdString();
@@ -232,7 +232,7 @@ TEST_F(VoucherTest, AnOpenVoucherFollowsTheSynchronisation) {
   ASSERT_NE(ui_.syncTicker, nullptr);
   ui_.syncTicker->setInterval(100);
 
-  EXPECT_TRUE(WaitUntil([&] { return voucher && VoucherStatus(voucher) == QStringLiteral("AUTORIZADO"); }, 20000))
+  EXPECT_TRUE(WaitUntil([&] { return voucher && VoucherStatus(voucher) == QStringLiteral("AUTORIZADO"); }))
       << (voucher ? VoucherStatus(voucher).toStdString() : "closed");
   EXPECT_TRUE(Actions(voucher).contains(QStringLiteral("viewRideButton"))) << Actions(voucher).join(' ').toStdString();
   EXPECT_TRUE(voucher->isVisible());
@@ -259,7 +259,7 @@ TEST_F(VoucherTest, TheActionsOfAWaitingReceiptChangeAfterThirtyMinutes) {
 
 TEST_F(VoucherTest, TheRideIsSavedWhereChosenAndNoTemporaryFileStays) {
   const std::int64_t sale = AuthorizedSale(customer_);
-  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }, 20000));  // the delivery's own files
+  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }));  // the delivery's own files
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   ASSERT_TRUE(QDir().mkpath(documents));
   testing::TempDir chosen;
@@ -300,18 +300,19 @@ TEST_F(VoucherTest, TheRideIsSavedWhereChosenAndNoTemporaryFileStays) {
 
 TEST_F(VoucherTest, TheResendReportsWhatTheDeliveryDid) {
   const std::int64_t sale = AuthorizedSale(customer_);
-  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return FilesLeft().empty(); }));
 
   mail_status = 500;
   QPointer<QDialog> voucher = OpenVoucher(sale);
   ASSERT_NE(voucher, nullptr);
   Button(voucher, "sendEmailButton")->click();
-  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
   // The service's own words go to the log; the person reads why in Spanish.
   EXPECT_EQ(presenter_->Errors().front(),
             QStringLiteral("No se pudo enviar el correo: el servicio de correo no está disponible en este momento; "
                            "intente más tarde"));
-  EXPECT_FALSE(WaitForMessage(QStringLiteral("El correo ha sido enviado exitosamente."), 300));
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_FALSE(SawMessage(QStringLiteral("El correo ha sido enviado exitosamente.")));
   EXPECT_TRUE(voucher->isVisible());
 
   mail_status = 200;
@@ -406,7 +407,7 @@ TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNo
   VoidOnly(returned);
   const std::int64_t authorized = AuthorizedSale(customer_);
   ASSERT_TRUE(WaitUntil([&] { return Scalar("SELECT email_sent FROM electronic_receipts WHERE transaction_id = " +
-                                            S(authorized)) == "t"; }, 20000));
+                                            S(authorized)) == "t"; }));
   const std::int64_t voiding = VoidOnly(authorized);
   ShowTransactions();
   sri.Reset();

@@ -18,6 +18,7 @@
 
 #include "sri/soap_client.h"
 #include "support/fake_http_server.h"
+#include "support/long_wait.h"
 
 namespace sorlen::application::service::testing {
 
@@ -139,9 +140,9 @@ class FakeSri {
     }
     changed_.notify_all();
   }
-  bool WaitForCalls(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  bool WaitForCalls(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return calls_.size() >= count; });
+    return changed_.wait_for(lock, sorlen::testing::kLongWait, [&] { return calls_.size() >= count; });
   }
 
   std::vector<Call> Calls() const {

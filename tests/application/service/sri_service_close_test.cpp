@@ -38,7 +38,7 @@ TEST_F(SriServiceTest, CloseWithIdleWorkersStopsThemAndRefusesLaterDeliveries) {
 }
 
 TEST_F(SriServiceTest, CloseLetsTheWorkersFinishWhatWasQueued) {
-  mail_->Hold();
+  sorlen::testing::ScopedHold held(*mail_);
   auto& service = Service();
   const int queued = SriService::kWorkerCount + 1;
   for (int i = 1; i <= queued; ++i) {
@@ -49,7 +49,7 @@ TEST_F(SriServiceTest, CloseLetsTheWorkersFinishWhatWasQueued) {
   ASSERT_TRUE(mail_->WaitForCalls(SriService::kWorkerCount));
   auto closed = std::async(std::launch::async, [&] { service.Close(); });
   ASSERT_TRUE(logs_.WaitFor(false, kClosing));
-  mail_->Release();
+  held.Release();
   closed.get();
   EXPECT_EQ(TestLogs::Count(logs_.InfoText(), kStopped), 1u) << logs_.InfoText();
   EXPECT_EQ(mail_->Mails().size(), static_cast<std::size_t>(queued));
@@ -112,8 +112,7 @@ TEST_F(SriServiceTest, StartUpRemovesOldRideFilesOnly) {
   fs::last_write_time(*old_file, old_time);
 
   Service();
-  const auto end = Clock::now() + 30s;
-  while (fs::exists(*old_file) && Clock::now() < end) std::this_thread::sleep_for(5ms);
+  sorlen::testing::Eventually([&] { return !fs::exists(*old_file); });
   EXPECT_FALSE(fs::exists(*old_file));
   EXPECT_TRUE(fs::exists(*new_file));
 }

@@ -152,7 +152,7 @@ TEST_F(SriServiceTest, AnUnreadableDocumentIsStillDelivered) {
 // Three workers each hold a delivery at the mail service; the queue then takes 100 more and
 // drops the next one, which is never delivered.
 TEST_F(SriServiceTest, AFullQueueDropsTheNewTask) {
-  mail_->Hold();
+  sorlen::testing::ScopedHold held(*mail_);
   auto& service = Service();
   int n = 1000;
   for (int i = 0; i < SriService::kWorkerCount; ++i) ASSERT_TRUE(service.QueueDelivery(AuthorizedReceipt(Key(++n), kCustomerID)));
@@ -166,7 +166,7 @@ TEST_F(SriServiceTest, AFullQueueDropsTheNewTask) {
                                                    dropped + "\n"),
             1u);
 
-  mail_->Release();
+  held.Release();
   const std::size_t queued = SriService::kWorkerCount + SriService::kQueueCapacity;
   ASSERT_TRUE(logs_.WaitFor(kInfoLog, "[SRI-WORKER] Entrega exitosa: ", queued));
   service.Close();

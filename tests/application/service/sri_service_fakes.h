@@ -29,6 +29,8 @@
 #include "logging/logger.h"
 #include "sri/documents.h"
 #include "sri/marshal.h"
+#include "support/long_wait.h"
+#include "support/scoped_hold.h"
 #include "support/test_env.h"
 
 namespace sorlen::application::service::testing {
@@ -304,9 +306,9 @@ class FakeMailService final : public domain::MailService {
     changed_.notify_all();
   }
   // True once `count` calls have come in (held or not).
-  bool WaitForCalls(std::size_t count, std::chrono::milliseconds limit = 30s) {
+  bool WaitForCalls(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return mails_.size() >= count; });
+    return changed_.wait_for(lock, sorlen::testing::kLongWait, [&] { return mails_.size() >= count; });
   }
   std::vector<SentMail> Mails() {
     std::lock_guard lock(mutex_);
@@ -349,14 +351,8 @@ class TestLogs {
     return n;
   }
   // Waits until the log holds `what` at least `times` times; the workers log as they go.
-  bool WaitFor(bool error_log, const std::string& what, std::size_t times = 1,
-               std::chrono::milliseconds limit = 30s) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (Count(error_log ? ErrorText() : InfoText(), what) < times) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
+  bool WaitFor(bool error_log, const std::string& what, std::size_t times = 1) const {
+    return sorlen::testing::Eventually([&] { return Count(error_log ? ErrorText() : InfoText(), what) >= times; });
   }
 
  private:

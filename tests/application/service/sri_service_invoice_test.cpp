@@ -1,9 +1,9 @@
 // Invoice emission against a real database and the loopback authority.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +13,7 @@
 #include "application/service/sri_emission_fixture.h"
 #include "sri/document_signer.h"
 #include "sri/signing_certificate.h"
+#include "support/load_gate.h"
 
 namespace sorlen::application::service::testing {
 namespace {
@@ -316,20 +317,15 @@ TEST_F(InvoiceEmissionTest, OneEmissionPerTransactionRunsAtATime) {
   });
   const std::int64_t sale = NewSale(std::nullopt);
   base::Status first;
-  std::thread emitter([&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
-  {
-    std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->entered; }));
-  }
+  std::future<void> emitted;  // before the hold: a test that ends early releases, then waits for it
+  sorlen::testing::ScopedHold held(gate->gate);
+  emitted = std::async(std::launch::async, [&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
+  ASSERT_TRUE(sorlen::testing::Eventually([&] { return gate->gate.Waiting(); }));
 
   // The first emission has not stored anything yet: only the process-wide mark refuses this.
   const auto second = service_->EmitirFactura(ctx_, sale, Password());
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->released = true;
-  }
-  gate->changed.notify_all();
-  emitter.join();
+  held.Release();
+  emitted.get();
 
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().Message(), "ya hay una emisión en curso para esta transacción. Espere unos segundos");

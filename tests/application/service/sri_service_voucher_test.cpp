@@ -181,7 +181,7 @@ TEST_F(SriVoucherTest, ResendReportsTheDeliverysRealOutcome) {
 // A caller that gives up gets its context's error at once; the e-mail still goes out.
 TEST_F(SriVoucherTest, ResendReturnsWhenTheCallerCancelsAndTheDeliveryGoesOn) {
   StoreSale(AuthorizedReceipt(Key(4), kCustomerID));
-  mail_->Hold();
+  sorlen::testing::ScopedHold held(*mail_);
   auto& service = Service();
   const base::Context caller = ctx_.WithCancel();
   auto resent = std::async(std::launch::async, [&] { return service.ResendEmail(caller, kTransactionID); });
@@ -191,9 +191,8 @@ TEST_F(SriVoucherTest, ResendReturnsWhenTheCallerCancelsAndTheDeliveryGoesOn) {
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(base::IsCanceled(outcome.error())) << outcome.error().Message();
 
-  mail_->Release();
-  const auto end = std::chrono::steady_clock::now() + 30s;
-  while (store_->Events().size() < 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  held.Release();
+  sorlen::testing::Eventually([&] { return store_->Events().size() >= 2; });
   EXPECT_EQ(store_->Events(), (std::vector<std::string>{"mailed:" + Key(4), "flag:" + Key(4)}));
 }
 

@@ -4,6 +4,7 @@
 // the final consumer's rule, wherever a credit note starts in the services.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <pqxx/pqxx>
 #include <string>
 #include <thread>
@@ -69,11 +70,13 @@ TEST_F(VoidLocksTest, ARevertWhileTheCreditNoteIsSignedLeavesNoCreditNote) {
     auto gate = HoldSignature(*service_);
 
     base::Result<std::string> emitted;
-    std::thread emitting([&] { emitted = EmitOn(*service_, sale, voiding); });
-    const bool held = gate->WaitEntered();
+    std::future<void> emitting;  // before the hold: a test that ends early releases, then waits for it
+    sorlen::testing::ScopedHold hold(gate->gate);
+    emitting = std::async(std::launch::async, [&] { emitted = EmitOn(*service_, sale, voiding); });
+    const bool held = sorlen::testing::Eventually([&] { return gate->gate.Waiting(); });
     const auto reverted = other.transactions->RevertVoidTransaction(ctx_, voiding);
-    gate->Release();
-    emitting.join();
+    hold.Release();
+    emitting.get();
 
     ASSERT_TRUE(held);
     ASSERT_TRUE(reverted) << reverted.error().Message();

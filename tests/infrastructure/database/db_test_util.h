@@ -1,14 +1,12 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <pqxx/pqxx>
 #include <string>
-#include <thread>
 
 #include "infrastructure/database/dsn.h"
 #include "infrastructure/database/pool.h"
+#include "support/long_wait.h"
 #include "support/pg_test_database.h"
 
 namespace sorlen::testing {
@@ -31,17 +29,6 @@ inline std::string QueryText(pqxx::connection_base& connection, const std::strin
   const auto rows = pqxx::nontransaction(connection).exec(sql);
   if (rows.empty() || rows[0][0].is_null()) return {};
   return rows[0][0].as<std::string>();
-}
-
-// Waits for a condition the pool's background thread brings about; false when it never came.
-inline bool Eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
 }
 
 }  // namespace sorlen::testing

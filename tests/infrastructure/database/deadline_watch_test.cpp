@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "support/long_wait.h"
+
 namespace sorlen::infrastructure::database {
 namespace {
 
@@ -30,7 +32,7 @@ TEST(DeadlineWatch, CallsInTimeOrderAndNeverCallsADisarmedOne) {
   watch.Arm(now - 1s, [&] { record(0); });  // already due
   watch.Arm(now + 40ms, [&] { record(2); });
 
-  ASSERT_EQ(last.get_future().wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(last.get_future().wait_for(sorlen::testing::kLongWait), std::future_status::ready);
   std::lock_guard lock(mutex);
   EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3}));
 }

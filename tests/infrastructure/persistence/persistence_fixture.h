@@ -13,6 +13,7 @@
 #include "infrastructure/database/dsn.h"
 #include "infrastructure/database/pool.h"
 #include "infrastructure/persistence/unit_of_work.h"
+#include "support/long_wait.h"
 #include "support/pg_test_database.h"
 
 namespace sorlen::testing {
@@ -41,7 +42,7 @@ class PersistenceTest : public ::testing::Test {
   // Polls the server (no timing is asserted) until `count` statements of this database wait on
   // a lock; gives up after a generous bound so a fault fails the test instead of hanging it.
   bool WaitForLockWaiters(int count = 1) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
     while (std::chrono::steady_clock::now() < give_up) {
       if (std::stoi(Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                            "AND wait_event_type = 'Lock'")) >= count) {

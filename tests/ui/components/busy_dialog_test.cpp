@@ -32,7 +32,7 @@ TEST(BusyDialogTest, OnlyFinishClosesIt) {
   auto* bar = busy->findChild<QProgressBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->maximum(), 0) << "an endless bar";
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(busy));
+  EXPECT_TRUE(testing::WindowExposed(busy));
   EXPECT_TRUE(testing::SaveScreen(busy, QStringLiteral("busy_dialog")));
 
   QTest::keyClick(busy, Qt::Key_Escape);

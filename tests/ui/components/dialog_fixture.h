@@ -102,7 +102,7 @@ class DialogTest : public DesktopTest {
 
   // Saves pictures of the dialog in both themes for a person to look at.
   static void Screen(QWidget* dialog, const QString& name) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(testing::WindowExposed(dialog));
     EXPECT_TRUE(SaveScreenInBothThemes(dialog, name)) << name.toStdString();
   }
 

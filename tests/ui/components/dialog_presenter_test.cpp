@@ -40,7 +40,7 @@ TEST(ErrorTextTest, APersonReadsTheStepsInSpanishNotTheLibrarysText) {
 
 // Every kind of question: Enter presses the safe answer of one that cannot be undone, Escape
 // always dismisses, and the irreversible button is red; the recording presenter that the
-// widget tests use names the same default.
+// widget tests use expects the same default by its own rule, not the program's.
 TEST(QuestionTest, EnterAndEscapeKeepThePersonsWorkUnlessTheQuestionOnlyGoesOn) {
   struct Case {
     const char* what;
@@ -105,7 +105,7 @@ TEST(QuestionTest, EnterAndEscapeKeepThePersonsWorkUnlessTheQuestionOnlyGoesOn) 
         }
       }
       QApplication::setActiveWindow(box);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(box)) << c.what;
+      ASSERT_TRUE(testing::WindowActive(box)) << c.what;
       QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : box.data(), key);
       ASSERT_TRUE(testing::WaitUntil([&] { return answer.has_value(); })) << c.what;
       EXPECT_EQ(*answer, key == Qt::Key_Return && c.enter_answer) << c.what << (key == Qt::Key_Return ? " Enter" : " Escape");

@@ -76,7 +76,7 @@ TEST(FormDialogTest, MessageShowsAfterEditAndFocusOutThenHintReturns) {
   parent.show();
   Form form = NewForm(&parent, QStringLiteral("Caja"), QStringLiteral("1"));
   form.dialog->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.dialog));
+  ASSERT_TRUE(testing::WindowExposed(form.dialog));
   QLabel* message = form.dialog->Form()->MessageLabel(form.amount);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->text(), QStringLiteral("Ej: 10.50"));
@@ -103,7 +103,7 @@ TEST(FormDialogTest, ALabelSitsLevelWithItsField) {
   QWidget parent;
   Form form = NewForm(&parent, QStringLiteral("Caja"), QStringLiteral("1"));
   form.dialog->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.dialog));
+  ASSERT_TRUE(testing::WindowExposed(form.dialog));
   auto* rows = qobject_cast<QFormLayout*>(form.dialog->Form()->layout());
   ASSERT_NE(rows, nullptr);
   for (QLineEdit* field : {form.name, form.amount}) {

@@ -360,7 +360,7 @@ TEST_F(LatinDateEntryTest, TheEntryAndItsIconFollowASwitchOfTheme) {
   QWidget window;
   auto* entry = new LatinDateEntry(&window);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(testing::WindowExposed(&window));
   entry->SetText(QStringLiteral("31/02/2024"));  // the invalid face too keeps its style sheet
 
   QApplication::setPalette(after);

@@ -50,7 +50,7 @@ TEST(ScreenFitTest, ATallDialogIsShownInsideTheScreenOverItsParent) {
   QWidget parent;
   parent.resize(1280, 720);
   parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  ASSERT_TRUE(testing::WindowExposed(&parent));
 
   QDialog dialog(&parent);
   auto* scroll = new QScrollArea(&dialog);
@@ -61,7 +61,7 @@ TEST(ScreenFitTest, ATallDialogIsShownInsideTheScreenOverItsParent) {
   layout->addWidget(scroll);
   dialog.resize(900, 800);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(testing::WindowExposed(&dialog));
 
   const QRect available = dialog.screen()->availableGeometry();
   EXPECT_TRUE(available.contains(dialog.frameGeometry())) << dialog.frameGeometry().height();
@@ -80,7 +80,7 @@ TEST(ScreenFitTest, TheToolkitsOwnDialogsFitToo) {
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   chooser.resize(1600, 1000);
   chooser.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+  ASSERT_TRUE(testing::WindowExposed(&chooser));
   EXPECT_TRUE(chooser.screen()->availableGeometry().contains(chooser.frameGeometry()))
       << chooser.frameGeometry().width() << "x" << chooser.frameGeometry().height();
 }
@@ -90,11 +90,11 @@ TEST(ScreenFitTest, AMessageBoxStandsCentredOverItsWindow) {
   QWidget parent;
   parent.setGeometry(100, 60, 1000, 600);
   parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  ASSERT_TRUE(testing::WindowExposed(&parent));
   QMessageBox box(QMessageBox::Information, QStringLiteral("Éxito"), QStringLiteral("Regla guardada correctamente"),
                   QMessageBox::Ok, &parent);
   box.open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  ASSERT_TRUE(testing::WindowExposed(&box));
   EXPECT_NEAR(box.frameGeometry().center().x(), parent.frameGeometry().center().x(), 2);
   EXPECT_NEAR(box.frameGeometry().center().y(), parent.frameGeometry().center().y(), 2);
 }
@@ -107,7 +107,7 @@ TEST(ScreenFitTest, AWindowCentredOnTheScreenHasItsWholeFrameInside) {
     window.resize(size);
     CentreOnScreen(&window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::WindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(available.contains(frame)) << size.width() << "x" << size.height() << ": frame at " << frame.x()

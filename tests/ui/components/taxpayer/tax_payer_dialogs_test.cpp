@@ -60,7 +60,7 @@ TEST_F(TaxPayerDialogsTest, TheFormChecksEachIdentificationAtItsEntry) {
   TaxPayerForm form = NewTaxPayerForm(&holder);
   holder.show();
   holder.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&holder));
+  ASSERT_TRUE(testing::WindowActive(&holder));
   const struct {
     const char* identification;
     const char* message;  // under the entry once left; empty: none
