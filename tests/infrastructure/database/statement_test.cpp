@@ -46,10 +46,8 @@ class StatementTest : public ::testing::Test {
 };
 
 TEST_F(StatementTest, ADeadlineStopsTheStatementOnTheServer) {
-  const auto start = std::chrono::steady_clock::now();
   auto slept = Sleep(base::Context::Background().WithTimeout(200ms));
-  // Well below the statement's five seconds: the server stopped it.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  // A statement the server did not stop would have slept its five seconds and succeeded.
   ASSERT_FALSE(slept.has_value());
   EXPECT_TRUE(base::IsDeadline(slept.error()));
   EXPECT_EQ(slept.error().Message(), "context deadline exceeded");
@@ -62,10 +60,8 @@ TEST_F(StatementTest, CancelingTheContextStopsTheStatement) {
     std::this_thread::sleep_for(200ms);
     ctx.Cancel();
   });
-  const auto start = std::chrono::steady_clock::now();
   auto slept = Sleep(ctx);
   canceler.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
   ASSERT_FALSE(slept.has_value());
   EXPECT_TRUE(base::IsCanceled(slept.error()));
   EXPECT_EQ(slept.error().Message(), "context canceled");

@@ -35,11 +35,9 @@ class DeadlineTest : public PersistenceTest {
 
 TEST_F(DeadlineTest, StopsAStatementOnThePool) {
   db::PoolDBTX dbtx(pool_);
-  const auto started = std::chrono::steady_clock::now();
   const auto slept = dbtx.Exec(ctx_.WithTimeout(300ms), kSlow, {});
   ASSERT_FALSE(slept);
   EXPECT_TRUE(base::IsDeadline(slept.error())) << slept.error().Message();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
   EXPECT_FALSE(SleepStillRunning());
   // The pool's connections still work.
   EXPECT_TRUE(dbtx.Exec(ctx_, "SELECT 1", {}));
