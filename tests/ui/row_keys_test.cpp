@@ -211,17 +211,26 @@ TEST_F(RowKeysTest, EveryRowActionOfARowIsAKeyAndOnlyWhereTheRoleHasIt) {
   }
 }
 
-TEST_F(RowKeysTest, TabEntersEveryListAndGoesOnToTheNextControl) {
+TEST_F(RowKeysTest, TabEntersEveryListAndGoesOnToTheNextControlAndItsToolTipNamesTheKeys) {
   LogInAs("dueno", "Admin");
+  const QString kEdits = QStringLiteral("Flechas: elegir la fila · Enter o F2: editar · Supr: eliminar");
   const struct {
     QString view;
     QString row;
-  } kLists[] = {{kUsers, "cajera"}, {kAccounts, "Caja"}, {kCategories, "Viáticos"}, {kCustomers, "Diana"},
-                {kTransactions, "ING"}};
+    QString keys;  // the list's tool tip
+  } kLists[] = {
+      {kUsers, "cajera", kEdits},
+      {kAccounts, "Caja", kEdits},
+      {kCategories, "Viáticos", kEdits},
+      {kCustomers, "Diana", QStringLiteral("Flechas: elegir la fila · Enter: ver detalles · F2: editar")},
+      {kTransactions, "ING",
+       QStringLiteral("Flechas: elegir la fila · Enter: ver comprobante · F2: editar · Supr: anular")},
+  };
   for (const auto& l : kLists) {
     SCOPED_TRACE(l.view.toStdString());
     QAbstractItemView* list = ShowList(l.view, l.row);
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toolTip(), l.keys);
     ASSERT_NO_FATAL_FAILURE(ReachRow(list, 1));
     Press(Qt::Key_Tab);
     ASSERT_NE(Focus(), nullptr);
