@@ -52,7 +52,7 @@ QWidget* UI::makeAccountTab() {
       QStringLiteral("accountList"),
       {QStringLiteral("Nombre"), QStringLiteral("Número"), QStringLiteral("Tipo"), QStringLiteral("Balance Inicial"),
        QStringLiteral("Acciones")},
-      view);
+      {.remove = QStringLiteral("eliminar")}, view);
   layout->addWidget(accountList, 1);
   return view;
 }
@@ -80,6 +80,8 @@ void UI::fillAccountList() {
   if (addAccountButton) addAccountButton->setVisible(IsAdmin(currentUser));
   if (!accountList) return;
   const bool admin = IsAdmin(currentUser);
+  // Only an "Admin" deletes: the list's tool tip names Supr for that role alone.
+  accountList->setToolTip(RowKeysHint({.remove = admin ? QStringLiteral("eliminar") : QString()}));
   auto reload = OnUiThreadOf(this, [this] { loadAccounts(); });
   ResetRows(accountList, static_cast<int>(accounts.size()));
   for (int row = 0; row < static_cast<int>(accounts.size()); ++row) {
@@ -92,13 +94,11 @@ void UI::fillAccountList() {
     SetRowText(accountList, row, 3, QString::number(account.InitialBalance, 'f', 2));
 
     const std::int64_t id = account.ID;
-    auto* edit = RowButton(QStringLiteral("edit"), components::Importance::kHigh, QStringLiteral("editAccount"),
-                           QStringLiteral("Editar"));
+    auto* edit = RowActionButton(RowAction::kEdit, QStringLiteral("editAccount"));
     connect(edit, &QToolButton::clicked, this, [this, id, reload] {
       components::account::NewEditAccountDialog(mainWindow, errorLogger, services.AccService, reload, id)->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger,
-                             QStringLiteral("deleteAccount"), QStringLiteral("Eliminar"));
+    auto* remove = RowActionButton(RowAction::kDelete, QStringLiteral("deleteAccount"));
     if (!admin) remove->hide();
     connect(remove, &QToolButton::clicked, this, [this, id, reload] {
       components::account::NewDeleteAccountDialog(mainWindow, errorLogger, services.AccService, reload, id)->Show();

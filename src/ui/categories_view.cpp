@@ -62,7 +62,8 @@ QWidget* UI::makeCategoryUI() {
   layout->addWidget(paginator);
 
   categoryList = NewMasterList(QStringLiteral("categoryList"),
-                               {QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("Acciones")}, view);
+                               {QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("Acciones")},
+                               {.remove = QStringLiteral("eliminar")}, view);
   layout->addWidget(categoryList, 1);
   return view;
 }
@@ -106,13 +107,11 @@ void UI::fillCategoryList() {
     SetRowText(categoryList, row, 1, QString::fromStdString(category.Type));
 
     const std::int64_t id = category.ID;
-    auto* edit = RowButton(QStringLiteral("edit"), components::Importance::kHigh, QStringLiteral("editCategory"),
-                           QStringLiteral("Editar"));
+    auto* edit = RowActionButton(RowAction::kEdit, QStringLiteral("editCategory"));
     connect(edit, &QToolButton::clicked, this, [this, id, reload] {
       components::category::NewEditCategoryDialog(mainWindow, errorLogger, services.CatService, reload, id)->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger,
-                             QStringLiteral("deleteCategory"), QStringLiteral("Eliminar"));
+    auto* remove = RowActionButton(RowAction::kDelete, QStringLiteral("deleteCategory"));
     connect(remove, &QToolButton::clicked, this, [this, id, reload] {
       components::category::NewDeleteCategoryDialog(mainWindow, errorLogger, services.CatService, reload, id)->Show();
     });

@@ -58,15 +58,16 @@ QWidget* UI::makeTaxPayerTab() {
   bar->addWidget(search, 1);
   layout->addLayout(bar);
 
+  // A click on a row, or Enter on it, shows the customer's details.
   taxPayerList = NewMasterList(
       QStringLiteral("customerList"),
-      {QStringLiteral("Nombre"), QStringLiteral("ID"), QStringLiteral("Email"), QStringLiteral("Acción")}, view);
-  connect(taxPayerList, &QTableWidget::cellClicked, this, [this](int row, int) {
-    if (!paginatedTaxPayers || row < 0 || row >= static_cast<int>(paginatedTaxPayers->Data.size())) return;
-    components::taxpayer::NewTaxPayerDetailsDialog(mainWindow, services.TaxService,
-                                                   paginatedTaxPayers->Data[static_cast<size_t>(row)])
-        ->Show();
-  });
+      {QStringLiteral("Nombre"), QStringLiteral("ID"), QStringLiteral("Email"), QStringLiteral("Acción")},
+      {.open = QStringLiteral("ver detalles")}, view, [this](int row) {
+        if (!paginatedTaxPayers || row < 0 || row >= static_cast<int>(paginatedTaxPayers->Data.size())) return;
+        components::taxpayer::NewTaxPayerDetailsDialog(mainWindow, services.TaxService,
+                                                       paginatedTaxPayers->Data[static_cast<size_t>(row)])
+            ->Show();
+      });
   layout->addWidget(taxPayerList, 1);
 
   auto* paginator = new components::Pagination(
@@ -113,8 +114,7 @@ void UI::fillTaxPayerList() {
     SetRowText(taxPayerList, row, 0, QString::fromStdString(customer.Name));
     SetRowText(taxPayerList, row, 1, QString::fromStdString(customer.Identification));
     SetRowText(taxPayerList, row, 2, QString::fromStdString(customer.Email));
-    auto* edit = RowButton(QStringLiteral("edit"), components::Importance::kHigh, QStringLiteral("editCustomer"),
-                           QStringLiteral("Editar"));
+    auto* edit = RowActionButton(RowAction::kEdit, QStringLiteral("editCustomer"));
     connect(edit, &QToolButton::clicked, this, [this, customer] {
       // A saved edit reads the page on screen again.
       auto reload = OnUiThreadOf(this, [this] {

@@ -1,5 +1,6 @@
 #include "ui/master_list.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,13 +13,33 @@
 
 namespace sorlen::ui {
 
-QTableWidget* NewMasterList(const QString& object_name, const QStringList& headers, QWidget* parent) {
+namespace {
+
+const char* const kRowActionProperty = "rowAction";
+
+// Presses the button of that action in the row, when the row shows it enabled.
+bool PressRowButton(QTableWidget* list, int row, RowAction action) {
+  QWidget* cell = list->cellWidget(row, list->columnCount() - 1);
+  if (cell == nullptr) return false;
+  for (auto* button : cell->findChildren<QAbstractButton*>()) {
+    const QVariant tag = button->property(kRowActionProperty);
+    if (tag.isValid() && tag.toInt() == static_cast<int>(action) && button->isEnabled() && button->isVisibleTo(cell)) {
+      button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QTableWidget* NewMasterList(const QString& object_name, const QStringList& headers, const RowKeyNames& keys,
+                            QWidget* parent, std::function<void(int row)> open) {
   auto* list = new QTableWidget(0, static_cast<int>(headers.size()), parent);
   list->setObjectName(object_name);
   list->setHorizontalHeaderLabels(headers);
   list->setSelectionMode(QAbstractItemView::NoSelection);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setFocusPolicy(Qt::NoFocus);
   list->setWordWrap(false);
   list->setShowGrid(false);
   list->setAlternatingRowColors(true);
@@ -26,12 +47,23 @@ QTableWidget* NewMasterList(const QString& object_name, const QStringList& heade
   list->verticalHeader()->setDefaultSectionSize(38);
   list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  if (open) {
+    QObject::connect(list, &QTableWidget::cellClicked, list, [open](int row, int) { open(row); });
+  }
+  UseRowKeys(list, keys, [list, open](int row, RowAction action) {
+    if (action != RowAction::kOpen) return PressRowButton(list, row, action);
+    if (!open) return false;
+    open(row);
+    return true;
+  });
   return list;
 }
 
+// Rows go first, which moves a current row past the end to the last one; the contents' reset
+// then keeps it.
 void ResetRows(QTableWidget* list, int rows) {
-  list->clearContents();
   list->setRowCount(rows);
+  list->clearContents();
 }
 
 void SetRowText(QTableWidget* list, int row, int column, const QString& text) {
@@ -45,7 +77,10 @@ void SetRowButtons(QTableWidget* list, int row, std::initializer_list<QWidget*> 
   auto* layout = new QHBoxLayout(cell);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(6);
-  for (QWidget* button : buttons) layout->addWidget(button);
+  for (QWidget* button : buttons) {
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+  }
   layout->addStretch(1);
   list->setCellWidget(row, list->columnCount() - 1, cell);
 }
@@ -57,6 +92,16 @@ QToolButton* RowButton(const QString& icon, components::Importance importance, c
   button->setObjectName(object_name);
   button->setToolTip(tool_tip);
   components::SetImportance(button, importance);
+  return button;
+}
+
+QToolButton* RowActionButton(RowAction action, const QString& object_name) {
+  const bool edit = action == RowAction::kEdit;
+  QToolButton* button =
+      edit ? RowButton(QStringLiteral("edit"), components::Importance::kHigh, object_name, QStringLiteral("Editar (F2)"))
+           : RowButton(QStringLiteral("delete"), components::Importance::kDanger, object_name,
+                       QStringLiteral("Eliminar (Supr)"));
+  button->setProperty(kRowActionProperty, static_cast<int>(action));
   return button;
 }
 

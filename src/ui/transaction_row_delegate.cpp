@@ -71,19 +71,22 @@ void TransactionRowDelegate::PaintButton(QPainter* painter, const QStyleOptionVi
   style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
 }
 
+bool TransactionRowDelegate::Press(const QModelIndex& index, Button button) {
+  if (!Offers(index, button)) return false;
+  if (button == Button::kEdit) {
+    emit editRequested(index.row());
+  } else {
+    emit voidRequested(index.row());
+  }
+  return true;
+}
+
 bool TransactionRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) {
   if (index.column() == TransactionTableModel::kActions && event->type() == QEvent::MouseButtonRelease) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     for (Button button : {Button::kEdit, Button::kVoid}) {
-      if (Offers(index, button) && ButtonRect(option.rect, button).contains(at)) {
-        if (button == Button::kEdit) {
-          emit editRequested(index.row());
-        } else {
-          emit voidRequested(index.row());
-        }
-        return true;
-      }
+      if (ButtonRect(option.rect, button).contains(at) && Press(index, button)) return true;
     }
   }
   return QStyledItemDelegate::editorEvent(event, model, option, index);

@@ -8,7 +8,8 @@
 namespace sorlen::ui {
 
 // Paints the edit and void buttons of the "Acciones" column (the model says which a row
-// offers) and reports a click on one of them; every other cell is painted as usual.
+// offers) and reports a click on one of them, or a key that presses one; every other cell is
+// painted as usual.
 class TransactionRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -22,6 +23,9 @@ class TransactionRowDelegate : public QStyledItemDelegate {
   static QRect ButtonRect(const QRect& cell, Button button);
   // Edit is high, void is danger.
   static components::Importance ImportanceOf(Button button);
+
+  // Presses the row's button as a click would, when the row offers it; false otherwise.
+  bool Press(const QModelIndex& index, Button button);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "ui/components/search_bar.h"
 #include "ui/components/ui_thread.h"
 #include "ui/equal_columns.h"
+#include "ui/row_keys.h"
 #include "ui/transaction_row_delegate.h"
 #include "ui/ui.h"
 
@@ -148,22 +148,27 @@ QWidget* UI::makeTransactionUI() {
           [this](int row) { openTransactionEdit(transactionModel->Summary(row).ID); });
   connect(delegate, &TransactionRowDelegate::voidRequested, this,
           [this, model](int row) { openVoidDialog(model->Summary(row).ID); });
-  // A click anywhere but on the row's buttons opens its voucher.
+  // A click anywhere but on the row's buttons opens its voucher; so does Enter.
   connect(table, &QTableView::clicked, this, [this, model](const QModelIndex& index) {
     if (index.column() != TransactionTableModel::kActions) openVoucher(model->Summary(index.row()).ID, false);
   });
-  // Enter on the row the keyboard reached opens it too.
-  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-    auto* open = new QShortcut(key, table);
-    open->setContext(Qt::WidgetShortcut);
-    connect(open, &QShortcut::activated, this, [this, table, model] {
-      const QModelIndex index = table->currentIndex();
-      if (index.isValid()) openVoucher(model->Summary(index.row()).ID, false);
-    });
-  }
+  UseRowKeys(table,
+             {.open = QStringLiteral("ver comprobante"),
+              .remove = viewer.CanVoidTransactions() ? QStringLiteral("anular") : QString()},
+             [this, model, delegate](int row, RowAction action) {
+               const QModelIndex buttons = model->index(row, TransactionTableModel::kActions);
+               switch (action) {
+                 case RowAction::kOpen:
+                   openVoucher(model->Summary(row).ID, false);
+                   return true;
+                 case RowAction::kEdit:
+                   return delegate->Press(buttons, TransactionRowDelegate::Button::kEdit);
+                 case RowAction::kDelete:
+                   return delegate->Press(buttons, TransactionRowDelegate::Button::kVoid);
+               }
+               return false;
+             });
   table->setSelectionMode(QAbstractItemView::NoSelection);
-  // A row is one record: the focus ring goes round the whole row.
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);
   table->setTextElideMode(Qt::ElideRight);

@@ -53,7 +53,7 @@ QWidget* UI::makeUserTab() {
   userList = NewMasterList(
       QStringLiteral("userList"),
       {QStringLiteral("Usuario"), QStringLiteral("Nombre Completo"), QStringLiteral("Rol"), QStringLiteral("Acciones")},
-      view);
+      {.remove = QStringLiteral("eliminar")}, view);
   layout->addWidget(userList, 1);
   return view;
 }
@@ -84,15 +84,13 @@ void UI::fillUserList() {
     SetRowText(userList, row, 1, QString::fromStdString(user.FirstName + " " + user.LastName));
     SetRowText(userList, row, 2, QString::fromStdString(user.Role));
 
-    auto* edit = RowButton(QStringLiteral("edit"), components::Importance::kHigh, QStringLiteral("editUser"),
-                           QStringLiteral("Editar"));
+    auto* edit = RowActionButton(RowAction::kEdit, QStringLiteral("editUser"));
     connect(edit, &QToolButton::clicked, this, [this, user, reload] {
       components::user::NewEditUserDialog(mainWindow, errorLogger, services.UserService, reload,
                                           currentUser.value_or(domain::User{}), user)
           ->Show();
     });
-    auto* remove = RowButton(QStringLiteral("delete"), components::Importance::kDanger, QStringLiteral("deleteUser"),
-                             QStringLiteral("Eliminar"));
+    auto* remove = RowActionButton(RowAction::kDelete, QStringLiteral("deleteUser"));
     connect(remove, &QToolButton::clicked, this, [this, user, reload] {
       components::user::NewDeleteUserDialog(mainWindow, errorLogger, services.UserService, reload, user,
                                             currentUser.value_or(domain::User{}))

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QAbstractItemView;
+
+// The keyboard of a list of records, the same in every view: the list is one Tab stop whose
+// current row carries the focus ring; the arrows move that row; Enter opens it, F2 edits it and
+// Supr asks to delete it (to void it, on a transaction); Tab goes on to the next control.
+namespace sorlen::ui {
+
+enum class RowAction { kOpen, kEdit, kDelete };
+
+// What Enter and Supr do in a list, as its tool tip names them. An empty `open` means the list
+// opens nothing of its own: Enter edits there. An empty `remove`: Supr does nothing there.
+struct RowKeyNames {
+  QString open = {};
+  QString remove = {};
+};
+
+// Runs `action` on `row` when that row offers it to the person looking, and says whether it did.
+using RowActor = std::function<bool(int row, RowAction action)>;
+
+// Sets `list` up for these keys and keeps its current row (or the nearest one) when its model
+// reloads. The list's model must be set already.
+void UseRowKeys(QAbstractItemView* list, const RowKeyNames& names, RowActor act);
+
+// The tool tip that names the keys of such a list.
+QString RowKeysHint(const RowKeyNames& names);
+
+}  // namespace sorlen::ui

@@ -1,0 +1,340 @@
+// Every list of records at the keyboard alone: Tab reaches the list and leaves it, the arrows
+// choose a row, and Enter, F2 and Supr run that row's actions, each only where the row's
+// buttons offer it to the person logged in. A reload keeps the chosen row.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <functional>
+#include <string>
+
+#include "support/screenshots.h"
+#include "ui/app_theme.h"
+#include "ui/desktop_fixture.h"
+#include "ui/keyboard_keys.h"
+
+namespace sorlen::ui {
+namespace {
+
+using testing::WaitUntil;
+
+const QString kUsers = QStringLiteral("Usuarios");
+const QString kAccounts = QStringLiteral("Cuentas");
+const QString kCategories = QStringLiteral("Categorías");
+const QString kCustomers = QStringLiteral("Clientes");
+const QString kTransactions = QStringLiteral("Transacciones");
+
+QStringList VisibleWindows() {
+  QStringList titles;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) titles << window->windowTitle();
+  }
+  titles.sort();
+  return titles;
+}
+
+// Whether a field or a label of `window` shows `text`, once its data arrived.
+bool Shows(QWidget* window, const QString& text) {
+  return WaitUntil([&] {
+    for (auto* field : window->findChildren<QLineEdit*>()) {
+      if (field->text() == text) return true;
+    }
+    for (auto* label : window->findChildren<QLabel*>()) {
+      if (label->text().contains(text)) return true;
+    }
+    for (auto* box : window->findChildren<QPlainTextEdit*>()) {
+      if (box->toPlainText() == text) return true;
+    }
+    return false;
+  });
+}
+
+class RowKeysTest : public testing::DesktopTest, protected testing::KeyboardKeys {
+ protected:
+  RowKeysTest() {
+    // The transactions view lists the first account by name.
+    account_ = InsertAccount("Banco");
+    InsertAccount("Caja");
+    InsertAccount("Caja Chica");
+    const auto sales = InsertCategory("Ventas", "Ingreso");
+    const auto travel = InsertCategory("Viáticos", "Egreso");
+    // Newest first: the sale of the 3rd, the expense of the 2nd, the sale of the 1st.
+    InsertTransaction(account_, sales, "ING-202612-0001", "2026-12-01", 20, "Venta uno");
+    InsertTransaction(account_, travel, "EGR-202612-0001", "2026-12-02", 8, "Taxi");
+    InsertTransaction(account_, sales, "ING-202612-0002", "2026-12-03", 30, "Venta dos");
+    // After "CONSUMIDOR FINAL", which the database starts with.
+    for (const char* name : {"Diana Mora", "Eva Ruiz"}) {
+      Run(std::string("INSERT INTO tax_payers (identification, identification_type, name, email, created_at, "
+                      "updated_at) VALUES ('P") + name[0] + "100', '06', '" + name + "', 'c@example.com', now(), now())");
+    }
+  }
+  ~RowKeysTest() override { ApplyTheme(*qApp, NewAppTheme(kDarkVariant)); }
+
+  // Logs in with that role; the administrator also adds the users that its list shows.
+  void LogInAs(const std::string& user, const std::string& role) {
+    if (ui_.mainWindow) LogOut();
+    const domain::User acting = LoginAs(user, role);
+    if (role != "Admin" || users_made_) return;
+    for (const char* name : {"admin", "beto", "cajera"}) {
+      ASSERT_TRUE(ui_.services.UserService->CreateUser(base::Context::Background(), name, "secreto12", "Eva", "Paz",
+                                                      "Cajero", acting));
+    }
+    users_made_ = true;
+  }
+
+  // The view's list, shown, once it lists the row that starts with `row_text`.
+  QAbstractItemView* ShowList(const QString& view, const QString& row_text) {
+    ShowView(view == kCategories ? kTransactions : view);
+    if (view == kCategories || view == kTransactions) {
+      ui_.mainWindow->findChild<QTabWidget*>(QStringLiteral("financesTabs"))->setCurrentIndex(view == kCategories ? 1 : 0);
+    }
+    QAbstractItemView* list = view == kUsers          ? static_cast<QAbstractItemView*>(ui_.userList)
+                              : view == kAccounts     ? ui_.accountList
+                              : view == kCategories   ? ui_.categoryList
+                              : view == kCustomers    ? ui_.taxPayerList
+                                                      : ui_.transactionList;
+    EXPECT_TRUE(WaitUntil([&] { return list != nullptr && RowOf(list, row_text) >= 0; })) << row_text.toStdString();
+    return list;
+  }
+
+  static int RowOf(QAbstractItemView* list, const QString& first_column) {
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      if (list->model()->index(row, 0).data().toString().startsWith(first_column)) return row;
+    }
+    return -1;
+  }
+
+  // From the navigation, Tab to the list, then the arrows to the row.
+  void ReachRow(QAbstractItemView* list, int row) {
+    // A window that just closed hands the activation back on its own time.
+    QApplication::setActiveWindow(ui_.mainWindow.data());
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == ui_.mainWindow; }));
+    ui_.navList->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabTo(list)) << "Tab reaches the list; the focus is on " << FocusName().toStdString();
+    ASSERT_TRUE(list->currentIndex().isValid()) << "the list shows a current row as it takes the focus";
+    while (list->currentIndex().row() < row) Press(Qt::Key_Down);
+    while (list->currentIndex().row() > row) Press(Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), row);
+  }
+
+  std::int64_t account_ = 0;
+  bool users_made_ = false;
+};
+
+TEST_F(RowKeysTest, EveryRowActionOfARowIsAKeyAndOnlyWhereTheRoleHasIt) {
+  testing::RealMessageBoxes boxes;
+  struct Case {
+    const char* user;
+    const char* role;
+    QString view;
+    QString row;  // the row's first column starts with it
+    Qt::Key key;
+    QString opens;  // empty: nothing opens
+    QString shows;  // what the opened window shows of that row
+  };
+  const QString kEditUser = QStringLiteral("Editar Usuario");
+  const QString kEditAccount = QStringLiteral("Editar Cuenta");
+  const QString kEditCategory = QStringLiteral("Editar Categoría");
+  const QString kDelete = QStringLiteral("Confirmar Eliminación");
+  const QString kVoid = QStringLiteral("Confirmar Anulación");
+  const QString kVoucher = QStringLiteral("Comprobante de Transacción");
+  const Case kCases[] = {
+      {"dueno", "Admin", kUsers, "cajera", Qt::Key_Return, kEditUser, "cajera"},
+      {"dueno", "Admin", kUsers, "cajera", Qt::Key_F2, kEditUser, "cajera"},
+      {"dueno", "Admin", kUsers, "cajera", Qt::Key_Delete, kDelete, "cajera"},
+      {"dueno", "Admin", kUsers, "admin", Qt::Key_F2, {}, {}},
+      {"dueno", "Admin", kUsers, "admin", Qt::Key_Delete, {}, {}},
+      {"dueno", "Admin", kAccounts, "Caja - ", Qt::Key_Return, kEditAccount, "Caja"},
+      {"dueno", "Admin", kAccounts, "Caja Chica", Qt::Key_F2, kEditAccount, "Caja Chica"},
+      {"dueno", "Admin", kAccounts, "Caja Chica", Qt::Key_Delete, kDelete, {}},
+      {"dueno", "Admin", kCategories, "Viáticos", Qt::Key_F2, kEditCategory, "Viáticos"},
+      {"dueno", "Admin", kCategories, "Viáticos", Qt::Key_Delete, kDelete, {}},
+      {"dueno", "Admin", kCategories, "Anular", Qt::Key_Delete, {}, {}},
+      {"dueno", "Admin", kCustomers, "Eva Ruiz", Qt::Key_Return, QStringLiteral("Detalles del Cliente"), "Eva Ruiz"},
+      {"dueno", "Admin", kCustomers, "Eva Ruiz", Qt::Key_F2, QStringLiteral("Editar Cliente"), "Eva Ruiz"},
+      {"dueno", "Admin", kCustomers, "Eva Ruiz", Qt::Key_Delete, {}, {}},
+      {"dueno", "Admin", kTransactions, "EGR-202612-0001", Qt::Key_Return, kVoucher, "EGR-202612-0001"},
+      {"dueno", "Admin", kTransactions, "EGR-202612-0001", Qt::Key_F2, QStringLiteral("Editar Gasto"), "Taxi"},
+      {"dueno", "Admin", kTransactions, "ING-202612-0001", Qt::Key_Delete, kVoid, {}},
+      {"jefa", "Supervisor", kAccounts, "Caja Chica", Qt::Key_F2, kEditAccount, "Caja Chica"},
+      {"jefa", "Supervisor", kAccounts, "Caja Chica", Qt::Key_Delete, {}, {}},
+      {"jefa", "Supervisor", kTransactions, "ING-202612-0001", Qt::Key_F2, QStringLiteral("Editar Transacción"), {}},
+      {"jefa", "Supervisor", kTransactions, "EGR-202612-0001", Qt::Key_Delete, kVoid, {}},
+      {"caja1", "Cajero", kAccounts, "Caja - ", Qt::Key_F2, kEditAccount, "Caja"},
+      {"caja1", "Cajero", kAccounts, "Caja - ", Qt::Key_Delete, {}, {}},
+      {"caja1", "Cajero", kCategories, "Viáticos", Qt::Key_Return, kEditCategory, "Viáticos"},
+      {"caja1", "Cajero", kCategories, "Viáticos", Qt::Key_Delete, kDelete, {}},
+      {"caja1", "Cajero", kCustomers, "Diana Mora", Qt::Key_F2, QStringLiteral("Editar Cliente"), "Diana Mora"},
+      {"caja1", "Cajero", kTransactions, "ING-202612-0001", Qt::Key_Return, kVoucher, "ING-202612-0001"},
+      {"caja1", "Cajero", kTransactions, "ING-202612-0001", Qt::Key_F2, QStringLiteral("Editar Transacción"), {}},
+      {"caja1", "Cajero", kTransactions, "EGR-202612-0001", Qt::Key_Delete, {}, {}},
+  };
+  std::string role;
+  for (const Case& c : kCases) {
+    const std::string what = std::string(c.role) + " in " + c.view.toStdString() + ", row " + c.row.toStdString() +
+                             ", key " + QKeySequence(c.key).toString().toStdString();
+    SCOPED_TRACE(what);
+    if (role != c.role) {
+      ASSERT_NO_FATAL_FAILURE(LogInAs(c.user, c.role));
+      role = c.role;
+    }
+    QAbstractItemView* list = ShowList(c.view, c.row);
+    ASSERT_NE(list, nullptr);
+    const int row = RowOf(list, c.row);
+    ASSERT_GE(row, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachRow(list, row));
+    const QStringList before = VisibleWindows();
+    Press(c.key);
+    if (c.opens.isEmpty()) {
+      ASSERT_TRUE(testing::DrainWorkers());
+      testing::Settle();
+      EXPECT_EQ(VisibleWindows(), before) << "the row does not offer it: nothing opens";
+      continue;
+    }
+    QPointer<QWidget> window = testing::ShownWindow<QWidget>(c.opens);
+    ASSERT_FALSE(window.isNull()) << "opens " << c.opens.toStdString();
+    if (!c.shows.isEmpty()) {
+      EXPECT_TRUE(Shows(window, c.shows)) << "about the chosen row";
+    }
+    Activate(window.data());
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull() || !window->isVisible(); })) << "Escape closes it";
+  }
+}
+
+TEST_F(RowKeysTest, TabEntersEveryListAndGoesOnToTheNextControlAndItsToolTipNamesTheKeys) {
+  LogInAs("dueno", "Admin");
+  const QString kEdits = QStringLiteral("Flechas: elegir la fila · Enter o F2: editar · Supr: eliminar");
+  const struct {
+    QString view;
+    QString row;
+    QString keys;  // the list's tool tip
+  } kLists[] = {
+      {kUsers, "cajera", kEdits},
+      {kAccounts, "Caja", kEdits},
+      {kCategories, "Viáticos", kEdits},
+      {kCustomers, "Diana", QStringLiteral("Flechas: elegir la fila · Enter: ver detalles · F2: editar")},
+      {kTransactions, "ING",
+       QStringLiteral("Flechas: elegir la fila · Enter: ver comprobante · F2: editar · Supr: anular")},
+  };
+  for (const auto& l : kLists) {
+    SCOPED_TRACE(l.view.toStdString());
+    QAbstractItemView* list = ShowList(l.view, l.row);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toolTip(), l.keys);
+    ASSERT_NO_FATAL_FAILURE(ReachRow(list, 1));
+    Press(Qt::Key_Tab);
+    ASSERT_NE(Focus(), nullptr);
+    EXPECT_NE(Focus(), list);
+    EXPECT_FALSE(list->isAncestorOf(Focus())) << "not on a row's button: " << FocusName().toStdString();
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), list) << "Shift+Tab comes back to the list";
+    EXPECT_EQ(list->currentIndex().row(), 1) << "on the row it left";
+  }
+}
+
+TEST_F(RowKeysTest, AReloadKeepsTheFocusOnTheCurrentRowOrTheNearest) {
+  LogInAs("dueno", "Admin");
+  struct Case {
+    QString view;
+    QString row;
+    std::function<void()> change;  // what changes in the database meanwhile
+    std::function<void()> reload;
+    int kept;  // the current row after the reload; -1: the same one
+  };
+  const Case kCases[] = {
+      {kUsers, "cajera", [] {}, [&] { ui_.loadUsers(); }, -1},
+      {kAccounts, "Caja Chica", [&] { Run("DELETE FROM accounts WHERE name = 'Caja Chica'"); },
+       [&] { ui_.loadAccounts(); }, 1},
+      {kCategories, "Viáticos", [] {}, [&] { ui_.filterCategories(QString()); }, -1},
+      {kCustomers, "Eva Ruiz", [] {}, [&] { ui_.loadTaxPayers(1); }, -1},
+      {kTransactions, "EGR-202612-0001", [] {}, [&] { ui_.loadTransactions(1, 10); }, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.view.toStdString());
+    QAbstractItemView* list = ShowList(c.view, c.row);
+    ASSERT_NE(list, nullptr);
+    const int row = RowOf(list, c.row);
+    ASSERT_GE(row, 1);
+    ASSERT_NO_FATAL_FAILURE(ReachRow(list, row));
+    const int rows = list->model()->rowCount();
+    c.change();
+    c.reload();
+    ASSERT_TRUE(testing::DrainWorkers());
+    testing::Settle();
+    if (c.kept >= 0) {
+      EXPECT_EQ(list->model()->rowCount(), rows - 1) << "the reload happened";
+    }
+    EXPECT_EQ(Focus(), list);
+    EXPECT_EQ(list->currentIndex().row(), c.kept >= 0 ? c.kept : row);
+  }
+}
+
+// A saved edit reloads the list while the person keeps their place in it.
+TEST_F(RowKeysTest, AfterASavedEditTheFocusIsBackOnTheEditedRow) {
+  testing::RealMessageBoxes boxes;
+  Run("UPDATE accounts SET number = '7' WHERE name = 'Caja Chica'");  // the form asks for one
+  LogInAs("dueno", "Admin");
+  QAbstractItemView* list = ShowList(kAccounts, "Caja Chica");
+  ASSERT_NE(list, nullptr);
+  const int row = RowOf(list, "Caja Chica");
+  ASSERT_NO_FATAL_FAILURE(ReachRow(list, row));
+  Press(Qt::Key_F2);
+  QPointer<QWidget> form = testing::ShownWindow<QWidget>(QStringLiteral("Editar Cuenta"));
+  ASSERT_FALSE(form.isNull());
+  ASSERT_TRUE(Shows(form, "Caja Chica"));
+  Activate(form.data());
+  auto* name = form->findChild<QLineEdit*>(QStringLiteral("accountName"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_EQ(Focus(), name) << "the form opens on its first field, not " << FocusName().toStdString();
+  Retype(QStringLiteral("Caja Chica 2"));
+  ASSERT_EQ(name->text(), QStringLiteral("Caja Chica 2"));
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(Activate(testing::ShownWindow<QMessageBox>(QStringLiteral("Éxito"))))
+      << "saved; the windows are " << VisibleWindows().join(QStringLiteral(", ")).toStdString();
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, "Caja Chica 2") == row; })) << "saved and listed again";
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }));
+  EXPECT_EQ(ui_.mainWindow->focusWidget(), list) << "the window's focus stays in the list";
+  EXPECT_EQ(list->currentIndex().row(), row);
+  Activate(ui_.mainWindow.data());
+  EXPECT_EQ(Focus(), list);
+}
+
+// Pictures of each list with its current row on the second row, in both themes.
+TEST_F(RowKeysTest, PicturesOfTheCurrentRowInBothThemes) {
+  LogInAs("dueno", "Admin");
+  const struct {
+    QString view;
+    QString row;
+    const char* name;
+  } kLists[] = {{kUsers, "beto", "users"},
+                {kAccounts, "Caja", "accounts"},
+                {kCategories, "Viáticos", "categories"},
+                {kCustomers, "Eva", "customers"},
+                {kTransactions, "EGR", "transactions"}};
+  for (int variant : {kDarkVariant, kLightVariant}) {
+    ApplyTheme(*qApp, NewAppTheme(variant));
+    const QString theme = variant == kLightVariant ? QStringLiteral("light") : QStringLiteral("dark");
+    for (const auto& l : kLists) {
+      QAbstractItemView* list = ShowList(l.view, l.row);
+      ASSERT_NE(list, nullptr);
+      ASSERT_NO_FATAL_FAILURE(ReachRow(list, RowOf(list, l.row)));
+      testing::Settle();
+      EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, QStringLiteral("current_row_%1_%2")
+                                                          .arg(QString::fromUtf8(l.name), theme)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sorlen::ui
