@@ -433,7 +433,7 @@ TEST_F(VoidDialogTest, ACreditNotePathFailureReadsAsTheCreditNotes) {
     }
     ConfirmCreditNote(QStringLiteral("Error en el precio"), QString::fromStdString(Password()));
 
-    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }, 20000)) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); })) << c.name;
     EXPECT_EQ(presenter_->Errors().front(), c.error) << c.name;
     EXPECT_EQ(IsVoided(sale), c.voided_meanwhile) << c.name;
     EXPECT_EQ(Scalar("SELECT count(*) FROM transactions WHERE voids_transaction_id = " + S(sale)),
