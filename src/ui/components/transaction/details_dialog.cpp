@@ -94,12 +94,20 @@ base::Result<DetailsDialog::Loaded> DetailsDialog::Load(TransactionService& serv
   const auto ctx = base::Context::Background().WithTimeout(kLoadTimeout);
   auto tx = service.GetTransactionByID(ctx, id, AllRelations());
   if (!tx) return base::Fail(std::move(tx.error()));
-  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}};
+  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}, .credit_note_owed = false};
   if (loaded.tx.VoidsTransactionID && !loaded.tx.ElectronicReceipt) {
     // Without it the voucher offers no credit note, which is the safe side of a failed read.
     if (auto sale = service.GetTransactionByID(ctx, *loaded.tx.VoidsTransactionID, {});
         sale && sale->ElectronicReceipt) {
       loaded.voided_sale_status = sale->ElectronicReceipt->SRIStatus;
+    }
+  }
+  const auto& receipt = loaded.tx.ElectronicReceipt;
+  if (loaded.tx.IsVoided && loaded.tx.VoidedByTransactionID && receipt &&
+      receipt->SRIStatus == domain::kStatusAutorizado) {
+    // Likewise: a failed read offers no credit note.
+    if (auto voiding = service.GetTransactionByID(ctx, *loaded.tx.VoidedByTransactionID, {})) {
+      loaded.credit_note_owed = !voiding->ElectronicReceipt.has_value();
     }
   }
   return loaded;
@@ -124,6 +132,7 @@ void DetailsDialog::Show() {
 void DetailsDialog::Open(Loaded loaded) {
   tx_ = std::move(loaded.tx);
   voided_sale_status_ = std::move(loaded.voided_sale_status);
+  credit_note_owed_ = loaded.credit_note_owed;
   auto* holder = new QWidget();
   holder->setObjectName(QStringLiteral("voucherContent"));
   auto* holder_layout = new QVBoxLayout(holder);
@@ -156,6 +165,7 @@ void DetailsDialog::Refresh() {
       if (!loaded || !self->content_) return;
       self->tx_ = std::move(loaded->tx);
       self->voided_sale_status_ = std::move(loaded->voided_sale_status);
+      self->credit_note_owed_ = loaded->credit_note_owed;
       QLayout* layout = self->content_->layout();
       // Called from the event loop, never from a handler of the content it replaces.
       while (QLayoutItem* old = layout->takeAt(0)) {
@@ -184,7 +194,7 @@ QWidget* DetailsDialog::BuildContent() {
 }
 
 QWidget* DetailsDialog::BuildActions() {
-  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now(), voided_sale_status_);
+  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now(), voided_sale_status_, credit_note_owed_);
   if (actions.empty()) return nullptr;
   auto* row = new QWidget();
   row->setObjectName(QStringLiteral("receiptActions"));
@@ -236,10 +246,15 @@ QWidget* DetailsDialog::BuildActions() {
                  &DetailsDialog::RetryEmission);
         break;
       case ReceiptAction::kEmitCreditNote: {
-        // The handler emits a voiding movement's credit note, prompting for its reason.
+        // The handler emits a voiding movement's credit note, prompting for its reason; a voided
+        // sale's voucher emits its void's.
         auto* button = ActionButton(QStringLiteral("Emitir Nota de Crédito"), QStringLiteral("confirm"),
                                     QStringLiteral("emitCreditNoteButton"), Importance::kHigh, row);
-        QObject::connect(button, &QPushButton::clicked, button, emit_now);
+        QObject::connect(button, &QPushButton::clicked, button, [weak] {
+          if (auto self = weak.lock()) {
+            self->emission_handler_->PromptPasswordAndEmit(CreditNoteMovement(self->tx_), self->dialog_);
+          }
+        });
         box->addWidget(button);
         break;
       }

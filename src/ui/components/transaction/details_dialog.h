@@ -39,10 +39,12 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
                                                          std::shared_ptr<SriService>, std::function<void()>);
 
   // The transaction with all its relations, and for a void without a credit note of its own
-  // the receipt status of the sale it voids, which decides whether the note is offered.
+  // the receipt status of the sale it voids, which decides whether the note is offered; for a
+  // voided sale with an authorized invoice, whether its void still lacks that note.
   struct Loaded {
     domain::Transaction tx;
     std::string voided_sale_status;
+    bool credit_note_owed = false;
   };
   static base::Result<Loaded> Load(TransactionService& service, std::int64_t id);
 
@@ -59,6 +61,7 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
   QPointer<QWidget> parent_;
   domain::Transaction tx_;
   std::string voided_sale_status_;
+  bool credit_note_owed_ = false;
   std::shared_ptr<TransactionService> tx_service_;
   std::shared_ptr<SriService> sri_service_;
   std::function<void()> on_changed_;
