@@ -58,6 +58,41 @@ class TwoDesktopsEmissionTest : public TwoDesktopsTest {
   }
 };
 
+// The rule an edit meets under the sale's row lock: a sale is edited only without a receipt or
+// with one the authority refused; nothing changes otherwise.
+TEST_F(TwoDesktopsEmissionTest, TheServiceEditsOnlyASaleWithoutReceiptOrWithARefusedOne) {
+  struct Case {
+    const char* status;  // null: no receipt
+    bool allowed;
+  };
+  const Case kCases[] = {
+      {nullptr, true},          {"DEVUELTA", true},     {"RECHAZADO", true},   {"NO AUTORIZADO", true},
+      {"PENDIENTE", false},     {"ERROR_RED", false},   {"RECIBIDA", false},   {"EN PROCESO", false},
+      {"AUTORIZADO", false},    {"ERROR_ENVIO", false},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    const std::string name = c.status != nullptr ? c.status : "sin comprobante";
+    const std::int64_t sale = NewSale(customer_);
+    if (c.status != nullptr) StoreReceipt(++n, sale, customer_, c.status);
+
+    const auto edited = EditOn(second_, sale);
+
+    if (c.allowed) {
+      EXPECT_TRUE(edited) << name << ": " << edited.error().Message();
+      EXPECT_EQ(Books(sale), "46.00") << name;
+    } else {
+      ASSERT_FALSE(edited) << name;
+      EXPECT_EQ(edited.error().Message(),
+                std::string(kClosedReceipt) + " \"" + name +
+                    "\"; solo se editan ventas sin comprobante o con el comprobante devuelto, rechazado o no autorizado")
+          << name;
+      EXPECT_TRUE(edited.error().Is(base::ErrorKind::InvalidInput)) << name;
+      EXPECT_EQ(Books(sale), "23.00") << name;
+    }
+  }
+}
+
 // Both desktops press "Emitir" on one movement: the second waits for the first's row lock, finds
 // the receipt the first stored and sends nothing; one number is drawn, one document sent.
 TEST_F(TwoDesktopsEmissionTest, TwoEmissionsOfOneSaleSendOneDocumentAndDrawOneNumber) {
