@@ -15,6 +15,9 @@ class DocumentSigner {
  public:
   virtual ~DocumentSigner() = default;
 
+  // Opens the certificate as signing does and checks its password, its validity today and its
+  // key, signing nothing: an emission checks it before it draws a number.
+  virtual base::Status CheckCertificate() = 0;
   // An invoice (`factura`); returns the signed document text.
   virtual base::Result<std::string> Sign(const std::string& document, HashAlgorithm algorithm) = 0;
   // A credit note (`notaCredito`).

@@ -29,6 +29,12 @@ DocumentSigner::DocumentSigner(std::string p12_path, std::string password)
 
 DocumentSigner::~DocumentSigner() { OPENSSL_cleanse(password_.data(), password_.size()); }
 
+base::Status DocumentSigner::CheckCertificate() {
+  auto key_store = OpenSigningCertificate(p12Path_, password_, base::Now());
+  if (!key_store) return base::Fail(std::move(key_store.error()));
+  return {};
+}
+
 base::Result<std::string> DocumentSigner::Sign(const std::string& document, domain::HashAlgorithm algorithm) {
   return SignFile("factura", "error al firmar el XML", p12Path_, password_, document, algorithm);
 }

@@ -17,6 +17,8 @@ class DocumentSigner final : public domain::DocumentSigner {
   DocumentSigner(const DocumentSigner&) = delete;
   DocumentSigner& operator=(const DocumentSigner&) = delete;
 
+  // The certificate's problems as OpenSigningCertificate words them.
+  base::Status CheckCertificate() override;
   // The certificate's problems as OpenSigningCertificate words them, or "error al firmar el
   // XML: ...".
   base::Result<std::string> Sign(const std::string& document, domain::HashAlgorithm algorithm) override;

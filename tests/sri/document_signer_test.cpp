@@ -25,6 +25,7 @@ constexpr const char* kCreditNote = "<notaCredito id=\"comprobante\" version=\"1
 
 TEST(DocumentSignerTest, SignsInvoicesAndCreditNotes) {
   auto signer = NewDocumentSigner(TestCertificates::Get().File("modern.p12").string(), kPassword);
+  EXPECT_TRUE(signer->CheckCertificate());
   struct Case {
     const char* name;
     domain::HashAlgorithm algorithm;
@@ -131,6 +132,11 @@ TEST(DocumentSignerTest, CertificateProblemsReadAsSpanishWithTheLibraryWordsOnly
   };
   for (const auto& c : kCases) {
     DocumentSigner signer(c.path, c.password);
+    // The check before an emission draws its number finds what signing would.
+    const auto checked = signer.CheckCertificate();
+    ASSERT_FALSE(checked) << c.name;
+    EXPECT_EQ(checked.error().Message(), c.want) << c.name;
+    EXPECT_EQ(checked.error().Kind(), c.kind) << c.name;
     auto got = c.credit_note ? signer.SignCreditNote(kCreditNote, domain::HashAlgorithm::Sha1)
                              : signer.Sign(kInvoice, domain::HashAlgorithm::Sha1);
     ASSERT_FALSE(got) << c.name;

@@ -31,6 +31,14 @@ class LoadGate {
   }
   // A load is waiting at the gate, or has been.
   bool Waiting() const { return waiting_; }
+  // For the test, on its own thread: returns once a load waits at the gate (or has); false
+  // when none came.
+  [[nodiscard]] bool AwaitWaiting() {
+    std::unique_lock lock(mutex_);
+    if (arrived_.wait_for(lock, kNeverReleased, [this] { return waiting_.load(); })) return true;
+    ADD_FAILURE() << "no load ever reached the gate";
+    return false;
+  }
 
   // For the load (on a worker: the UI thread would wait with it): returns once the gate is
   // open; false when it never opened.
@@ -38,6 +46,7 @@ class LoadGate {
     std::unique_lock lock(mutex_);
     if (!held_) return true;
     waiting_ = true;
+    arrived_.notify_all();
     if (released_.wait_for(lock, kNeverReleased, [this] { return !held_; })) return true;
     ADD_FAILURE() << "a held load was never released";
     return false;
@@ -49,6 +58,7 @@ class LoadGate {
 
   std::mutex mutex_;
   std::condition_variable released_;
+  std::condition_variable arrived_;
   bool held_ = false;
   std::atomic<bool> waiting_{false};
 };

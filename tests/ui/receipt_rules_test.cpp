@@ -105,6 +105,7 @@ TEST(ReceiptActionsTest, OnlyALiveSaleIsOfferedAnInvoice) {
     domain::Transaction tx;
     std::string voided_sale_status;
     std::vector<Action> want;
+    bool credit_note_owed = false;
   };
   const Case kCases[] = {
       {"voided sale without receipt", voided, "", {}},
@@ -114,6 +115,14 @@ TEST(ReceiptActionsTest, OnlyALiveSaleIsOfferedAnInvoice) {
       {"voided sale, network error, stuck", WithReceipt(voided, "ERROR_RED", now - 31min), "", {Action::kSync}},
       {"voided sale, pending, stuck", WithReceipt(voided, "PENDIENTE", now - 2h), "", {Action::kSync}},
       {"voided sale, authorized", WithReceipt(voided, "AUTORIZADO", now), "", {Action::kViewRide}},
+      // Never e-mailed: the sale is cancelled; its void's credit note is offered while owed.
+      {"voided sale, authorized, customer",
+       ForCustomer(WithReceipt(voided, "AUTORIZADO", now, true), "1712345678"), "", {Action::kViewRide}},
+      {"voided sale, authorized, credit note owed",
+       ForCustomer(WithReceipt(voided, "AUTORIZADO", now), "1712345678"), "",
+       {Action::kViewRide, Action::kEmitCreditNote}, true},
+      {"voided sale of the final consumer, authorized, credit note owed", WithReceipt(voided, "AUTORIZADO", now), "",
+       {Action::kViewRide}, true},
       {"reconciliation adjustment", adjustment, "", {}},
       {"reconciliation adjustment, returned", WithReceipt(adjustment, "DEVUELTA", now), "", {}},
       {"old adjustment type", old_adjustment, "", {}},
@@ -126,7 +135,15 @@ TEST(ReceiptActionsTest, OnlyALiveSaleIsOfferedAnInvoice) {
        {Action::kSync}},
       {"live sale", Sale(), "AUTORIZADO", {Action::kEmit}},
   };
-  for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now, c.voided_sale_status), c.want) << c.name;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ReceiptActionsFor(c.tx, now, c.voided_sale_status, c.credit_note_owed), c.want) << c.name;
+  }
+  // A voided sale's "Emitir Nota de Crédito" emits its void's credit note.
+  const domain::Transaction movement = CreditNoteMovement(voided);
+  EXPECT_EQ(movement.ID, 12);
+  EXPECT_EQ(movement.VoidsTransactionID, std::optional<std::int64_t>(9));
+  EXPECT_TRUE(EmitsCreditNote(movement));
+  EXPECT_EQ(CreditNoteMovement(voiding).ID, voiding.ID);
 }
 
 TEST(ReceiptActionsTest, ACreditNoteIsEmittedForA04ReceiptOrAVoidingTransaction) {

@@ -421,8 +421,8 @@ TEST_F(VoucherKeyboardTest, AVoidedSaleOffersNoInvoiceAndAVoidWithoutItsCreditNo
   const Case kCases[] = {
       {"voided sale without receipt", voided, {}, true},
       {"voided sale with a returned invoice", returned, {}, true},
-      {"voided sale with an authorized invoice", authorized, {"viewRideButton", "emailSentLabel", "sendEmailButton"},
-       true},
+      // Never e-mailed again: the sale is cancelled; its void's credit note is offered instead.
+      {"voided sale with an authorized invoice", authorized, {"viewRideButton", "emitCreditNoteButton"}, true},
       {"void without its credit note", voiding, {"emitCreditNoteButton"}, false},
   };
   for (const Case& c : kCases) {

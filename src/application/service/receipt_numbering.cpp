@@ -30,36 +30,48 @@ std::string EnvironmentDigit(const domain::Issuer& issuer) {
   return std::string(digits.data(), end);
 }
 
-base::Result<std::string> DrawOnce(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
-                                   std::string_view receipt_type) {
-  return uow.RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Result<std::string> {
+constexpr std::string_view kNoKey = "no se puede generar la clave de acceso";
+
+base::Status CheckSeries(base::Date date, const domain::Issuer& issuer) {
+  auto series = sri::CheckKeySeries(date, issuer.RUC, issuer.EstablishmentCode, issuer.EmissionPointCode);
+  if (!series) return base::Wrap(series.error(), kNoKey);
+  return {};
+}
+
+base::Status CreatePointOnce(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                             const std::string& type) {
+  return uow.RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
     auto& points = tx.EmissionPoints();
-    const std::string type(receipt_type);
     auto point = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
     if (!point) return base::Fail(std::move(point.error()));
-    if (!*point) {
-      domain::EmissionPoint created;
-      created.IssuerID = issuer.ID;
-      created.EstablishmentCode = issuer.EstablishmentCode;
-      created.EmissionPointCode = issuer.EmissionPointCode;
-      created.ReceiptType = type;
-      created.IsActive = true;
-      if (auto made = points.Create(ctx, created); !made) {
-        return base::Wrap(made.error(), "error al crear punto de emisión inicial");
-      }
-      *point = std::move(created);
+    if (*point) return {};
+    domain::EmissionPoint created;
+    created.IssuerID = issuer.ID;
+    created.EstablishmentCode = issuer.EstablishmentCode;
+    created.EmissionPointCode = issuer.EmissionPointCode;
+    created.ReceiptType = type;
+    created.IsActive = true;
+    if (auto made = points.Create(ctx, created); !made) {
+      return base::Wrap(made.error(), "error al crear punto de emisión inicial");
     }
-    if (auto incremented = points.IncrementSequence(ctx, (*point)->ID); !incremented) {
-      return base::Fail(std::move(incremented.error()));
-    }
-    auto refreshed = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
-    if (!refreshed) return base::Wrap(refreshed.error(), "error al refrescar punto de emisión");
-    if (!*refreshed) {
-      return base::Wrap(base::Error("no rows in result set", base::ErrorKind::NoRows),
-                        "error al refrescar punto de emisión");
-    }
-    return NineDigits((*refreshed)->CurrentSequence);
+    return {};
   });
+}
+
+base::Result<std::string> IncrementInTransaction(domain::UnitOfWork& unit, const base::Context& ctx,
+                                                 const domain::Issuer& issuer, const std::string& type) {
+  constexpr std::string_view kRefresh = "error al refrescar punto de emisión";
+  auto& points = unit.EmissionPoints();
+  auto point = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
+  if (!point) return base::Fail(std::move(point.error()));
+  if (!*point) return base::Wrap(base::Error("no rows in result set", base::ErrorKind::NoRows), kRefresh);
+  if (auto incremented = points.IncrementSequence(ctx, (*point)->ID); !incremented) {
+    return base::Fail(std::move(incremented.error()));
+  }
+  auto refreshed = points.GetByPoint(ctx, issuer.ID, issuer.EstablishmentCode, issuer.EmissionPointCode, type);
+  if (!refreshed) return base::Wrap(refreshed.error(), kRefresh);
+  if (!*refreshed) return base::Wrap(base::Error("no rows in result set", base::ErrorKind::NoRows), kRefresh);
+  return NineDigits((*refreshed)->CurrentSequence);
 }
 
 }  // namespace
@@ -91,19 +103,21 @@ Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receip
   return KeyFitsIssuer(receipt->AccessKey, issuer, receipt_type) ? Numbering::kKeepKey : Numbering::kNewNumber;
 }
 
-base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
-                                      base::Date date, std::string_view receipt_type) {
-  constexpr std::string_view kNoKey = "no se puede generar la clave de acceso";
-  if (auto series = sri::CheckKeySeries(date, issuer.RUC, issuer.EstablishmentCode, issuer.EmissionPointCode);
-      !series) {
-    return base::Wrap(series.error(), kNoKey);
-  }
-  auto sequential = DrawOnce(uow, ctx, issuer, receipt_type);
+base::Status EnsureEmissionPoint(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                                 std::string_view receipt_type) {
+  if (auto series = CheckSeries(base::LocalDate(base::Now()), issuer); !series) return series;
+  const std::string type(receipt_type);
+  auto ensured = CreatePointOnce(uow, ctx, issuer, type);
   // Two first draws of a new series race to create its point; the loser's transaction is
-  // gone with its error, so it starts again and finds the winner's point.
-  if (!sequential && sequential.error().Is(base::ErrorKind::UniqueViolation)) {
-    sequential = DrawOnce(uow, ctx, issuer, receipt_type);
-  }
+  // gone with its error, so it looks again and finds the winner's point.
+  if (!ensured && ensured.error().Is(base::ErrorKind::UniqueViolation)) ensured = CreatePointOnce(uow, ctx, issuer, type);
+  return ensured;
+}
+
+base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& unit, const base::Context& ctx, const domain::Issuer& issuer,
+                                      base::Date date, std::string_view receipt_type) {
+  if (auto series = CheckSeries(date, issuer); !series) return base::Fail(std::move(series.error()));
+  auto sequential = IncrementInTransaction(unit, ctx, issuer, std::string(receipt_type));
   if (!sequential) return base::Fail(std::move(sequential.error()));
   if (auto checked = sri::CheckSequential(*sequential); !checked) return base::Wrap(checked.error(), kNoKey);
   auto numeric_code = sri::NewNumericCode();

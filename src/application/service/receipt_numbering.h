@@ -44,15 +44,22 @@ struct NewNumber {
   std::string access_key;
 };
 
+// Creates the issuer's emission point for `receipt_type` (sequence 0) when the series has
+// none, in a database transaction of its own, once the issuer's codes are checked (no point is
+// made for a series that can never number). Errors: "no se puede generar la clave de acceso:
+// ...", the read's, "error al crear punto de emisión inicial: ...".
+base::Status EnsureEmissionPoint(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+                                 std::string_view receipt_type);
+
 // Draws the next sequential of the issuer's emission point for `receipt_type` and builds a new
 // key of the issuer's series dated `date`, with a fresh random numeric code. The series is
 // checked first (sri::CheckKeySeries), so a misconfigured issuer consumes no number, and the
 // drawn sequential after; their errors read "no se puede generar la clave de acceso: ...".
-// The draw runs in one database transaction whose row lock keeps concurrent draws distinct;
-// the point is created (sequence 0) on the series' first draw. Its errors: the read's error,
-// "error al crear punto de emisión inicial: ...", the increment's error, "error al refrescar
-// punto de emisión: ...".
-base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& uow, const base::Context& ctx, const domain::Issuer& issuer,
+// `unit` is bound to the caller's database transaction: the point's row stays locked until it
+// ends, which keeps concurrent draws distinct, and a document that is never stored gives its
+// number back with the rollback. The point must exist (EnsureEmissionPoint). Its errors: the
+// read's error, the increment's error, "error al refrescar punto de emisión: ...".
+base::Result<NewNumber> DrawNewNumber(domain::UnitOfWork& unit, const base::Context& ctx, const domain::Issuer& issuer,
                                       base::Date date, std::string_view receipt_type);
 
 }  // namespace sorlen::application::service

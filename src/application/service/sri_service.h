@@ -15,7 +15,9 @@
 #include "application/service/delivery_queue.h"
 #include "application/service/shared_run.h"
 #include "application/service/transaction_locks.h"
+#include "base/clock.h"
 #include "base/context.h"
+#include "base/date.h"
 #include "base/error.h"
 #include "domain/document_signer.h"
 #include "domain/electronic_receipt.h"
@@ -52,10 +54,13 @@ struct SriServiceOptions {
 // sri_service_sync.cpp (synchronisation and the pending queue). Further operations add their
 // own source and declare their members here.
 //
-// One emission or synchronisation per transaction runs at a time in the process, and one
-// background synchronisation: a second call for a busy transaction is refused (an emission)
-// or leaves the receipt as it is (a synchronisation); a second background synchronisation
-// waits for the one in progress and shares its outcome.
+// Emissions of one movement, from any desktop, take turns under the movement's row lock, which
+// an edit and a void take too: each decides from the receipt as stored then, and the database
+// keeps one receipt per movement. Within the process, as a courtesy against a double click,
+// one emission or synchronisation per transaction runs at a time, and one background
+// synchronisation: a second call for a busy transaction is refused (an emission) or leaves the
+// receipt as it is (a synchronisation); a second background synchronisation waits for the one
+// in progress and shares its outcome.
 class SriService : public std::enable_shared_from_this<SriService> {
  public:
   using SignerFactory = std::function<std::unique_ptr<domain::DocumentSigner>(const std::string& certificate_path,
@@ -82,8 +87,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   base::Result<std::filesystem::path> GenerateRide(const base::Context& ctx, std::int64_t transaction_id);
 
   // Delivers the transaction's authorized receipt once more and reports how it went: "no
-  // receipt found", "only authorized receipts can be resent", the reads' errors, or the
-  // delivery's own ("el cliente no tiene un correo electrónico registrado", the mail service's...). The
+  // receipt found", "only authorized receipts can be resent", the refusal of a voided sale's
+  // invoice ("la venta está anulada: su factura no se envía al cliente; ..."), the reads'
+  // errors, or the delivery's own ("el cliente no tiene un correo electrónico registrado", the mail service's...). The
   // delivery runs on its own task under no deadline; when `ctx` ends first the call returns
   // its error and the delivery goes on unreported.
   base::Status ResendEmail(const base::Context& ctx, std::int64_t transaction_id);
@@ -93,24 +99,27 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // transacción: ...", "no se pueden generar facturas de venta para transacciones de egreso
   // (gastos)", the refusal of a voided sale, a voiding movement or a system movement ("no se
   // puede emitir la factura electrónica: ..."; decided again under the sale's row lock, the one
-  // the void takes, as the "PENDIENTE" receipt is stored), "no hay un emisor activo configurado", "ya hay una emisión en curso para esta
-  // transacción. Espere unos segundos", the numbering's, the builder's, the certificate's
-  // problems as the person mends them ("la contraseña del certificado no es correcta"...), any
-  // other signing failure as "error técnico al firmar: ...", "error al actualizar recibo
-  // existente: ...", the reception request's
-  // (stored "ERROR_RED") and "comprobante devuelto (<id>): <message>" (stored "DEVUELTA").
-  // An invoice already authorized is left as it is, without error.
+  // the void and an edit take), "no hay un emisor activo configurado", "ya hay una emisión en
+  // curso para esta transacción. Espere unos segundos", the certificate's problems as the person
+  // mends them ("la contraseña del certificado no es correcta"...; checked before any number
+  // is drawn), the refusal of a receipt another desktop stored or changed meanwhile
+  // (ChangedMeanwhile), the numbering's, the builder's, any other signing failure as "error
+  // técnico al firmar: ...", "error al actualizar recibo existente: ...", the reception
+  // request's (stored "ERROR_RED") and "comprobante devuelto (<id>): <message>" (stored
+  // "DEVUELTA"). The number is drawn, the document built from the sale as stored, signed and
+  // stored "PENDIENTE" under the sale's row lock, in one database transaction: a failure
+  // there uses no number. An invoice already authorized is left as it is, without error.
   base::Status EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
                              const std::string& signature_password);
 
   // Emits the credit note of `void_tx_id`, which voids the authorized sale `original_tx_id`,
   // and returns its access key. Errors: the reads' own, "la transacción original no tiene
-  // una factura autorizada para anular", "no se emite la Nota de Crédito: " and why the void
-  // no longer stands (decided under the locks its revert takes, before a number is drawn and
-  // again as the receipt is stored), the final-consumer rule (kFinalConsumerInvoiceVoid),
-  // "no hay un emisor activo configurado", "ya hay una
-  // emisión en curso para esta nota de crédito", the numbering's, the builder's, the
-  // certificate's problems or "error técnico al firmar: ...", "error al actualizar recibo
+  // una factura autorizada para anular", "no hay un emisor activo configurado", "ya hay una
+  // emisión en curso para esta nota de crédito", the certificate's problems (before any
+  // number), "no se emite la Nota de Crédito: " and why the void no longer stands or the
+  // final-consumer rule (kFinalConsumerInvoiceVoid), both decided under the locks the void's
+  // revert takes, the refusal of a credit note another desktop stored or changed meanwhile,
+  // the numbering's, the builder's, "error técnico al firmar: ...", "error al actualizar recibo
   // existente: ...", the reception
   // request's (stored "ERROR_RED") and "SRI devolvió la NC: <message>" (stored "DEVUELTA").
   // After a failure ask CanRevertVoid before taking the void back.
@@ -206,12 +215,51 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // and only an unknown or refused one is renumbered.
   base::Result<NumberPlan> AskAboutStuckKey(domain::ElectronicReceipt receipt, const domain::Issuer& issuer,
                                             DocumentKind kind);
-  // The signed document, trimmed. A certificate problem the person can mend (wrong password,
-  // expired, unreadable file...) comes back in its own words; any other failure as "error
-  // técnico al firmar: ...".
-  base::Result<std::string> SignDocument(DocumentKind kind, const domain::Issuer& issuer,
-                                         const std::string& signature_password, const std::string& document);
-  // Rewrites the transaction's receipt row in place as "PENDIENTE", or creates it, through `unit`.
+  // The refusal of an emission whose receipt another one stored or changed meanwhile.
+  static std::string ChangedMeanwhile(DocumentKind kind);
+  // A signing or certificate failure as the person reads it; the cause goes to the log.
+  base::Error SigningFailure(base::Error failure) const;
+  // The issuer's certificate, opened and checked (password, validity, key) before anything is
+  // numbered. A certificate problem the person can mend (wrong password, expired, unreadable
+  // file...) comes back in its own words; any other failure as "error técnico al firmar: ...".
+  base::Result<std::unique_ptr<domain::DocumentSigner>> OpenSigner(const domain::Issuer& issuer,
+                                                                   const std::string& signature_password);
+  // The signed document, trimmed; failures as OpenSigner's.
+  base::Result<std::string> SignDocument(DocumentKind kind, domain::DocumentSigner& signer,
+                                         const std::string& document);
+
+  // The unsigned document of one emission and the customer it names.
+  struct Draft {
+    std::string document;
+    std::int64_t customer_id = 0;
+  };
+  // What each document kind gives the step that stores its receipt under the row lock.
+  struct LockedEmission {
+    DocumentKind kind = DocumentKind::kInvoice;
+    std::int64_t movement_id = 0;                   // whose receipt it is; its row is locked
+    // Run first in the transaction, before the movement's own lock: a credit note locks and
+    // checks its voided sale and its void here, in the order the void and its revert lock them
+    // (the sale, then the voiding movement), so none of them deadlocks with another.
+    std::function<base::Status(domain::UnitOfWork&)> lock_first;
+    std::optional<domain::ElectronicReceipt> seen;  // the receipt as read before the lock
+    NumberPlan plan;                                // decided from `seen`
+    bool take_customer = false;                     // the stored receipt takes the draft's customer
+    // Under the lock, before the receipt is looked at: refuses what may not be emitted now and
+    // reads what the document is made of; returns the date a new key carries.
+    std::function<base::Result<base::Date>(domain::UnitOfWork&)> prepare;
+    // The document for the plan's key and sequential (`plan.draw` tells a new key).
+    std::function<base::Result<Draft>(domain::UnitOfWork&, const NumberPlan&)> build;
+  };
+  // One database transaction under the movement's row lock: `prepare`, then the receipt as
+  // stored now decides. A receipt stored or changed since `seen` was read is another emission's:
+  // an authorized one is followed (returned as it is: nothing to send), any other refuses the
+  // emission. Otherwise the number is drawn (only now, so a refused emission uses none), the
+  // document built and signed, and the receipt stored as "PENDIENTE". A failure rolls back the
+  // drawn number with the rest.
+  base::Result<domain::ElectronicReceipt> StoreUnderLock(const base::Context& ctx, const LockedEmission& emission,
+                                                        const domain::Issuer& issuer, domain::DocumentSigner& signer,
+                                                        base::Timestamp now);
+  // Rewrites the movement's receipt row in place as "PENDIENTE", or creates it, through `unit`.
   base::Result<domain::ElectronicReceipt> StoreReceipt(domain::UnitOfWork& unit, const base::Context& ctx,
                                                        const std::optional<domain::ElectronicReceipt>& existing,
                                                        domain::ElectronicReceipt fresh, base::Timestamp now,
@@ -222,16 +270,20 @@ class SriService : public std::enable_shared_from_this<SriService> {
   void RecordStatus(domain::ElectronicReceipt& receipt, const std::string& status, const std::string& message,
                     const std::optional<base::Timestamp>& authorization_date);
   // Stores an "AUTORIZADO" verdict with the authority's copy (when it is this receipt's) in
-  // one database transaction, then queues the delivery.
+  // one database transaction, then queues the delivery unless `deliver` is false (the invoice
+  // of a cancelled sale is never sent to its customer).
   base::Status ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
                                               const sri::Autorizacion& authorization,
-                                              const std::optional<base::Timestamp>& authorization_date);
+                                              const std::optional<base::Timestamp>& authorization_date,
+                                              bool deliver = true);
 
   // --- Synchronisation steps (sri_service_sync.cpp) ---
 
   // Asks for the verdict of a received receipt and records it; sets `send_again` when the
-  // authority has none yet for a receipt it reported as in processing.
-  base::Result<std::string> AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again);
+  // authority has none yet for a receipt it reported as in processing. An authorization is
+  // delivered to the customer only when `deliver` is set.
+  base::Result<std::string> AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again,
+                                       bool deliver = true);
   // Why the receipt's transaction may not be invoiced; none for a credit note.
   base::Result<domain::InvoiceBar> HeldInvoice(const base::Context& ctx, const domain::ElectronicReceipt& receipt);
   // An invoice that may not be sent: the authority is only asked about its key. Without a

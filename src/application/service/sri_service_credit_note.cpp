@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "application/service/emission_customer.h"
-#include "application/service/receipt_numbering.h"
 #include "application/service/sri_service.h"
 #include "application/service/void_locks.h"
 #include "base/clock.h"
@@ -51,54 +50,44 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
     return base::Fail("la transacción original no tiene una factura autorizada para anular");
   }
   if (auto items = transactions.GetItemsByTransactionID(ctx, sale->ID)) sale->Items = std::move(*items);
-  // Decided before a number is drawn, on the rows as stored.
-  auto allowed = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Status {
-    if (auto stands = CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); !stands) return stands;
-    return CheckCreditNoteCustomerOf(ctx, unit, original_tx_id);
-  });
-  if (!allowed) return base::Fail(std::move(allowed.error()));
 
   auto issuer = EmittingIssuer(ctx);
   if (!issuer) return base::Fail(std::move(issuer.error()));
-  const domain::TaxPayer customer = ResolveCustomer(*uow_, ctx, *sale);
 
   auto plan = PlanNumber(voiding->ElectronicReceipt, *issuer, DocumentKind::kCreditNote, now);
   if (!plan) return base::Fail(std::move(plan.error()));
   if (plan->authorized) return plan->access_key;
-  // The document's date is the key's: today's for a new key, the earlier one's when kept.
-  base::Date issue_date = base::LocalDate(now);
-  if (plan->draw) {
-    auto number = DrawNewNumber(*uow_, ctx, *issuer, issue_date, domain::kReceiptTypeCreditNote);
-    if (!number) return base::Fail(std::move(number.error()));
-    plan->sequential = std::move(number->sequential);
-    plan->access_key = std::move(number->access_key);
-  } else {
-    issue_date = *sri::SplitAccessKey(plan->access_key)->IssueDate();
-  }
+  auto signer = OpenSigner(*issuer, signature_password);
+  if (!signer) return base::Fail(std::move(signer.error()));
 
-  sri::NotaCredito nota =
-      sri::MapToNotaCredito(*sale, *issuer, customer, plan->access_key, plan->sequential, motivo, issue_date);
-  auto signed_document =
-      SignDocument(DocumentKind::kCreditNote, *issuer, signature_password, sri::MarshalNotaCredito(nota));
-  if (!signed_document) return base::Fail(std::move(signed_document.error()));
-
-  domain::ElectronicReceipt fresh;
-  fresh.TransactionID = voiding->ID;
-  fresh.IssuerID = issuer->ID;
-  fresh.TaxPayerID = customer.ID;
-  fresh.AccessKey = plan->access_key;
-  fresh.ReceiptType = std::string(domain::kReceiptTypeCreditNote);
-  fresh.XMLContent = std::move(*signed_document);
-  fresh.Environment = issuer->Environment;
-  // A void taken back meanwhile is refused here, before anything is sent; the number drawn
-  // above then stays used.
-  auto receipt = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
-    if (auto stands = CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); !stands) {
-      return base::Fail(std::move(stands.error()));
-    }
-    return StoreReceipt(unit, ctx, voiding->ElectronicReceipt, std::move(fresh), now, false);
-  });
+  const LockedEmission emission{
+      .kind = DocumentKind::kCreditNote,
+      .movement_id = voiding->ID,
+      .lock_first = [&](domain::UnitOfWork& unit) { return CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); },
+      .seen = voiding->ElectronicReceipt,
+      .plan = *plan,
+      .take_customer = false,
+      // Under the locks the void's revert takes (lock_first): whichever of the two comes second
+      // sees what the first stored. A new key carries the day of emission.
+      .prepare = [&](domain::UnitOfWork& unit) -> base::Result<base::Date> {
+        if (auto allowed = CheckCreditNoteCustomerOf(ctx, unit, original_tx_id); !allowed) {
+          return base::Fail(std::move(allowed.error()));
+        }
+        return base::LocalDate(now);
+      },
+      .build = [&](domain::UnitOfWork& unit, const NumberPlan& numbered) -> base::Result<Draft> {
+        const domain::TaxPayer customer = ResolveCustomer(unit, ctx, *sale);
+        // The document's date is the key's: today's for a new key, the earlier one's when kept.
+        const base::Date issue_date =
+            numbered.draw ? base::LocalDate(now) : *sri::SplitAccessKey(numbered.access_key)->IssueDate();
+        sri::NotaCredito nota = sri::MapToNotaCredito(*sale, *issuer, customer, numbered.access_key,
+                                                            numbered.sequential, motivo, issue_date);
+        return Draft{.document = sri::MarshalNotaCredito(nota), .customer_id = customer.ID};
+      },
+  };
+  auto receipt = StoreUnderLock(ctx, emission, *issuer, **signer, now);
   if (!receipt) return base::Fail(std::move(receipt.error()));
+  if (receipt->SRIStatus == domain::kStatusAutorizado) return receipt->AccessKey;
   if (auto sent = SendAndFollow(*receipt, DocumentKind::kCreditNote); !sent) return base::Fail(std::move(sent.error()));
   return receipt->AccessKey;
 }

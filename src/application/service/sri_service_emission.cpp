@@ -1,5 +1,8 @@
 // The steps that the invoice and the credit-note emissions share: numbering, signing, storing
 // the receipt row, sending, following the verdict, and recording an authorization.
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -44,7 +47,24 @@ base::Status CheckAuthorizedCopy(const domain::ElectronicReceipt& receipt, const
   return {};
 }
 
+// Whether the receipt stored now is the one read before the lock: same row, key, status and
+// last change.
+bool SameReceipt(const std::optional<domain::ElectronicReceipt>& seen,
+                 const std::optional<domain::ElectronicReceipt>& stored) {
+  if (!seen || !stored) return !seen && !stored;
+  return seen->ID == stored->ID && seen->AccessKey == stored->AccessKey && seen->SRIStatus == stored->SRIStatus &&
+         seen->UpdatedAt == stored->UpdatedAt;
+}
+
 }  // namespace
+
+std::string SriService::ChangedMeanwhile(DocumentKind kind) {
+  return kind == DocumentKind::kCreditNote
+             ? "la nota de crédito de esta anulación fue emitida o cambiada desde otra estación mientras se "
+               "preparaba esta emisión; revise su estado en el comprobante antes de intentarlo de nuevo"
+             : "la factura electrónica de esta venta fue emitida o cambiada desde otra estación mientras se "
+               "preparaba esta emisión; revise su estado en el comprobante antes de intentarlo de nuevo";
+}
 
 base::Context SriService::AnswerContext() { return base::Context::Background().WithTimeout(kAnswerWriteTimeout); }
 
@@ -113,21 +133,81 @@ base::Result<SriService::NumberPlan> SriService::AskAboutStuckKey(domain::Electr
   return keep;
 }
 
-base::Result<std::string> SriService::SignDocument(DocumentKind kind, const domain::Issuer& issuer,
-                                                   const std::string& signature_password,
-                                                   const std::string& document) {
+base::Error SriService::SigningFailure(base::Error failure) const {
+  // The person reads the Spanish line; the library's words go here.
+  error_logger_->Printf("No se pudo firmar el comprobante: %s", base::LogText(failure));
+  // The person mends a certificate problem (another file, another password): it is told as it is.
+  if (sri::IsCertificateProblem(failure)) return failure;
+  return base::Error::Wrap(std::move(failure), "error técnico al firmar");
+}
+
+base::Result<std::unique_ptr<domain::DocumentSigner>> SriService::OpenSigner(const domain::Issuer& issuer,
+                                                                             const std::string& signature_password) {
   auto signer = MakeSigner(issuer.SignaturePath, signature_password);
+  if (auto usable = signer->CheckCertificate(); !usable) return base::Fail(SigningFailure(std::move(usable.error())));
+  return signer;
+}
+
+base::Result<std::string> SriService::SignDocument(DocumentKind kind, domain::DocumentSigner& signer,
+                                                   const std::string& document) {
   auto signed_document = kind == DocumentKind::kCreditNote
-                             ? signer->SignCreditNote(document, domain::HashAlgorithm::Sha1)
-                             : signer->Sign(document, domain::HashAlgorithm::Sha1);
-  if (!signed_document) {
-    // The person reads the Spanish line; the library's words go here.
-    error_logger_->Printf("No se pudo firmar el comprobante: %s", base::LogText(signed_document.error()));
-    // The person mends a certificate problem (another file, another password): it is told as it is.
-    if (sri::IsCertificateProblem(signed_document.error())) return base::Fail(std::move(signed_document.error()));
-    return base::Wrap(signed_document.error(), "error técnico al firmar");
-  }
+                             ? signer.SignCreditNote(document, domain::HashAlgorithm::Sha1)
+                             : signer.Sign(document, domain::HashAlgorithm::Sha1);
+  if (!signed_document) return base::Fail(SigningFailure(std::move(signed_document.error())));
   return TrimSpace(*signed_document);
+}
+
+base::Result<domain::ElectronicReceipt> SriService::StoreUnderLock(const base::Context& ctx,
+                                                                   const LockedEmission& emission,
+                                                                   const domain::Issuer& issuer,
+                                                                   domain::DocumentSigner& signer, base::Timestamp now) {
+  const std::string_view type = ReceiptType(emission.kind == DocumentKind::kCreditNote);
+  // The series' first number: its point is created apart, where a race to create it cannot
+  // undo this emission.
+  if (emission.plan.draw) {
+    if (auto point = EnsureEmissionPoint(*uow_, ctx, issuer, type); !point) return base::Fail(std::move(point.error()));
+  }
+  return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
+    if (emission.lock_first) {
+      if (auto first = emission.lock_first(unit); !first) return base::Fail(std::move(first.error()));
+    }
+    if (auto locked = unit.Transactions().LockTransactionState(ctx, emission.movement_id); !locked) {
+      return base::Wrap(locked.error(), "error obteniendo transacción");
+    }
+    auto date = emission.prepare(unit);
+    if (!date) return base::Fail(std::move(date.error()));
+    auto stored = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, emission.movement_id);
+    if (!stored) return base::Wrap(stored.error(), "error obteniendo el comprobante");
+    if (!SameReceipt(emission.seen, *stored)) {
+      if (*stored && (*stored)->SRIStatus == domain::kStatusAutorizado) {
+        info_logger_->Printf("El comprobante %s fue autorizado desde otra estación: no se emite de nuevo",
+                             (*stored)->AccessKey);
+        return **stored;
+      }
+      return base::Fail(ChangedMeanwhile(emission.kind), base::ErrorKind::InvalidInput);
+    }
+    NumberPlan plan = emission.plan;
+    if (plan.draw) {
+      auto number = DrawNewNumber(unit, ctx, issuer, *date, type);
+      if (!number) return base::Fail(std::move(number.error()));
+      plan.sequential = std::move(number->sequential);
+      plan.access_key = std::move(number->access_key);
+    }
+    auto draft = emission.build(unit, plan);
+    if (!draft) return base::Fail(std::move(draft.error()));
+    auto signed_document = SignDocument(emission.kind, signer, draft->document);
+    if (!signed_document) return base::Fail(std::move(signed_document.error()));
+
+    domain::ElectronicReceipt fresh;
+    fresh.TransactionID = emission.movement_id;
+    fresh.IssuerID = issuer.ID;
+    fresh.TaxPayerID = draft->customer_id;
+    fresh.AccessKey = plan.access_key;
+    fresh.ReceiptType = std::string(type);
+    fresh.XMLContent = std::move(*signed_document);
+    fresh.Environment = issuer.Environment;
+    return StoreReceipt(unit, ctx, *stored, std::move(fresh), now, emission.take_customer);
+  });
 }
 
 base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
@@ -136,6 +216,13 @@ base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
   fresh.SRIStatus = std::string(domain::kStatusPendiente);
   if (!existing) {
     if (auto created = unit.ElectronicReceipts().Create(ctx, fresh); !created) {
+      // The database keeps one receipt per movement: another one got there first.
+      if (created.error().Is(base::ErrorKind::UniqueViolation)) {
+        const auto kind = fresh.ReceiptType == domain::kReceiptTypeCreditNote ? DocumentKind::kCreditNote
+                                                                              : DocumentKind::kInvoice;
+        return base::Fail(base::Error::WrapAs(std::move(created.error()), ChangedMeanwhile(kind),
+                                              base::ErrorKind::InvalidInput));
+      }
       return base::Fail(std::move(created.error()));
     }
     return fresh;
@@ -205,7 +292,8 @@ void SriService::RecordStatus(domain::ElectronicReceipt& receipt, const std::str
 
 base::Status SriService::ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
                                                         const sri::Autorizacion& authorization,
-                                                        const std::optional<base::Timestamp>& authorization_date) {
+                                                        const std::optional<base::Timestamp>& authorization_date,
+                                                        bool deliver) {
   const auto ctx = AnswerContext();
   std::string copy = authorization.ComprobanteXML;
   if (!copy.empty()) {
@@ -228,6 +316,10 @@ base::Status SriService::ProcessSuccessfulAuthorization(domain::ElectronicReceip
   receipt.SRIStatus = std::string(domain::kStatusAutorizado);
   receipt.SRIMessage = "Autorización Exitosa";
   receipt.AuthorizationDate = authorization_date;
+  if (!deliver) {
+    info_logger_->Printf("Comprobante %s autorizado: no se envía al cliente", receipt.AccessKey);
+    return {};
+  }
   // A receipt read with its transaction carries no document, which the e-mail attaches.
   if (receipt.XMLContent.empty()) {
     if (auto full = uow_->ElectronicReceipts().GetByAccessKey(ctx, receipt.AccessKey, {})) {

@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "application/service/emission_customer.h"
-#include "application/service/receipt_numbering.h"
 #include "application/service/sri_service.h"
 #include "base/clock.h"
 #include "domain/codes.h"
@@ -14,67 +13,71 @@
 
 namespace sorlen::application::service {
 
-base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
-                                       const std::string& signature_password) {
-  const auto now = base::Now();
-  const auto busy = busy_transactions_.TryLock(transaction_id);
-  if (!busy) return base::Fail("ya hay una emisión en curso para esta transacción. Espere unos segundos");
+namespace {
 
-  auto loaded = uow_->Transactions().GetTransactionByID(
-      ctx, transaction_id,
-      domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems, domain::WithElectronicReceipt}));
-  if (!loaded) return base::Wrap(loaded.error(), "error obteniendo transacción");
-  domain::Transaction& sale = *loaded;
+// Only a live sale is invoiced.
+base::Status CheckInvoiceable(const domain::Transaction& sale) {
   if (sale.Category && sale.Category->Type == domain::ToString(domain::CategoryType::Egreso)) {
     return base::Fail("no se pueden generar facturas de venta para transacciones de egreso (gastos)");
   }
-  // Refused here before a number is drawn; decided again under the row lock as it is stored.
   if (const auto bar = domain::InvoiceBarOf(sale); bar != domain::InvoiceBar::kNone) {
     return base::Fail(domain::InvoiceRefusal(bar), base::ErrorKind::InvalidInput);
   }
+  return {};
+}
+
+}  // namespace
+
+base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t transaction_id,
+                                       const std::string& signature_password) {
+  const auto now = base::Now();
+  // A courtesy against a double click; another desktop's emission is met under the row lock.
+  const auto busy = busy_transactions_.TryLock(transaction_id);
+  if (!busy) return base::Fail("ya hay una emisión en curso para esta transacción. Espere unos segundos");
+
+  auto seen = uow_->Transactions().GetTransactionByID(
+      ctx, transaction_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithElectronicReceipt}));
+  if (!seen) return base::Wrap(seen.error(), "error obteniendo transacción");
+  // Refused here before anything else; decided again under the row lock as it is stored.
+  if (auto invoiceable = CheckInvoiceable(*seen); !invoiceable) return invoiceable;
   auto issuer = EmittingIssuer(ctx);
   if (!issuer) return base::Fail(std::move(issuer.error()));
 
-  auto plan = PlanNumber(sale.ElectronicReceipt, *issuer, DocumentKind::kInvoice, now);
+  auto plan = PlanNumber(seen->ElectronicReceipt, *issuer, DocumentKind::kInvoice, now);
   if (!plan) return base::Fail(std::move(plan.error()));
   if (plan->authorized) return {};
-  if (plan->draw) {
-    if (auto items = uow_->Transactions().GetItemsByTransactionID(ctx, sale.ID)) sale.Items = std::move(*items);
-    auto number = DrawNewNumber(*uow_, ctx, *issuer, sale.TransactionDate, domain::kReceiptTypeInvoice);
-    if (!number) return base::Fail(std::move(number.error()));
-    plan->sequential = std::move(number->sequential);
-    plan->access_key = std::move(number->access_key);
-  }
+  auto signer = OpenSigner(*issuer, signature_password);
+  if (!signer) return base::Fail(std::move(signer.error()));
 
-  const domain::TaxPayer customer = ResolveCustomer(*uow_, ctx, sale);
-  // The document names the customer actually invoiced; the stored sale stays as it is.
-  sale.TaxPayerID = customer.ID;
-
-  sri::Factura factura = sri::MapTransactionToFactura(sale, *issuer, customer, plan->access_key, plan->sequential);
-  auto signed_document =
-      SignDocument(DocumentKind::kInvoice, *issuer, signature_password, sri::MarshalFactura(factura));
-  if (!signed_document) return base::Fail(std::move(signed_document.error()));
-
-  domain::ElectronicReceipt fresh;
-  fresh.TransactionID = sale.ID;
-  fresh.IssuerID = issuer->ID;
-  fresh.TaxPayerID = customer.ID;
-  fresh.AccessKey = plan->access_key;
-  fresh.ReceiptType = std::string(domain::kReceiptTypeInvoice);
-  fresh.XMLContent = std::move(*signed_document);
-  fresh.Environment = issuer->Environment;
-  // The void locks the same row and refuses a sale whose receipt is "PENDIENTE": whichever
-  // comes second sees what the first stored, so a voided sale is never sent. A number drawn
-  // above for a sale refused here stays used: the series keeps a gap.
-  auto receipt = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
-    auto state = unit.Transactions().LockTransactionState(ctx, sale.ID);
-    if (!state) return base::Wrap(state.error(), "error obteniendo transacción");
-    if (const auto bar = domain::InvoiceBarOf(*state); bar != domain::InvoiceBar::kNone) {
-      return base::Fail(domain::InvoiceRefusal(bar), base::ErrorKind::InvalidInput);
-    }
-    return StoreReceipt(unit, ctx, sale.ElectronicReceipt, std::move(fresh), now, true);
-  });
+  // The sale as stored under the lock, which an edit and a void take too: the document is the
+  // books, and whichever of them comes second sees the "PENDIENTE" receipt stored here.
+  domain::Transaction sale;
+  const LockedEmission emission{
+      .kind = DocumentKind::kInvoice,
+      .movement_id = transaction_id,
+      .seen = seen->ElectronicReceipt,
+      .plan = *plan,
+      .take_customer = true,
+      .prepare = [&](domain::UnitOfWork& unit) -> base::Result<base::Date> {
+        auto stored = unit.Transactions().GetTransactionByID(
+            ctx, transaction_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems}));
+        if (!stored) return base::Wrap(stored.error(), "error obteniendo transacción");
+        if (auto invoiceable = CheckInvoiceable(*stored); !invoiceable) return base::Fail(invoiceable.error());
+        sale = std::move(*stored);
+        return sale.TransactionDate;
+      },
+      .build = [&](domain::UnitOfWork& unit, const NumberPlan& numbered) -> base::Result<Draft> {
+        const domain::TaxPayer customer = ResolveCustomer(unit, ctx, sale);
+        // The document names the customer actually invoiced; the stored sale stays as it is.
+        sale.TaxPayerID = customer.ID;
+        sri::Factura factura =
+            sri::MapTransactionToFactura(sale, *issuer, customer, numbered.access_key, numbered.sequential);
+        return Draft{.document = sri::MarshalFactura(factura), .customer_id = customer.ID};
+      },
+  };
+  auto receipt = StoreUnderLock(ctx, emission, *issuer, **signer, now);
   if (!receipt) return base::Fail(std::move(receipt.error()));
+  if (receipt->SRIStatus == domain::kStatusAutorizado) return {};
   return SendAndFollow(*receipt, DocumentKind::kInvoice);
 }
 

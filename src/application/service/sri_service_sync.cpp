@@ -67,10 +67,11 @@ base::Result<domain::InvoiceBar> SriService::HeldInvoice(const base::Context& ct
 base::Result<std::string> SriService::AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait,
                                                           domain::InvoiceBar bar) {
   // Asking sends nothing. An earlier sending may have reached the authority; a verdict found is
-  // recorded, so an authorized invoice of a voided sale shows and can be annulled.
+  // recorded, so an authorized invoice of a voided sale shows and can be annulled by its credit
+  // note. It is never e-mailed: the customer would take it for a valid invoice.
   info_logger_->Printf("[SYNC] Clave %s: %s", receipt.AccessKey, domain::HeldInvoiceReason(bar));
   bool ignored_send_again = false;
-  auto verdict = AskVerdict(receipt, wait, ignored_send_again);
+  auto verdict = AskVerdict(receipt, wait, ignored_send_again, false);
   if (!verdict) return verdict;
   if (domain::IsInFlight(receipt.SRIStatus)) {
     return base::Fail(domain::HeldInvoiceReason(bar), base::ErrorKind::InvalidInput);
@@ -78,7 +79,8 @@ base::Result<std::string> SriService::AskAboutHeldInvoice(domain::ElectronicRece
   return verdict;
 }
 
-base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again) {
+base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& receipt, bool wait, bool& send_again,
+                                                 bool deliver) {
   if (wait) std::this_thread::sleep_for(AuthWaitTime());
   info_logger_->Printf("[SYNC] Consultando Autorización SRI para Clave: %s...", receipt.AccessKey);
   auto answer = SriClient()->AutorizarComprobante(receipt.AccessKey, static_cast<int>(receipt.Environment));
@@ -98,7 +100,7 @@ base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& rece
       return base::Fail(message);
     }
     if (verdict.Estado == domain::kStatusAutorizado) {
-      if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date); !recorded) {
+      if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date, deliver); !recorded) {
         return base::Fail(std::move(recorded.error()));
       }
     }

@@ -10,6 +10,7 @@
 #include "application/service/ride_temp_files.h"
 #include "application/service/sri_service.h"
 #include "domain/codes.h"
+#include "domain/invoice_bar.h"
 
 namespace sorlen::application::service {
 
@@ -92,6 +93,14 @@ base::Status SriService::ResendEmail(const base::Context& ctx, std::int64_t tran
     receipt = std::move(*full);
   }
   if (receipt.SRIStatus != domain::kStatusAutorizado) return base::Fail("only authorized receipts can be resent");
+  // A cancelled sale's invoice, authorized or not, is never sent to its customer.
+  if (const auto bar = domain::HeldReceiptBar(receipt.ReceiptType, *transaction); bar != domain::InvoiceBar::kNone) {
+    return base::Fail(bar == domain::InvoiceBar::kVoidedSale
+                          ? "la venta está anulada: su factura no se envía al cliente; anúlela en el SRI con su Nota "
+                            "de Crédito"
+                          : "esta transacción no es una venta: su factura no se envía al cliente",
+                      base::ErrorKind::InvalidInput);
+  }
 
   // One attempt on its own task: a caller that gives up does not cut the e-mail short.
   auto outcome = std::make_shared<PendingOutcome>();

@@ -6,9 +6,10 @@
 
 namespace sorlen::application::service {
 
-// Marks the transactions whose receipt is being emitted or synchronised in this process, so
-// two tasks never send, renumber or record the same receipt at once. Taking a mark never
-// waits: a busy transaction is refused.
+// Marks the transactions whose receipt is being emitted or synchronised in this process, so a
+// second task of the same desktop is turned away at once instead of waiting. Other desktops
+// are met by the movement's row lock, which is what keeps one receipt per movement. Taking a
+// mark never waits: a busy transaction is refused.
 class TransactionLocks {
  public:
   // Holds the mark of one transaction until it is destroyed; empty when it was busy.

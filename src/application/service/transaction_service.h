@@ -57,7 +57,8 @@ class TransactionService {
                                          domain::User acting_user) = 0;
   // `AttachmentPath` is absent (no attachment), the stored name (kept) or the path of a chosen
   // file, which replaces the stored copy once the change has committed (or, failing that, is the
-  // result's warning).
+  // result's warning). Refused (ClosedReceiptMessage, kind InvalidInput) once the sale's receipt,
+  // as stored under its row lock, went to the authority and was not refused.
   virtual base::Result<SavedTransaction> UpdateTransaction(const base::Context& ctx, domain::Transaction& transaction,
                                          domain::User acting_user) = 0;
   // Stores the counter-transaction and returns its ID. `path` is the void the caller means to

@@ -11,6 +11,7 @@
 #include "base/quote.h"
 #include "domain/codes.h"
 #include "domain/enums.h"
+#include "domain/sale_edit.h"
 #include "domain/transaction_amounts.h"
 
 namespace sorlen::application::service {
@@ -83,6 +84,20 @@ base::Status CheckPathUnderLock(const base::Context& ctx, domain::UnitOfWork& un
   auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
   if (!receipt) return base::Wrap(receipt.error(), "error al obtener el comprobante");
   return CheckVoidPath(path, *receipt);
+}
+
+// Under the sale's row lock, which an emission holds while it builds, signs and stores its
+// document: an edit after it sees the receipt in flight and is refused, one before it is the
+// sale the emission reads. The invoice is always the sale as stored.
+base::Status CheckReceiptOpenUnderLock(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t id) {
+  constexpr std::string_view kFailure = "error al actualizar la transacción";
+  if (auto locked = unit.Transactions().LockTransactionState(ctx, id); !locked) {
+    return base::Wrap(locked.error(), kFailure);
+  }
+  auto receipt = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, id);
+  if (!receipt) return base::Wrap(receipt.error(), kFailure);
+  if (!*receipt || domain::ReceiptIsOpen((*receipt)->SRIStatus)) return {};
+  return base::Fail(domain::ClosedReceiptMessage((*receipt)->SRIStatus), base::ErrorKind::InvalidInput);
 }
 
 // Moves a staged copy into place once the row that names it has committed. The transaction is
@@ -198,6 +213,7 @@ base::Result<SavedTransaction> TransactionServiceImpl::UpdateTransaction(const b
   }
 
   auto updated = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Status {
+    if (auto open = CheckReceiptOpenUnderLock(ctx, unit, transaction.ID); !open) return open;
     if (auto allowed = CheckUpdateAllowed(ctx, unit, transaction, acting_user, attachment.has_value()); !allowed) {
       return allowed;
     }

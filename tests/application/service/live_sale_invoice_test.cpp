@@ -221,5 +221,39 @@ TEST_F(LiveSaleInvoiceTest, AHeldInvoiceIsOnlyAskedAboutAndAnAuthorizationFoundI
   EXPECT_EQ(Receipt(left.TransactionID).SRIStatus, "AUTORIZADO");
 }
 
+// The sale is cancelled: its invoice found authorized, whether by the background run or from its
+// voucher, is recorded but never e-mailed to the customer as a valid one; the voucher offers its
+// credit note instead, and a resend is refused.
+TEST_F(LiveSaleInvoiceTest, AVoidedSalesInvoiceFoundAuthorizedIsRecordedAndNotEmailed) {
+  for (const bool from_voucher : {false, true}) {
+    const char* name = from_voucher ? "voucher" : "background";
+    auto left = Receipt(VoidedSaleLeftByTheNetwork());
+    sri_.AnswerFor(Service::kAuthorization, left.AccessKey, Authorized());
+
+    if (from_voucher) {
+      const auto synced = service_->SyncReceipt(ctx_, left, false);
+      ASSERT_TRUE(synced) << name << ": " << synced.error().Message();
+      EXPECT_EQ(*synced, "AUTORIZADO") << name;
+    } else {
+      const auto run = service_->ProcessBackgroundSync(ctx_);
+      ASSERT_TRUE(run) << name << ": " << run.error().Message();
+      EXPECT_EQ(run->Authorized, 1) << name;
+    }
+
+    EXPECT_EQ(Receipt(left.TransactionID).SRIStatus, "AUTORIZADO") << name;
+    // Decided before anything is queued: the delivery is never offered.
+    EXPECT_NE(logs_.InfoText().find("Comprobante " + left.AccessKey + " autorizado: no se envía al cliente"),
+              std::string::npos)
+        << name;
+    const auto resent = service_->ResendEmail(ctx_, left.TransactionID);
+    ASSERT_FALSE(resent) << name;
+    EXPECT_EQ(resent.error().Message(),
+              "la venta está anulada: su factura no se envía al cliente; anúlela en el SRI con su Nota de Crédito")
+        << name;
+  }
+  service_->Close();  // the workers have made every delivery that was queued
+  EXPECT_TRUE(mail_->Mails().empty());
+}
+
 }  // namespace
 }  // namespace sorlen::application::service::testing

@@ -1,16 +1,15 @@
 // Invoice emission against a real database and the loopback authority.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <future>
 #include <memory>
+#include <pqxx/pqxx>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "application/service/held_signer.h"
-#include "application/service/sri_emission_fixture.h"
+#include "application/service/two_desktops_fixture.h"
 #include "sri/document_signer.h"
 #include "sri/signing_certificate.h"
 #include "support/load_gate.h"
@@ -311,22 +310,21 @@ TEST_F(InvoiceEmissionTest, ConcurrentEmissionsDrawDistinctConsecutiveNumbers) {
 }
 
 TEST_F(InvoiceEmissionTest, OneEmissionPerTransactionRunsAtATime) {
-  auto gate = std::make_shared<HeldSigner::Gate>();
-  service_->SetSignerFactory([gate](const std::string& path, const std::string& password) {
-    return std::make_unique<HeldSigner>(sri::NewDocumentSigner(path, password), gate);
-  });
+  sorlen::testing::LoadGate gate;
+  SignThrough(*service_, gate);
   const std::int64_t sale = NewSale(std::nullopt);
   base::Status first;
   std::future<void> emitted;  // before the hold: a test that ends early releases, then waits for it
-  sorlen::testing::ScopedHold held(gate->gate);
+  sorlen::testing::ScopedHold held(gate);
   emitted = std::async(std::launch::async, [&] { first = service_->EmitirFactura(ctx_, sale, Password()); });
-  ASSERT_TRUE(sorlen::testing::Eventually([&] { return gate->gate.Waiting(); }));
+  const bool at_gate = gate.AwaitWaiting();
 
   // The first emission has not stored anything yet: only the process-wide mark refuses this.
   const auto second = service_->EmitirFactura(ctx_, sale, Password());
   held.Release();
   emitted.get();
 
+  EXPECT_TRUE(at_gate);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().Message(), "ya hay una emisión en curso para esta transacción. Espere unos segundos");
   EXPECT_TRUE(first) << first.error().Message();
@@ -347,13 +345,66 @@ TEST_F(InvoiceEmissionTest, AWrongCertificatePasswordFailsBeforeAnythingIsSent) 
   EXPECT_EQ(logs_.ErrorText().find("contraseña-equivocada"), std::string::npos);
   EXPECT_FALSE(HasReceipt(sale));
   EXPECT_TRUE(sri_.Calls().empty());
-  EXPECT_EQ(Sequence("01"), "1");  // the drawn number stays used
+  EXPECT_EQ(Sequence("01"), "");  // no number for a document that cannot be signed
+}
+
+// The certificate is opened and checked before a number is drawn, for invoices and credit notes
+// alike: none of its problems uses up a number, and once mended the series goes on without a gap.
+TEST_F(InvoiceEmissionTest, NoCertificateProblemUsesUpANumber) {
+  const auto& certs = brastell::testing::TestCertificates::Get();
+  const std::string text = (temp_.Path() / "firma.p12").string();
+  sorlen::testing::WriteFile(text, "-----BEGIN CERTIFICATE-----\n");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string password;
+    base::ErrorKind kind;
+  };
+  const Case kCases[] = {
+      {"not a PKCS#12 file", text, Password(), base::ErrorKind::CertificateFormat},
+      {"wrong password", certs.File("modern.p12").string(), "contraseña-equivocada",
+       base::ErrorKind::CertificatePassword},
+      {"expired", certs.Dated("vencido.p12", -60, -1).string(), Password(), base::ErrorKind::CertificateExpired},
+      {"not yet valid", certs.Dated("futuro.p12", 2, 60).string(), Password(), base::ErrorKind::CertificateExpired},
+      {"missing file", (temp_.Path() / "no-existe.p12").string(), Password(), base::ErrorKind::CertificateUnreadable},
+  };
+  const std::int64_t customer = NewCustomer("1712345678");
+  const std::int64_t voided = AuthorizedSale(customer);  // invoice 000000001
+  const std::int64_t voiding = Void(voided);
+  const std::int64_t sale = NewSale(customer);
+  const auto sign_with = [&](const std::string& path) {
+    Run("UPDATE issuers SET signature_path = " + admin_->quote(path));
+  };
+
+  for (const Case& c : kCases) {
+    sign_with(c.path);
+    const auto invoice = service_->EmitirFactura(ctx_, sale, c.password);
+    const auto credit_note = service_->EmitirNotaCredito(ctx_, voiding, voided, "Devolución", c.password);
+
+    ASSERT_FALSE(invoice) << c.name;
+    ASSERT_FALSE(credit_note) << c.name;
+    EXPECT_TRUE(invoice.error().Is(c.kind)) << c.name << ": " << invoice.error().Message();
+    EXPECT_TRUE(credit_note.error().Is(c.kind)) << c.name << ": " << credit_note.error().Message();
+    EXPECT_EQ(Sequence("01"), "1") << c.name;
+    EXPECT_EQ(Sequence("04"), "") << c.name;
+    EXPECT_FALSE(HasReceipt(sale)) << c.name;
+    EXPECT_FALSE(HasReceipt(voiding)) << c.name;
+  }
+  EXPECT_TRUE(sri_.Calls().empty());
+
+  sign_with(certs.File("modern.p12").string());
+  ASSERT_TRUE(service_->EmitirFactura(ctx_, sale, Password()));
+  const auto credit_note = service_->EmitirNotaCredito(ctx_, voiding, voided, "Devolución", Password());
+  ASSERT_TRUE(credit_note) << credit_note.error().Message();
+  EXPECT_EQ(SequentialOf(Receipt(sale).AccessKey), "000000002");
+  EXPECT_EQ(SequentialOf(*credit_note), "000000001");
 }
 
 // Signs a document the XML reader cannot take, as a fault of the program would.
 class BrokenDocumentSigner final : public domain::DocumentSigner {
  public:
   explicit BrokenDocumentSigner(std::unique_ptr<domain::DocumentSigner> real) : real_(std::move(real)) {}
+  base::Status CheckCertificate() override { return real_->CheckCertificate(); }
   base::Result<std::string> Sign(const std::string&, domain::HashAlgorithm algorithm) override {
     return real_->Sign(kBroken, algorithm);
   }

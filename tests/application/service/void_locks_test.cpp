@@ -9,8 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "application/service/held_signer.h"
-#include "application/service/sale_void_fixture.h"
+#include "application/service/two_desktops_fixture.h"
 #include "application/service/void_locks.h"
 #include "sri/document_signer.h"
 
@@ -22,7 +21,7 @@ using Service = FakeSri::Service;
 const std::string kTakenBack =
     "no se emite la Nota de Crédito: la anulación de esta venta ya fue revertida y la venta está vigente de nuevo";
 
-class VoidLocksTest : public SaleVoidTest {
+class VoidLocksTest : public TwoDesktopsTest {
  protected:
   // A sale with its authorized invoice, voided for its credit note: {sale, voiding movement}.
   std::pair<std::int64_t, std::int64_t> VoidedSale() {
@@ -46,48 +45,37 @@ class VoidLocksTest : public SaleVoidTest {
     return Scalar("SELECT is_voided::text || ' ' || (SELECT count(*) FROM transactions WHERE voids_transaction_id = " +
                   std::to_string(sale) + ") FROM transactions WHERE id = " + std::to_string(sale));
   }
-  // Holds this desktop's first signature, after its number is drawn and before its receipt is
-  // stored.
-  std::shared_ptr<HeldSigner::Gate> HoldSignature(SriService& sri) {
-    auto gate = std::make_shared<HeldSigner::Gate>();
-    sri.SetSignerFactory([gate](const std::string& path, const std::string& password) {
-      return std::make_unique<HeldSigner>(sri::NewDocumentSigner(path, password), gate);
-    });
-    return gate;
+  // The credit note is signing, holding the sale and its void, when the other desktop asks to
+  // take the void back: the revert waits for those locks, then finds the credit note stored
+  // and is refused, and the credit note goes on to the authority with its void.
+  void RevertWhileTheCreditNoteIsSigned(bool returned_before) {
+    const auto [sale, voiding] = VoidedSale();
+    if (returned_before) ReturnedCreditNote(sale, voiding);
+    SignThrough(*service_, gate_);
+    sri_.QueueReception({Received()});
+    sri_.QueueAuthorization({Authorized()});
+
+    const auto race = WhileHeld([&] { return StatusOf(EmitOn(*service_, sale, voiding)); },
+                                [&] { return second_.transactions->RevertVoidTransaction(ctx_, voiding); });
+
+    EXPECT_TRUE(race.other_waited) << "the revert never waited for the credit note's locks";
+    ASSERT_TRUE(race.held) << race.held.error().Message();
+    ASSERT_FALSE(race.other);
+    EXPECT_TRUE(race.other.error().Message().starts_with("no se puede revertir la anulación: su Nota de Crédito"))
+        << race.other.error().Message();
+    EXPECT_EQ(sri_.Calls(Service::kReception).size(), 1u);
+    EXPECT_EQ(Stored(sale), "true 1");
+    EXPECT_TRUE(HasReceipt(voiding));
   }
 };
 
-// The credit note has drawn its number and is signing when the other desktop takes the void
-// back: it is refused as it stores its receipt, and nothing reaches the authority. Also when
-// an earlier credit note of the void was returned, whose row the revert deletes meanwhile.
-TEST_F(VoidLocksTest, ARevertWhileTheCreditNoteIsSignedLeavesNoCreditNote) {
-  for (const bool returned_before : {false, true}) {
-    SCOPED_TRACE(returned_before ? "after a returned credit note" : "first credit note");
-    const auto [sale, voiding] = VoidedSale();
-    if (returned_before) ReturnedCreditNote(sale, voiding);
-    const std::string drawn_before = Sequence("04");
-    const Desktop other = OtherDesktop();
-    auto gate = HoldSignature(*service_);
+TEST_F(VoidLocksTest, ARevertAskedWhileTheFirstCreditNoteIsSignedWaitsAndIsRefused) {
+  RevertWhileTheCreditNoteIsSigned(false);
+}
 
-    base::Result<std::string> emitted;
-    std::future<void> emitting;  // before the hold: a test that ends early releases, then waits for it
-    sorlen::testing::ScopedHold hold(gate->gate);
-    emitting = std::async(std::launch::async, [&] { emitted = EmitOn(*service_, sale, voiding); });
-    const bool held = sorlen::testing::Eventually([&] { return gate->gate.Waiting(); });
-    const auto reverted = other.transactions->RevertVoidTransaction(ctx_, voiding);
-    hold.Release();
-    emitting.get();
-
-    ASSERT_TRUE(held);
-    ASSERT_TRUE(reverted) << reverted.error().Message();
-    ASSERT_FALSE(emitted);
-    EXPECT_EQ(emitted.error().Message(), kTakenBack);
-    EXPECT_TRUE(sri_.Calls(Service::kReception).empty());
-    EXPECT_EQ(Stored(sale), "false 0");
-    EXPECT_FALSE(HasReceipt(voiding));
-    // The number was drawn before the revert: it stays used.
-    EXPECT_EQ(Sequence("04"), std::to_string(drawn_before.empty() ? 1 : std::stoi(drawn_before) + 1));
-  }
+// After a returned credit note, whose row the revert would delete.
+TEST_F(VoidLocksTest, ARevertAskedWhileASecondCreditNoteIsSignedWaitsAndIsRefused) {
+  RevertWhileTheCreditNoteIsSigned(true);
 }
 
 // The other desktop takes the void back and waits, holding the sale and the void, while this
@@ -96,7 +84,7 @@ TEST_F(VoidLocksTest, ARevertWhileTheCreditNoteIsSignedLeavesNoCreditNote) {
 TEST_F(VoidLocksTest, ACreditNoteAskedWhileTheRevertHoldsTheVoidDrawsNoNumber) {
   const auto [sale, voiding] = VoidedSale();
   ReturnedCreditNote(sale, voiding);
-  const Desktop other = OtherDesktop();
+  const Desktop& other = second_;
 
   auto holder = db_.Connect();
   pqxx::work holding(*holder);
@@ -126,7 +114,7 @@ TEST_F(VoidLocksTest, ACreditNoteAskedWhileTheRevertHoldsTheVoidDrawsNoNumber) {
 // with its void.
 TEST_F(VoidLocksTest, ACreditNoteStoredFirstRefusesTheRevert) {
   const auto [sale, voiding] = VoidedSale();
-  const Desktop other = OtherDesktop();
+  const Desktop& other = second_;
   sri_.QueueReception({Held(Received())});
   sri_.QueueAuthorization({Authorized()});
 
@@ -159,7 +147,7 @@ TEST_F(VoidLocksTest, ACreditNoteStoredFirstRefusesTheRevert) {
 // note): the second is told the void is gone, and nothing changes.
 TEST_F(VoidLocksTest, AVoidTakenBackTwiceIsToldItIsGone) {
   const auto [sale, voiding] = VoidedSale();
-  const Desktop other = OtherDesktop();
+  const Desktop& other = second_;
   ASSERT_TRUE(other.transactions->RevertVoidTransaction(ctx_, voiding));
 
   const auto again = transactions_->RevertVoidTransaction(ctx_, voiding);

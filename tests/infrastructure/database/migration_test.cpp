@@ -43,7 +43,7 @@ TEST(MigrationFromFile, ReadsVersionAndNameFromTheFileName) {
 TEST(EmbeddedMigrations, HoldEveryUpScriptInVersionOrder) {
   auto scripts = EmbeddedMigrations();
   ASSERT_TRUE(scripts.has_value()) << scripts.error().Message();
-  EXPECT_EQ(scripts->size(), 50u);
+  EXPECT_EQ(scripts->size(), 51u);
   for (std::size_t i = 1; i < scripts->size(); ++i) {
     EXPECT_LT((*scripts)[i - 1].version, (*scripts)[i].version) << (*scripts)[i].name;
   }

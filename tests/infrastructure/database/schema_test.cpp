@@ -42,6 +42,7 @@ electronic_receipts.environment integer NOT NULL
 electronic_receipts.created_at timestamp with time zone NOT NULL
 electronic_receipts.updated_at timestamp with time zone NOT NULL
 electronic_receipts.email_sent boolean DEFAULT false
+electronic_receipts.set_aside boolean NOT NULL DEFAULT false
 emission_points.id integer NOT NULL DEFAULT nextval('emission_points_id_seq'::regclass)
 emission_points.issuer_id integer NOT NULL
 emission_points.establishment_code character varying(3) NOT NULL
@@ -222,6 +223,7 @@ CREATE UNIQUE INDEX categories_name_type_idx ON public.categories USING btree (n
 CREATE UNIQUE INDEX categories_pkey ON public.categories USING btree (id)
 CREATE INDEX categories_type_trgm_idx ON public.categories USING gin (type gin_trgm_ops)
 CREATE UNIQUE INDEX electronic_receipts_access_key_key ON public.electronic_receipts USING btree (access_key)
+CREATE UNIQUE INDEX electronic_receipts_one_per_transaction_idx ON public.electronic_receipts USING btree (transaction_id) WHERE (NOT set_aside)
 CREATE UNIQUE INDEX electronic_receipts_pkey ON public.electronic_receipts USING btree (id)
 CREATE INDEX electronic_receipts_tax_payer_id_idx ON public.electronic_receipts USING btree (tax_payer_id)
 CREATE INDEX electronic_receipts_transaction_latest_idx ON public.electronic_receipts USING btree (transaction_id, created_at DESC, id DESC)
@@ -394,7 +396,7 @@ TEST_F(UpgradeTest, SeededAdministratorIsRemovedOrDisabledWhenReferenced) {
   // The row stays for the movement that names it, but no password can ever match it.
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE username = 'admin'"), "1");
   EXPECT_EQ(QueryText(*c, "SELECT count(*) FROM users WHERE password_hash LIKE '$2%'"), "0");
-  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20261217130000 false");
+  EXPECT_EQ(QueryText(*c, "SELECT version || ' ' || dirty FROM schema_migrations"), "20261218090000 false");
 }
 
 TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {
@@ -430,6 +432,58 @@ TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {
 
   EXPECT_EQ(Lines(*conn_, "SELECT transaction_id || ' ' || access_key FROM electronic_receipts ORDER BY id"),
             "1 k1-authorized-old\n1 k1-authorized-new\n2 k2-pending\n3 k3-refused\n4 k4-authorized");
+}
+
+TEST_F(UpgradeTest, DuplicateReceiptsSettleToOnePerMovementKeepingEveryAuthorizedOne) {
+  MigrateTo(db_, 20261217130000);  // the version before receipts are kept one per movement
+  Exec("INSERT INTO categories(name, type, created_at, updated_at) VALUES ('Ventas', 'Ingreso', now(), now());"
+       "INSERT INTO accounts(name, type, initial_balance, created_at, updated_at) VALUES ('Caja', 'Ahorros', 0, now(), now());"
+       "INSERT INTO transactions(transaction_number, amount, account_id, category_id, created_at, updated_at) VALUES "
+       "('ING-202612-0001', 10, 1, (SELECT max(id) FROM categories), now(), now()),"
+       "('ING-202612-0002', 20, 1, (SELECT max(id) FROM categories), now(), now()),"
+       "('ING-202612-0003', 30, 1, (SELECT max(id) FROM categories), now(), now()),"
+       "('ING-202612-0004', 40, 1, (SELECT max(id) FROM categories), now(), now()),"
+       "('EGR-202612-0001', 40, 1, (SELECT min(id) FROM categories), now(), now());"
+       "INSERT INTO issuers(ruc, business_name, main_address, establishment_address, establishment_code, "
+       "emission_point_code, signature_path, created_at, updated_at) "
+       "VALUES ('1790011223001', 'Comercial Andina', 'Quito', 'Quito', '001', '001', '/firma.p12', now(), now());");
+  // Per movement: (key, type, status, created_at), as two desktops emitting at once left them.
+  Exec("INSERT INTO electronic_receipts(transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, sri_status, "
+       "environment, created_at, updated_at) VALUES "
+       // Two invoices authorized for one sale: both stay, the newer is the sale's.
+       "(1, 1, 1, 'k1-authorized-17', '01', 'AUTORIZADO', 1, '2026-12-10 09:00:00', now()),"
+       "(1, 1, 1, 'k1-authorized-18', '01', 'AUTORIZADO', 1, '2026-12-10 09:00:01', now()),"
+       "(1, 1, 1, 'k1-returned', '01', 'DEVUELTA', 1, '2026-12-10 10:00', now()),"
+       // None authorized: the newest, the higher id breaking the tie.
+       "(2, 1, 1, 'k2-received', '01', 'RECIBIDA', 1, '2026-12-11 10:00', now()),"
+       "(2, 1, 1, 'k2-pending', '01', 'PENDIENTE', 1, '2026-12-11 10:00', now()),"
+       "(2, 1, 1, 'k2-network', '01', 'ERROR_RED', 1, '2026-12-11 09:00', now()),"
+       // One authorized among newer attempts.
+       "(3, 1, 1, 'k3-refused', '01', 'RECHAZADO', 1, '2026-12-12 10:00', now()),"
+       "(3, 1, 1, 'k3-authorized', '01', 'AUTORIZADO', 1, '2026-12-12 09:00', now()),"
+       // A lone receipt stays as it is.
+       "(4, 1, 1, 'k4-pending', '01', 'PENDIENTE', 1, '2026-12-13 09:00', now()),"
+       // A voiding movement's credit notes, settled the same way.
+       "(5, 1, 1, 'k5-credit-note-old', '04', 'ERROR_RED', 1, '2026-12-14 09:00', now()),"
+       "(5, 1, 1, 'k5-credit-note', '04', 'AUTORIZADO', 1, '2026-12-14 10:00', now());");
+  MigrateTo(db_);
+
+  EXPECT_EQ(Lines(*conn_, "SELECT transaction_id || ' ' || access_key || ' ' || set_aside FROM electronic_receipts "
+                          "ORDER BY transaction_id, id"),
+            "1 k1-authorized-17 true\n1 k1-authorized-18 false\n2 k2-pending false\n3 k3-authorized false\n"
+            "4 k4-pending false\n5 k5-credit-note false");
+  // From now on the database itself refuses a second receipt of a movement, whatever its type;
+  // the authorized pair stands beside it.
+  for (const char* movement : {"1", "4"}) {
+    for (const char* type : {"01", "04"}) {
+      const std::string insert =
+          std::string("INSERT INTO electronic_receipts(transaction_id, issuer_id, tax_payer_id, access_key, "
+                      "receipt_type, sri_status, environment, created_at, updated_at) VALUES (") +
+          movement + ", 1, 1, 'otra-" + movement + type + "', '" + type + "', 'PENDIENTE', 1, now(), now())";
+      EXPECT_THROW(Exec(insert), pqxx::unique_violation) << movement << " " << type;
+    }
+  }
+  EXPECT_EQ(QueryText(*conn_, "SELECT count(*) FROM electronic_receipts WHERE transaction_id = 1"), "2");
 }
 
 TEST(TimestampUpgrade, LocalTimesAreReadInTheConfiguredZone) {

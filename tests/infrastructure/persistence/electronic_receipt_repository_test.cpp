@@ -37,7 +37,11 @@ class ElectronicReceiptRepositoryTest : public SeededTest {
     return receipt;
   }
 
+  // A movement holds several receipts only as the upgrade to one receipt per movement left
+  // them: the earlier ones set aside.
   domain::ElectronicReceipt Create(domain::ElectronicReceipt receipt) {
+    Run("UPDATE electronic_receipts SET set_aside = TRUE WHERE transaction_id = " +
+        std::to_string(receipt.TransactionID));
     const auto made = repo().Create(ctx_, receipt);
     EXPECT_TRUE(made) << (made ? "" : made.error().Message());
     return receipt;

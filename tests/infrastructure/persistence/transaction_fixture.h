@@ -50,9 +50,12 @@ class TransactionTest : public PersistenceTest {
               "emission_point_code, signature_path, created_at, updated_at) VALUES ('1790012345001', 'Andina', "
               "'Quito', 'Quito', '001', '001', '/cert.p12', now(), now()) RETURNING id");
   }
-  // A receipt of the transaction, created `created_at` (an SQL timestamp expression).
+  // A receipt of the transaction, created `created_at` (an SQL timestamp expression). A movement
+  // holds several only as the upgrade to one receipt per movement left them: the earlier ones
+  // set aside.
   std::int64_t NewReceipt(std::int64_t transaction_id, std::int64_t tax_payer_id, const std::string& status,
                           const std::string& created_at = "now()") {
+    Run("UPDATE electronic_receipts SET set_aside = TRUE WHERE transaction_id = " + S(transaction_id));
     static int key = 0;
     const std::string access_key = std::string(40, '1') + std::to_string(100000000 + ++key);
     return Id("INSERT INTO electronic_receipts (transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, "

@@ -76,14 +76,18 @@ class TransactionPagesTest : public TransactionTest {
     Run("INSERT INTO issuers (ruc, business_name, main_address, establishment_address, establishment_code, "
         "emission_point_code, signature_path, created_at, updated_at) VALUES ('1790012345001', 'Andina', "
         "'Quito', 'Quito', '001', '001', '/cert.p12', now(), now())");
+    // Several of one movement exist only as the upgrade to one receipt per movement left them:
+    // all but the latest set aside.
     Run("INSERT INTO electronic_receipts (transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, "
-        "sri_status, environment, created_at, updated_at) "
+        "sri_status, environment, created_at, updated_at, set_aside) "
         "SELECT t.id, (SELECT id FROM issuers), r.customer, t.id || '-' || r.n, '01', 'AUTORIZADO', 1, "
-        "r.created_at, r.created_at FROM transactions t, LATERAL (VALUES "
+        "r.created_at, r.created_at, TRUE FROM transactions t, LATERAL (VALUES "
         "(1, " + S(receptor_) + ", now() - interval '1 day', t.id % 5 = 0), "
         "(2, " + S(maria_) + ", now() - interval '2 days', t.id % 7 = 0), "
         "(3, " + S(andes_) + ", now() - interval '1 day', t.id % 7 = 0)) r(n, customer, created_at, wanted) "
         "WHERE r.wanted");
+    Run("UPDATE electronic_receipts r SET set_aside = FALSE WHERE NOT EXISTS (SELECT 1 FROM electronic_receipts "
+        "newer WHERE newer.transaction_id = r.transaction_id AND (newer.created_at, newer.id) > (r.created_at, r.id))");
   }
 
   // Every movement, straight from the tables; the latest receipt chosen here.

@@ -94,13 +94,21 @@ base::Result<DetailsDialog::Loaded> DetailsDialog::Load(TransactionService& serv
   const auto ctx = base::Context::Background().WithTimeout(kLoadTimeout);
   auto tx = service.GetTransactionByID(ctx, id, AllRelations());
   if (!tx) return base::Fail(std::move(tx.error()));
-  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}, .voided_sale_customer = {}};
+  Loaded loaded{.tx = std::move(*tx), .voided_sale_status = {}, .voided_sale_customer = {}, .credit_note_owed = false};
   if (loaded.tx.VoidsTransactionID && !loaded.tx.ElectronicReceipt) {
     // Without it the voucher offers no credit note, which is the safe side of a failed read.
     if (auto sale = service.GetTransactionByID(ctx, *loaded.tx.VoidsTransactionID, {.LoadTaxPayer = true});
         sale && sale->ElectronicReceipt) {
       loaded.voided_sale_status = sale->ElectronicReceipt->SRIStatus;
       loaded.voided_sale_customer = std::move(sale->TaxPayer);
+    }
+  }
+  const auto& receipt = loaded.tx.ElectronicReceipt;
+  if (loaded.tx.IsVoided && loaded.tx.VoidedByTransactionID && receipt &&
+      receipt->SRIStatus == domain::kStatusAutorizado) {
+    // Likewise: a failed read offers no credit note.
+    if (auto voiding = service.GetTransactionByID(ctx, *loaded.tx.VoidedByTransactionID, {})) {
+      loaded.credit_note_owed = !voiding->ElectronicReceipt.has_value();
     }
   }
   return loaded;
@@ -126,6 +134,7 @@ void DetailsDialog::Open(Loaded loaded) {
   tx_ = std::move(loaded.tx);
   voided_sale_status_ = std::move(loaded.voided_sale_status);
   voided_sale_customer_ = std::move(loaded.voided_sale_customer);
+  credit_note_owed_ = loaded.credit_note_owed;
   auto* holder = new QWidget();
   holder->setObjectName(QStringLiteral("voucherContent"));
   auto* holder_layout = new QVBoxLayout(holder);
@@ -159,6 +168,7 @@ void DetailsDialog::Refresh() {
       self->tx_ = std::move(loaded->tx);
       self->voided_sale_status_ = std::move(loaded->voided_sale_status);
       self->voided_sale_customer_ = std::move(loaded->voided_sale_customer);
+      self->credit_note_owed_ = loaded->credit_note_owed;
       QLayout* layout = self->content_->layout();
       // Called from the event loop, never from a handler of the content it replaces.
       while (QLayoutItem* old = layout->takeAt(0)) {
@@ -187,7 +197,7 @@ QWidget* DetailsDialog::BuildContent() {
 }
 
 QWidget* DetailsDialog::BuildActions() {
-  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now(), voided_sale_status_);
+  const std::vector<ReceiptAction> actions = ReceiptActionsFor(tx_, base::Now(), voided_sale_status_, credit_note_owed_);
   if (actions.empty()) return nullptr;
   auto* row = new QWidget();
   row->setObjectName(QStringLiteral("receiptActions"));
@@ -320,12 +330,15 @@ void DetailsDialog::RetryEmission() {
 }
 
 void DetailsDialog::EmitCreditNote() {
-  if (auto allowed = application::service::CheckCreditNoteCustomer(voided_sale_customer_); !allowed) {
+  // The customer of the sale the note annuls: a void's voucher read it with the voided sale.
+  const auto& customer = tx_.VoidsTransactionID ? voided_sale_customer_ : tx_.TaxPayer;
+  if (auto allowed = application::service::CheckCreditNoteCustomer(customer); !allowed) {
     ShowError(dialog_, allowed.error());
     return;
   }
-  // The handler emits a voiding movement's credit note, prompting for its reason.
-  emission_handler_->PromptPasswordAndEmit(tx_, dialog_);
+  // The handler emits a voiding movement's credit note, prompting for its reason; a voided
+  // sale's voucher emits its void's.
+  emission_handler_->PromptPasswordAndEmit(CreditNoteMovement(tx_), dialog_);
 }
 
 void DetailsDialog::OnEmissionComplete() {

@@ -41,11 +41,13 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
 
   // The transaction with all its relations, and for a void without a credit note of its own
   // the receipt status of the sale it voids, which decides whether the note is offered, and
-  // that sale's customer, which decides whether it may be emitted.
+  // that sale's customer, which decides whether it may be emitted; for a voided sale with an
+  // authorized invoice, whether its void still lacks that note.
   struct Loaded {
     domain::Transaction tx;
     std::string voided_sale_status;
     std::optional<domain::TaxPayer> voided_sale_customer;
+    bool credit_note_owed = false;
   };
   static base::Result<Loaded> Load(TransactionService& service, std::int64_t id);
 
@@ -66,6 +68,7 @@ class DetailsDialog : public std::enable_shared_from_this<DetailsDialog> {
   domain::Transaction tx_;
   std::string voided_sale_status_;
   std::optional<domain::TaxPayer> voided_sale_customer_;
+  bool credit_note_owed_ = false;
   std::shared_ptr<TransactionService> tx_service_;
   std::shared_ptr<SriService> sri_service_;
   std::function<void()> on_changed_;

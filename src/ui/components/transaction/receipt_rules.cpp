@@ -39,7 +39,7 @@ domain::InvoiceBar HeldInvoiceOf(const domain::Transaction& tx) {
 }
 
 std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,
-                                             std::string_view voided_sale_status) {
+                                             std::string_view voided_sale_status, bool credit_note_owed) {
   const bool held = HeldInvoiceOf(tx) != domain::InvoiceBar::kNone;
   if (!tx.ElectronicReceipt) {
     // A void whose credit note was never stored: its sale's invoice still stands.
@@ -53,6 +53,11 @@ std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base
   }
   const domain::ElectronicReceipt& receipt = *tx.ElectronicReceipt;
   if (receipt.SRIStatus == domain::kStatusAutorizado) {
+    if (held) {
+      // A final consumer's authorized invoice may not be annulled.
+      if (credit_note_owed && !IsFinalConsumer(tx)) return {ReceiptAction::kViewRide, ReceiptAction::kEmitCreditNote};
+      return {ReceiptAction::kViewRide};
+    }
     if (IsFinalConsumer(tx)) return {ReceiptAction::kViewRide};
     if (receipt.EmailSent) return {ReceiptAction::kViewRide, ReceiptAction::kEmailSent, ReceiptAction::kSendEmail};
     return {ReceiptAction::kViewRide, ReceiptAction::kSendEmail};
@@ -64,6 +69,14 @@ std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base
   }
   if (domain::IsInFlight(receipt.SRIStatus) && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
   return {ReceiptAction::kReEmit};
+}
+
+domain::Transaction CreditNoteMovement(const domain::Transaction& tx) {
+  if (tx.VoidsTransactionID || !tx.VoidedByTransactionID) return tx;
+  domain::Transaction voiding;
+  voiding.ID = *tx.VoidedByTransactionID;
+  voiding.VoidsTransactionID = tx.ID;
+  return voiding;
 }
 
 Verdict VerdictFor(const domain::ElectronicReceipt& receipt) {
@@ -93,13 +106,6 @@ QString QueueStatusIcon(const std::string& status) {
   if (status == domain::kStatusEnProceso) return QStringLiteral("history");
   if (status == domain::kStatusErrorRed || status == domain::kStatusErrorEnvio) return QStringLiteral("warning");
   return QStringLiteral("help");
-}
-
-bool ReceiptIsOpen(std::string_view status) { return status.empty() || IsRefused(std::string(status)); }
-
-std::string ClosedReceiptMessage(std::string_view status) {
-  return "no se puede editar la venta: su comprobante electrónico está en estado \"" + std::string(status) +
-         "\"; solo se editan ventas sin comprobante o con el comprobante devuelto, rechazado o no autorizado";
 }
 
 std::string ReceiptFailureText(const base::Error& failure) {

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "domain/electronic_receipt.h"
 #include "domain/invoice_bar.h"
+#include "domain/sale_edit.h"
 #include "domain/transaction.h"
 
 // What the receipt dialogs decide from a transaction and its latest receipt, apart from any
@@ -33,9 +34,16 @@ enum class ReceiptAction {
 // `voided_sale_status` is the latest receipt status of the sale that `tx` voids (empty when
 // it voids none or that sale has no receipt). Only a live sale is offered an invoice: a
 // voided sale and a system movement keep their RIDE and may be synchronised (which only asks
-// the authority), nothing else.
+// the authority), nothing else. A voided sale's authorized invoice is never e-mailed; while
+// its void has no credit note (`credit_note_owed`) and the customer is not the final
+// consumer, the note is offered beside its RIDE.
 std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base::Timestamp now,
-                                             std::string_view voided_sale_status = {});
+                                             std::string_view voided_sale_status = {},
+                                             bool credit_note_owed = false);
+
+// The movement whose credit note an "Emitir Nota de Crédito" of `tx` emits: `tx` itself when it
+// voids another, else its void (for a voided sale: only the two links are filled).
+domain::Transaction CreditNoteMovement(const domain::Transaction& tx);
 
 // Why the transaction's invoice is neither emitted nor sent (a voided sale, a voiding movement
 // or a system movement carrying an invoice); none for a live sale and for a credit note, which
@@ -62,12 +70,10 @@ Verdict VerdictFor(const domain::ElectronicReceipt& receipt);
 // The theme icon of a status in the receipt queue.
 QString QueueStatusIcon(const std::string& status);
 
-// Whether a sale with this receipt status may still be edited: no receipt, or one that the
-// authority refused.
-bool ReceiptIsOpen(std::string_view status);
-
-// The refusal of an edit of a sale whose receipt went to the authority.
-std::string ClosedReceiptMessage(std::string_view status);
+// Whether a sale with this receipt status may still be edited, and the refusal when not; the
+// transaction service decides it again under the sale's row lock.
+using domain::ClosedReceiptMessage;
+using domain::ReceiptIsOpen;
 
 // A receipt operation's failure in a person's words: "no se pudo conectar con el SRI ..." when
 // the authority could not be reached (no network, unknown host, no answer), else ErrorText's.
