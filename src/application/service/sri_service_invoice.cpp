@@ -55,6 +55,7 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   const LockedEmission emission{
       .kind = DocumentKind::kInvoice,
       .movement_id = transaction_id,
+      .lock_first = {},
       .seen = seen->ElectronicReceipt,
       .plan = *plan,
       .take_customer = true,
