@@ -216,7 +216,7 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
       {
         auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
         components::ShowInformation(ui_.mainWindow, shown.title, shown.text);
-        auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+        auto* box = testing::ShownWindow<QMessageBox>(shown.title);
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
         EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("void_credit_note_unconfirmed")));
@@ -326,7 +326,7 @@ TEST_F(VoidDialogTest, AnInvoiceAuthorizedWhileTheQuestionWasOpenLeadsToTheCredi
     // The message as the program shows it.
     auto recording = components::SetPresenter(components::NewMessageBoxPresenter());
     components::ShowInformation(ui_.mainWindow, told.title, told.text);
-    auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+    auto* box = testing::ShownWindow<QMessageBox>(told.title);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
     EXPECT_TRUE(testing::SaveScreenInBothThemes(box, QStringLiteral("void_path_changed")));
