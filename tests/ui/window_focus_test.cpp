@@ -279,6 +279,7 @@ TEST_F(WindowFocusTest, TheFirstRunConfigurationTakesTheKeysAfterEachOfItsMessag
   std::vector<QString> unseen;
   int stops = 0;
   do {
+    ASSERT_NE(Focus(), nullptr);
     testing::Settle(0);
     if (!testing::IsClosedRing(testing::FindRing(Focus()->grab().toImage(), ring))) unseen.push_back(Described(Focus()));
     Press(Qt::Key_Tab);
