@@ -93,9 +93,14 @@ class WindowFocusTest : public testing::InvoicingDesktopTest, protected testing:
     testing::Settle();
   }
 
-  QToolButton* EditPointButton() {
-    auto* points = Opened(QStringLiteral("Puntos de Emisión SRI"));
-    return points != nullptr ? points->findChild<QToolButton*>(QStringLiteral("editPoint0")) : nullptr;
+  // From the focused "MIGRAR" button: opens the emission points and puts the focus on the edit
+  // button of their first row.
+  QToolButton* ReachFirstPointEdit() {
+    Press(Qt::Key_Space);
+    QWidget* points = Opened(QStringLiteral("Puntos de Emisión SRI"));
+    auto* edit = points != nullptr ? points->findChild<QToolButton*>(QStringLiteral("editPoint0")) : nullptr;
+    if (edit != nullptr) edit->setFocus(Qt::TabFocusReason);
+    return edit;
   }
 
   struct Case {
@@ -226,10 +231,7 @@ TEST_F(WindowFocusTest, EachDialogAndMessageBoxGivesTheKeysBackToTheControlThatO
          auto* migrate = view->findChild<QPushButton*>(QStringLiteral("migrateSequences"));
          components::RevealInTabs(migrate);
          migrate->setFocus(Qt::TabFocusReason);
-         Press(Qt::Key_Space);
-         QToolButton* edit = EditPointButton();
-         edit->setFocus(Qt::TabFocusReason);
-         return edit;
+         return ReachFirstPointEdit();
        },
        space, QStringLiteral("Ajustar Secuenciales"),
        [&](QWidget* editor) {
@@ -322,10 +324,7 @@ TEST_F(WindowFocusTest, TheFirstRunConfigurationTakesTheKeysAfterEachOfItsMessag
       {"⚠ answered with Escape in the sequence editor, then Descartar",
        [&]() -> QWidget* {
          reach("migrateSequences");
-         Press(Qt::Key_Space);
-         QToolButton* edit = EditPointButton();
-         edit->setFocus(Qt::TabFocusReason);
-         return edit;
+         return ReachFirstPointEdit();
        },
        space, QStringLiteral("Ajustar Secuenciales"),
        [&](QWidget* editor) {
