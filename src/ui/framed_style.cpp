@@ -166,6 +166,11 @@ void FramedStyle::drawControl(ControlElement element, const QStyleOption* option
   }
   QProxyStyle::drawControl(element, option, painter, widget);
   if (element == CE_PushButton && HasFocus(option)) DrawRing(painter, option->rect, option->palette, QPalette::Window);
+  // Fusion marks no focused tab bar: the ring goes round its current tab.
+  const bool current_tab = option != nullptr && (option->state & State_Selected) && (option->state & State_Enabled);
+  if (element == CE_TabBarTab && current_tab && widget != nullptr && widget->hasFocus()) {
+    DrawRing(painter, option->rect, option->palette, QPalette::Window);
+  }
 }
 
 void FramedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -206,6 +206,8 @@ QWidget* StepPage(QWidget* step) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // No Tab stop of its own, where nothing would show the focus: it scrolls to the focused field.
+  scroll->setFocusPolicy(Qt::NoFocus);
   step->layout()->setContentsMargins(16, 14, 16, 14);
   scroll->setWidget(step);
   return scroll;

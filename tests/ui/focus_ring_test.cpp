@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include <memory>
 
 #include "support/contrast.h"
+#include "support/focus_ring_pixels.h"
 #include "support/qt_wait.h"
 #include "ui/app_theme.h"
 #include "ui/components/importance.h"
@@ -30,6 +32,9 @@ namespace sorlen::ui {
 namespace {
 
 using testing::Contrast;
+using testing::FindRing;
+using testing::IsClosedRing;
+using testing::RingPixels;
 
 TEST(FocusRingTest, StandsOutFromEveryBackgroundOfBothThemes) {
   const QPalette::ColorRole kAround[] = {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button};
@@ -40,31 +45,6 @@ TEST(FocusRingTest, StandsOutFromEveryBackgroundOfBothThemes) {
       EXPECT_GE(Contrast(ring, palette.color(QPalette::Active, role)), 3.0) << "variant " << variant << " role " << role;
     }
   }
-}
-
-// Where the ring's colour shows in `image`: the box round those pixels and how many there are.
-struct RingPixels {
-  QRect box;
-  int count = 0;
-};
-
-RingPixels FindRing(const QImage& image, const QColor& ring) {
-  RingPixels found;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixelColor(x, y) != ring) continue;
-      found.box = found.box.united(QRect(x, y, 1, 1));
-      ++found.count;
-    }
-  }
-  return found;
-}
-
-// A closed ring, not a stray pixel: its colour runs at least once round the box it spans (a text
-// box's content covers the inner line of its ring).
-bool IsClosedRing(const RingPixels& pixels) {
-  return pixels.box.width() >= 12 && pixels.box.height() >= 10 &&
-         pixels.count >= 2 * (pixels.box.width() + pixels.box.height()) - 4;
 }
 
 class FocusRingWidgetsTest : public ::testing::TestWithParam<int> {
@@ -123,6 +103,13 @@ TEST_P(FocusRingWidgetsTest, TheFocusedWidgetAndOnlyItCarriesARing) {
          return select;
        }},
       {"check box", [] { return new QCheckBox(QStringLiteral("Gasto Recurrente")); }},
+      {"tab bar",
+       [] {
+         auto* tabs = new QTabBar();
+         tabs->addTab(QStringLiteral("Datos Legales"));
+         tabs->addTab(QStringLiteral("Facturación"));
+         return tabs;
+       }},
       {"text box", [] { return new QPlainTextEdit(); }},
   };
   auto* other = new QLineEdit(&window_);

@@ -60,8 +60,9 @@ TEST_F(LoginScreensTest, FirstRunLoginResetAndErrorInBothThemes) {
       // The real message box, as the program shows it.
       testing::RealMessageBoxes boxes;
       components::ShowError(login, QStringLiteral("credenciales incorrectas"));
-      auto* box = login->findChild<QMessageBox*>();
+      auto* box = testing::ShownWindow<QMessageBox>(QStringLiteral("Error"));
       ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->parentWidget(), login);
       EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
       EXPECT_EQ(box->text(), QStringLiteral("Credenciales incorrectas"));
       EXPECT_TRUE(testing::WindowExposed(box));

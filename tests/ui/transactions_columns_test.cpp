@@ -27,7 +27,7 @@ TEST_F(TransactionsColumnsTest, TenEqualColumnsUntilThePersonWidensOne) {
   auto items = ui_.navList->findItems(QStringLiteral("Transacciones"), Qt::MatchExactly);
   ASSERT_EQ(items.size(), 1);
   ui_.navList->setCurrentItem(items[0]);
-  ui_.mainWindow->resize(1500, 800);
+  ui_.mainWindow->resize(1350, 720);
   QTableView* table = ui_.transactionList;
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return table->isVisible() && table->viewport()->width() > 1000; }));
@@ -43,8 +43,9 @@ TEST_F(TransactionsColumnsTest, TenEqualColumnsUntilThePersonWidensOne) {
   // when the window changes size afterwards.
   header->resizeSection(2, share + 200);
   const std::vector<int> widened = Widths(table);
-  ui_.mainWindow->resize(1300, 800);
-  ASSERT_TRUE(WaitUntil([&] { return table->viewport()->width() < 1300; }));
+  const int wide = table->viewport()->width();
+  ui_.mainWindow->resize(1250, 720);
+  ASSERT_TRUE(WaitUntil([&] { return table->viewport()->width() < wide; }));
   testing::Settle();
   EXPECT_EQ(Widths(table), widened);
 }

@@ -216,7 +216,7 @@ TEST_F(VoidDialogTest, ACreditNoteWhoseStateCannotBeReadIsToldAsItIs) {
       {
         testing::RealMessageBoxes boxes;
         components::ShowInformation(ui_.mainWindow, shown.title, shown.text);
-        auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+        auto* box = testing::ShownWindow<QMessageBox>(shown.title);
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(testing::WindowExposed(box));
         EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("void_credit_note_unconfirmed")));
@@ -325,7 +325,7 @@ TEST_F(VoidDialogTest, AnInvoiceAuthorizedWhileTheQuestionWasOpenLeadsToTheCredi
     // The message as the program shows it.
     testing::RealMessageBoxes boxes;
     components::ShowInformation(ui_.mainWindow, told.title, told.text);
-    auto* box = ui_.mainWindow->findChild<QMessageBox*>();
+    auto* box = testing::ShownWindow<QMessageBox>(told.title);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(testing::WindowExposed(box));
     EXPECT_TRUE(testing::SaveScreenInBothThemes(box, QStringLiteral("void_path_changed")));

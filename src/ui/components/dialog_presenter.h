@@ -27,7 +27,9 @@ Importance ConfirmImportance(Consequence consequence);
 
 // How the program puts a message or a dialog in front of the person. Every dialog opens
 // window-modal without blocking the caller (no nested event loop); what follows runs from
-// the callback. Tests install a presenter that records what would have been seen.
+// the callback. It opens over the window that asked, which may be a dialog standing over the
+// given parent, with the keys; once it closes, that window's control that opened it has the
+// focus again. Tests install a presenter that records what would have been seen.
 class DialogPresenter {
  public:
   virtual ~DialogPresenter() = default;

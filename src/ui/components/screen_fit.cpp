@@ -12,8 +12,10 @@ namespace sorlen::ui::components {
 namespace {
 
 constexpr const char* kFitterName = "screenFit";
-// A window manager's title bar and borders, until the window is mapped and its real frame known.
-constexpr QMargins kTypicalDecoration{4, 32, 4, 4};
+// A window manager's title bar and borders, with room to spare (one with a 20 px title bar and a
+// 5 px bottom border left the voucher a pixel past the screen): what a frame not yet known, or a
+// thinner one, is taken to be.
+constexpr QMargins kTypicalDecoration{8, 36, 8, 8};
 
 QScreen* ScreenOf(QWidget* window) {
   QWidget* anchor = window->parentWidget() != nullptr ? window->parentWidget()->window() : window;
@@ -28,15 +30,6 @@ QMargins KnownDecoration(const QWidget* window) {
           frame.bottom() - client.bottom()};
 }
 
-// The window manager's frame once it is known, else the allowance for it.
-QMargins Decoration(QWidget* window) {
-  const QMargins known = KnownDecoration(window);
-  if (known.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-      QGuiApplication::platformName() != QStringLiteral("offscreen")) {
-    return kTypicalDecoration;
-  }
-  return known;
-}
 
 // Puts the client area where a frame at `frame` holds it. QWidget::move takes a frame position
 // only until the window exists, and treats an unknown frame as none: placing the client area
@@ -90,6 +83,13 @@ class ScreenFitter : public QObject {
 
 }  // namespace
 
+QMargins FrameAllowance(const QWidget* window) {
+  const QMargins known = KnownDecoration(window);
+  if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return known;
+  return {std::max(known.left(), kTypicalDecoration.left()), std::max(known.top(), kTypicalDecoration.top()),
+          std::max(known.right(), kTypicalDecoration.right()), std::max(known.bottom(), kTypicalDecoration.bottom())};
+}
+
 QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over) {
   QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
   if (over != nullptr) fitted.moveCenter(over->center());
@@ -101,7 +101,7 @@ QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over)
 void FitToScreen(QWidget* window) {
   QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
-  const QMargins decoration = Decoration(window);
+  const QMargins decoration = FrameAllowance(window);
   const QRect frame = window->geometry().marginsAdded(decoration);
   QWidget* parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
   const bool centre = parent != nullptr && parent->isVisible() && !window->testAttribute(Qt::WA_Moved);
@@ -119,7 +119,7 @@ void FitToScreen(QWidget* window) {
 void CentreOnScreen(QWidget* window) {
   QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
-  const QMargins decoration = Decoration(window);
+  const QMargins decoration = FrameAllowance(window);
   QRect frame = window->geometry().marginsAdded(decoration);
   frame.moveCenter(screen->availableGeometry().center());
   PlaceFrame(window, FittedFrame(frame, screen->availableGeometry(), nullptr), decoration);
@@ -129,7 +129,7 @@ void CentreOnScreen(QWidget* window) {
 void KeepInsideScreen(QWidget* window) {
   QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
-  const QMargins decoration = Decoration(window);
+  const QMargins decoration = FrameAllowance(window);
   const QRect frame = window->geometry().marginsAdded(decoration);
   const QRect inside = FittedFrame(frame, screen->availableGeometry(), nullptr);
   // QDialog's own centring guesses the frame and may leave its edge a few pixels out.

@@ -13,6 +13,11 @@ namespace sorlen::ui::components {
 // parent), else kept where it is, and moved inside the area either way.
 QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over);
 
+// The frame that `window` is fitted with: the window manager's once known, but never less than
+// a typical title bar and borders (a frame learnt late, or the test platform's thin one, may
+// fall short of the real one).
+QMargins FrameAllowance(const QWidget* window);
+
 // Caps `window` at the free area of its screen (its layout lets its content scroll or shrink)
 // and centres a dialog over its parent window.
 void FitToScreen(QWidget* window);

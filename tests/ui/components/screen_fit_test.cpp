@@ -65,6 +65,9 @@ TEST(ScreenFitTest, ATallDialogIsShownInsideTheScreenOverItsParent) {
 
   const QRect available = dialog.screen()->availableGeometry();
   EXPECT_TRUE(available.contains(dialog.frameGeometry())) << dialog.frameGeometry().height();
+  // So does the frame of a window manager, which the test platform does not draw: a 20 px title
+  // bar and 1 px borders, 5 px at the bottom, as on a laptop where the voucher reached past it.
+  EXPECT_TRUE(available.contains(dialog.geometry().marginsAdded(QMargins(1, 20, 1, 5))));
   EXPECT_EQ(dialog.width(), 900);
   EXPECT_LT(dialog.height(), 800);
   EXPECT_NEAR(dialog.frameGeometry().center().x(), parent.frameGeometry().center().x(), 1);
@@ -100,7 +103,8 @@ TEST(ScreenFitTest, AMessageBoxStandsCentredOverItsWindow) {
 }
 
 // The main and login windows are centred by their frame, title bar included, and stay inside
-// the free area even when they ask for more than it has.
+// the free area even when they ask for more than it has. The frame is taken as a window
+// manager's usual one at least, thicker than the test platform's own.
 TEST(ScreenFitTest, AWindowCentredOnTheScreenHasItsWholeFrameInside) {
   for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(420, 300)}) {
     QWidget window;
@@ -109,12 +113,13 @@ TEST(ScreenFitTest, AWindowCentredOnTheScreenHasItsWholeFrameInside) {
     window.show();
     ASSERT_TRUE(testing::WindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = window.geometry().marginsAdded(FrameAllowance(&window));
     EXPECT_TRUE(available.contains(frame)) << size.width() << "x" << size.height() << ": frame at " << frame.x()
                                            << "," << frame.y() << " of " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(frame.contains(window.frameGeometry())) << "the platform's own frame is within the allowance";
     EXPECT_NEAR(frame.center().x(), available.center().x(), 1) << size.width();
     EXPECT_NEAR(frame.center().y(), available.center().y(), 1) << size.height();
-    EXPECT_GT(frame.height(), window.height()) << "the frame is the window's and its decoration";
+    EXPECT_GE(frame.height(), window.height() + 32) << "room for a title bar";
   }
 }
 
