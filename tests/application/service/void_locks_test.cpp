@@ -176,7 +176,7 @@ TEST_F(VoidLocksTest, AFinalConsumersInvoiceGetsNoCreditNote) {
   ASSERT_FALSE(emitted);
   EXPECT_EQ(emitted.error().Message(), kRule);
   EXPECT_FALSE(HasReceipt(voiding));
-  EXPECT_EQ(Sequence("04"), "");
+  EXPECT_EQ(Sequence("04"), "0");  // the series is set up before the lock; no number is drawn
   EXPECT_TRUE(sri_.Calls().empty());
 }
 
