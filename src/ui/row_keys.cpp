@@ -36,23 +36,13 @@ class RowKeys : public QObject {
     list->installEventFilter(this);
     // The view drops its current row as a reset begins: the last one it had is kept here.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
-      if (!now.isValid() || restoring_) return;  // the row the view picks after a reset is not kept
+      if (!now.isValid()) return;
       kept_row_ = now.row();
       kept_column_ = now.column();
     });
-    // The row kept now is put back on the next turn, not from the signal: a model that its list
-    // owns resets while the list is being destroyed, and this object goes with the list before
-    // that turn comes.
-    connect(list->model(), &QAbstractItemModel::modelReset, this, [this] {
-      if (std::exchange(restoring_, true)) return;
-      QMetaObject::invokeMethod(
-          this,
-          [this, row = kept_row_, column = kept_column_] {
-            restoring_ = false;
-            RestoreCurrent(row, column);
-          },
-          Qt::QueuedConnection);
-    });
+    // Heard through the viewport, which goes before the model when a list that owns its model
+    // is destroyed: that model resets as it goes, when the list is no longer there to answer.
+    connect(list->model(), &QAbstractItemModel::modelReset, list->viewport(), [this] { RestoreCurrent(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -83,9 +73,9 @@ class RowKeys : public QObject {
     return true;
   }
 
-  void RestoreCurrent(int row, int column) {
-    if (row >= 0) {
-      SetCurrent(row, column);
+  void RestoreCurrent() {
+    if (kept_row_ >= 0) {
+      SetCurrent(kept_row_, kept_column_);
     } else if (list_->hasFocus()) {
       SetCurrent(0, 0);
     }
@@ -104,7 +94,6 @@ class RowKeys : public QObject {
   RowActor act_;
   int kept_row_ = -1;
   int kept_column_ = 0;
-  bool restoring_ = false;  // a reset's row waits to be put back
 };
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(RowKeysTest, AfterASavedEditTheFocusIsBackOnTheEditedRow) {
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, "Caja Chica 2") == row; })) << "saved and listed again";
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }));
   EXPECT_EQ(ui_.mainWindow->focusWidget(), list) << "the window's focus stays in the list";
-  EXPECT_TRUE(WaitUntil([&] { return list->currentIndex().row() == row; })) << "the current row is put back";
+  EXPECT_EQ(list->currentIndex().row(), row);
   Activate(ui_.mainWindow.data());
   EXPECT_EQ(Focus(), list);
 }
