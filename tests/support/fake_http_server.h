@@ -1,8 +1,10 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 with an ephemeral port, plain or TLS, that answers
-// each request with what a test's handler returns. One connection at a time, each closed
-// after its answer; requests are recorded for the test to inspect.
+// each request with what a test's handler returns. Each connection is served on its own
+// thread and closed after its answer, so an answer held back stalls only its own caller: the
+// handler may run for several connections at once. Requests are recorded for the test to
+// inspect.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -72,6 +74,9 @@ class FakeHttpServer {
     }
     stopped_.notify_all();
     thread_.join();
+    // No new connection comes now; a held one ends with the stop, a silent client with its
+    // read timeout.
+    for (std::thread& connection : connections_) connection.join();
     close(listener_);
     if (tls_ != nullptr) SSL_CTX_free(tls_);
   }
@@ -115,26 +120,30 @@ class FakeHttpServer {
       pollfd waiting{listener_, POLLIN, 0};
       if (poll(&waiting, 1, 50) <= 0) continue;
       const int fd = accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
-      timeval limit{5, 0};
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      SSL* ssl = nullptr;
-      if (tls_ != nullptr) {
-        ssl = SSL_new(tls_);
-        SSL_set_fd(ssl, fd);
-        if (SSL_accept(ssl) != 1) {  // a client that refuses our certificate ends here
-          SSL_free(ssl);
-          close(fd);
-          continue;
-        }
-      }
-      Handle(Connection{fd, ssl});
-      if (ssl != nullptr) {
-        SSL_shutdown(ssl);
-        SSL_free(ssl);
-      }
-      close(fd);
+      if (fd >= 0) connections_.emplace_back([this, fd] { Converse(fd); });
     }
+  }
+
+  // One connection, from the handshake to its close.
+  void Converse(int fd) {
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    SSL* ssl = nullptr;
+    if (tls_ != nullptr) {
+      ssl = SSL_new(tls_);
+      SSL_set_fd(ssl, fd);
+      if (SSL_accept(ssl) != 1) {  // a client that refuses our certificate ends here
+        SSL_free(ssl);
+        close(fd);
+        return;
+      }
+    }
+    Handle(Connection{fd, ssl});
+    if (ssl != nullptr) {
+      SSL_shutdown(ssl);
+      SSL_free(ssl);
+    }
+    close(fd);
   }
 
   void Handle(const Connection& connection) {
@@ -184,6 +193,7 @@ class FakeHttpServer {
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
+  std::vector<std::thread> connections_;  // only the serving thread adds, and only after it ends are they joined
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;

@@ -3,7 +3,8 @@
 // The tax authority's reception and authorization services as a loopback SOAP fake, for
 // both environments at once: the test environment answers under "/pruebas", production
 // under "/produccion". Answers come from a per-key table, then from a queue, then a default
-// (reception: "RECIBIDA"; authorization: no verdict). Every call is recorded.
+// (reception: "RECIBIDA"; authorization: no verdict). Every call is recorded. Calls are
+// answered in parallel, so a held answer keeps only its own caller waiting.
 
 #include <openssl/evp.h>
 
