@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <pqxx/pqxx>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "base/context.h"
 #include "infrastructure/database/dsn.h"
@@ -39,18 +38,31 @@ class PersistenceTest : public ::testing::Test {
   }
   void Run(const std::string& sql) { pqxx::nontransaction(*admin_).exec(sql); }
 
+  // How many statements of this database wait on a lock now.
+  int LockWaiters() {
+    return std::stoi(Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND wait_event_type = 'Lock'"));
+  }
+  // How many of them wait for the lock on one row: the row of `table` whose id is `id`, as
+  // committed now. A session waiting for a row holds, or waits for, the lock on that row's
+  // tuple while it waits for the holder's transaction; a wait for any other lock is not counted.
+  int RowLockWaiters(const std::string& table, std::int64_t id) {
+    return std::stoi(Scalar(
+        "SELECT count(DISTINCT l.pid) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid, "
+        "(SELECT ctid::text::point AS at FROM " + table + " WHERE id = " + std::to_string(id) + ") AS target "
+        "WHERE a.datname = current_database() AND a.wait_event_type = 'Lock' AND l.locktype = 'tuple' "
+        "AND l.relation = '" + table + "'::regclass AND l.page = target.at[0]::int AND l.tuple = target.at[1]::int"));
+  }
+
   // Polls the server (no timing is asserted) until `count` statements of this database wait on
   // a lock; gives up after a generous bound so a fault fails the test instead of hanging it.
   bool WaitForLockWaiters(int count = 1) {
-    const auto give_up = std::chrono::steady_clock::now() + kLongWait;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (std::stoi(Scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                           "AND wait_event_type = 'Lock'")) >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return Eventually([&] { return LockWaiters() >= count; });
+  }
+  // The same for the waiters on one row (RowLockWaiters): a session that waits for another
+  // lock, say the next number of a series, does not count.
+  bool WaitForRowLockWaiters(const std::string& table, std::int64_t id, int count = 1) {
+    return Eventually([&] { return RowLockWaiters(table, id) >= count; });
   }
 
   MigratedTestDatabase db_;
