@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,19 +35,21 @@ class TwoDesktopsTest : public SaleVoidTest {
   }
   // Two calls racing at the step that matters: `held` runs on its own task until it waits at the
   // gate (so the first desktop must sign through it, SignThrough), then `other` until it waits
-  // for a lock the held one keeps; then the gate opens and both end.
+  // for the lock the held one keeps on the row of the movement `awaited`; then the gate opens
+  // and both end.
   struct Race {
     base::Status held;
     base::Status other;
-    bool other_waited = false;  // `other` waited for the held call's lock
+    bool other_waited = false;  // `other` waited for the held call's lock on that row
   };
-  Race WhileHeld(const std::function<base::Status()>& held, const std::function<base::Status()>& other) {
+  Race WhileHeld(std::int64_t awaited, const std::function<base::Status()>& held,
+                 const std::function<base::Status()>& other) {
     Race race;
     gate_.Hold();
     std::thread first([&] { race.held = held(); });
     const bool at_gate = gate_.AwaitWaiting();
     std::thread second([&] { race.other = other(); });
-    race.other_waited = at_gate && WaitForLockWaiters();
+    race.other_waited = at_gate && WaitForRowLockWaiters("transactions", awaited);
     gate_.Release();
     first.join();
     second.join();

@@ -1,7 +1,9 @@
 // Two desktops acting on one sale at once, over a real database and the loopback authority:
-// whichever comes second sees what the first stored under the sale's row lock.
+// whichever comes second waits for the sale's row lock and sees what the first stored under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <pqxx/pqxx>
 #include <string>
 #include <thread>
@@ -39,6 +41,36 @@ class TwoDesktopsEmissionTest : public TwoDesktopsTest {
     EXPECT_TRUE(factura) << (factura ? "" : factura.error().Message());
     return factura ? factura->InfoFactura.ImporteTotal : std::string();
   }
+  // What the second desktop may soundly do once the first one's row lock lets it through: refuse,
+  // having found the receipt the first one stored, or follow that receipt once it is authorized.
+  static void ExpectRefusedOrFollowed(const base::Status& second, const char* refusal) {
+    if (second) return;  // it found the receipt authorized and sent nothing: the counts tell
+    EXPECT_EQ(second.error().Message(), refusal);
+    EXPECT_TRUE(second.error().Is(base::ErrorKind::InvalidInput)) << second.error().Message();
+  }
+  // The one document the authority received is the receipt stored for `movement`, authorized.
+  void ExpectOneDocumentAtTheAuthority(std::int64_t movement) {
+    const auto received = sri_.Calls(Service::kReception);
+    ASSERT_EQ(received.size(), 1u) << "documents at the authority for one movement";
+    const auto stored = Receipt(movement);
+    EXPECT_EQ(received.front().key, stored.AccessKey);
+    EXPECT_EQ(stored.SRIStatus, "AUTORIZADO");
+    EXPECT_EQ(Count("electronic_receipts", movement), "1");
+  }
+  // The customer is mailed the authorized receipt of `movement` once. Both desktops stop
+  // delivering before the count, so that a second delivery under way is counted too.
+  void ExpectOneMailOf(std::int64_t movement) {
+    const std::string key = Receipt(movement).AccessKey;
+    const auto mails_of_key = [&] {
+      const auto mails = mail_->Mails();
+      return std::count_if(mails.begin(), mails.end(), [&](const SentMail& mail) { return mail.access_key == key; });
+    };
+    EXPECT_TRUE(sorlen::testing::Eventually([&] { return mails_of_key() >= 1; })) << "the customer was never mailed";
+    service_->Close();
+    second_.sri->Close();
+    EXPECT_EQ(mails_of_key(), 1) << "e-mails of " << key;
+  }
+
   // The sale of NewSale edited to 4 x 10.00 at 15 % VAT: 46.00.
   base::Status EditOn(Desktop& desktop, std::int64_t sale) {
     auto edited = root_->Transactions().GetTransactionByID(
@@ -88,42 +120,53 @@ TEST_F(TwoDesktopsEmissionTest, TheServiceEditsOnlyASaleWithoutReceiptOrWithARef
   }
 }
 
-// Both desktops press "Emitir" on one movement: the second waits for the first's row lock, finds
-// the receipt the first stored and sends nothing; one number is drawn, one document sent.
+// Both desktops press "Emitir" on one sale. The first is held after it took the sale's row lock
+// and drew its number, while it signs; the second waits for that row, not for the number, and
+// once let through finds the receipt the first one stored: it refuses or follows it, without
+// drawing a number or signing. One document reaches the authority and the customer one e-mail.
 TEST_F(TwoDesktopsEmissionTest, TwoEmissionsOfOneSaleSendOneDocumentAndDrawOneNumber) {
   const std::int64_t sale = NewSale(customer_);
   SignThrough(*service_, gate_);
+  std::atomic<int> second_signatures{0};
+  CountSignatures(*second_.sri, second_signatures);
+  sri_.QueueReception({Received()});
+  sri_.QueueAuthorization({Authorized()});
 
-  const auto race = WhileHeld([&] { return service_->EmitirFactura(ctx_, sale, Password()); },
+  const auto race = WhileHeld(sale, [&] { return service_->EmitirFactura(ctx_, sale, Password()); },
                               [&] { return second_.sri->EmitirFactura(ctx_, sale, Password()); });
 
   EXPECT_TRUE(race.other_waited) << "the second desktop never waited for the sale's row";
   EXPECT_TRUE(race.held) << race.held.error().Message();
-  ASSERT_FALSE(race.other);
-  EXPECT_EQ(race.other.error().Message(), kInvoiceChangedMeanwhile);
-  EXPECT_TRUE(race.other.error().Is(base::ErrorKind::InvalidInput));
+  ExpectRefusedOrFollowed(race.other, kInvoiceChangedMeanwhile);
+  EXPECT_EQ(second_signatures.load(), 0) << "the second desktop signed an invoice of the sale";
   EXPECT_EQ(Sequence("01"), "1");
-  EXPECT_EQ(sri_.Calls(Service::kReception).size(), 1u);
-  EXPECT_EQ(Count("electronic_receipts", sale), "1");
+  ExpectOneDocumentAtTheAuthority(sale);
+  ExpectOneMailOf(sale);
 }
 
+// The same with the credit note of one void: the second desktop waits for the sale's row, which
+// a credit note locks before its void's.
 TEST_F(TwoDesktopsEmissionTest, TwoCreditNotesOfOneVoidSendOneDocumentAndDrawOneNumber) {
   const std::int64_t sale = AuthorizedSale(customer_);
   auto voiding = transactions_->VoidTransaction(ctx_, sale, VoidPath::kWithCreditNote, admin_);
   ASSERT_TRUE(voiding) << voiding.error().Message();
   SignThrough(*service_, gate_);
+  std::atomic<int> second_signatures{0};
+  CountSignatures(*second_.sri, second_signatures);
+  sri_.QueueReception({Received()});
+  sri_.QueueAuthorization({Authorized()});
 
   const auto race = WhileHeld(
-      [&] { return StatusOf(service_->EmitirNotaCredito(ctx_, *voiding, sale, "Devolución", Password())); },
+      sale, [&] { return StatusOf(service_->EmitirNotaCredito(ctx_, *voiding, sale, "Devolución", Password())); },
       [&] { return StatusOf(second_.sri->EmitirNotaCredito(ctx_, *voiding, sale, "Devolución", Password())); });
 
-  EXPECT_TRUE(race.other_waited) << "the second desktop never waited for the void's row";
+  EXPECT_TRUE(race.other_waited) << "the second desktop never waited for the sale's row";
   EXPECT_TRUE(race.held) << race.held.error().Message();
-  ASSERT_FALSE(race.other);
-  EXPECT_EQ(race.other.error().Message(), kCreditNoteChangedMeanwhile);
+  ExpectRefusedOrFollowed(race.other, kCreditNoteChangedMeanwhile);
+  EXPECT_EQ(second_signatures.load(), 0) << "the second desktop signed a credit note of the void";
   EXPECT_EQ(Sequence("04"), "1");
-  EXPECT_EQ(sri_.Calls(Service::kReception).size(), 1u);
-  EXPECT_EQ(Count("electronic_receipts", *voiding), "1");
+  ExpectOneDocumentAtTheAuthority(*voiding);
+  ExpectOneMailOf(*voiding);
 }
 
 // The emission holds the sale while it signs: the edit waits, then finds the invoice on its way
@@ -132,7 +175,7 @@ TEST_F(TwoDesktopsEmissionTest, AnEditWhileTheInvoiceIsSignedIsRefusedAndTheBook
   const std::int64_t sale = NewSale(customer_);
   SignThrough(*service_, gate_);
 
-  const auto race = WhileHeld([&] { return service_->EmitirFactura(ctx_, sale, Password()); },
+  const auto race = WhileHeld(sale, [&] { return service_->EmitirFactura(ctx_, sale, Password()); },
                               [&] { return EditOn(second_, sale); });
 
   EXPECT_TRUE(race.other_waited) << "the edit never waited for the sale's row";
@@ -150,14 +193,15 @@ TEST_F(TwoDesktopsEmissionTest, AnEmissionWhileTheSaleIsEditedInvoicesTheEditedS
   const std::int64_t sale = NewSale(customer_);
   auto holder = db_.Connect();
   pqxx::work lines(*holder);
-  lines.exec("SELECT id FROM transaction_items WHERE transaction_id = " + std::to_string(sale) + " FOR UPDATE");
+  const auto line = lines.exec("SELECT id FROM transaction_items WHERE transaction_id = " + std::to_string(sale) +
+                               " FOR UPDATE")[0][0].as<std::int64_t>();
 
   base::Status edited;
   std::thread editing([&] { edited = EditOn(second_, sale); });
-  const bool edit_waits = WaitForLockWaiters(1);
+  const bool edit_waits = WaitForRowLockWaiters("transaction_items", line);
   base::Status emitted;
   std::thread emitting([&] { emitted = service_->EmitirFactura(ctx_, sale, Password()); });
-  const bool emission_waits = WaitForLockWaiters(2);
+  const bool emission_waits = WaitForRowLockWaiters("transactions", sale);
   lines.commit();
   editing.join();
   emitting.join();

@@ -55,10 +55,10 @@ class VoidLocksTest : public TwoDesktopsTest {
     sri_.QueueReception({Received()});
     sri_.QueueAuthorization({Authorized()});
 
-    const auto race = WhileHeld([&] { return StatusOf(EmitOn(*service_, sale, voiding)); },
+    const auto race = WhileHeld(sale, [&] { return StatusOf(EmitOn(*service_, sale, voiding)); },
                                 [&] { return second_.transactions->RevertVoidTransaction(ctx_, voiding); });
 
-    EXPECT_TRUE(race.other_waited) << "the revert never waited for the credit note's locks";
+    EXPECT_TRUE(race.other_waited) << "the revert never waited for the sale's row";
     ASSERT_TRUE(race.held) << race.held.error().Message();
     ASSERT_FALSE(race.other);
     EXPECT_TRUE(race.other.error().Message().starts_with("no se puede revertir la anulación: su Nota de Crédito"))
@@ -88,19 +88,20 @@ TEST_F(VoidLocksTest, ACreditNoteAskedWhileTheRevertHoldsTheVoidDrawsNoNumber) {
 
   auto holder = db_.Connect();
   pqxx::work holding(*holder);
-  holding.exec("SELECT id FROM electronic_receipts WHERE transaction_id = " + std::to_string(voiding) + " FOR UPDATE");
+  const auto held = holding.exec("SELECT id FROM electronic_receipts WHERE transaction_id = " +
+                                 std::to_string(voiding) + " FOR UPDATE")[0][0].as<std::int64_t>();
   base::Status reverted;
   std::thread reverting([&] { reverted = other.transactions->RevertVoidTransaction(ctx_, voiding); });
-  const bool revert_waits = WaitForLockWaiters(1);
+  const bool revert_waits = WaitForRowLockWaiters("electronic_receipts", held);
   base::Result<std::string> emitted;
   std::thread emitting([&] { emitted = EmitOn(*service_, sale, voiding); });
-  const bool emission_waits = WaitForLockWaiters(2);
+  const bool emission_waits = WaitForRowLockWaiters("transactions", sale);
   holding.commit();
   reverting.join();
   emitting.join();
 
   EXPECT_TRUE(revert_waits);
-  EXPECT_TRUE(emission_waits) << "the credit note never waited for the revert's locks";
+  EXPECT_TRUE(emission_waits) << "the credit note never waited for the sale's row";
   ASSERT_TRUE(reverted) << reverted.error().Message();
   ASSERT_FALSE(emitted);
   EXPECT_EQ(emitted.error().Message(), kTakenBack);
