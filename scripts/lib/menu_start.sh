@@ -20,6 +20,8 @@ menu_start() {
   config=$app_dir/config.yaml
   log=$app_dir/logs/menu-start.log
   mkdir -p -m 0700 "$app_dir/logs"
+  : >>"$log"
+  chmod 0600 "$log"
   start_lock_take "$app_dir" menu_start_tell "Sorlen ya se está abriendo. Se abrirá una sola vez, en cuanto termine." \
     >>"$log" 2>&1
   if menu_start_already_open "$app_dir" "$log"; then
@@ -40,7 +42,6 @@ menu_start() {
       database_answers "$config" || true
     fi
   } >>"$log" 2>&1
-  chmod 0600 "$log"
   menu_start_told
   if [ ! -x "$program" ]; then
     start_lock_release
