@@ -120,7 +120,7 @@ TEST_F(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", kLongWait);
+  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", pid, kLongWait);
   const auto shown_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   if (!window) {
@@ -153,7 +153,7 @@ TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusO
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", kLongWait);
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", pid, kLongWait);
   if (!dialog) {
     WaitForExit(pid, std::chrono::seconds(1));
     FAIL() << "no failure dialog\n" << Stderr();
@@ -176,12 +176,12 @@ TEST_F(DesktopLaunchTest, UsersHeldAtTheStartOpenTheLoginWithTheErrorOverIt) {
 
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  auto error = x11_.WaitForWindow("Error", kLongWait);
+  auto error = x11_.WaitForWindow("Error", pid, kLongWait);
   if (!error) {
     WaitForExit(pid, std::chrono::seconds(1));
     FAIL() << "no error dialog\n" << Stderr();
   }
-  auto login = x11_.WaitForWindow("Login - Sorlen", kLongWait);
+  auto login = x11_.WaitForWindow("Login - Sorlen", pid, kLongWait);
   ASSERT_TRUE(login.has_value()) << Stderr();
   EXPECT_NE(Stderr().find("Error checking for users: "), std::string::npos) << Stderr();
   Shoot("xvfb_users_check_failed");
@@ -204,7 +204,7 @@ TEST_F(DesktopLaunchTest, AFailedMigrationIsShownWithWhatToDoAndEndsWithStatusOn
 
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", kLongWait);
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", pid, kLongWait);
   if (!dialog) {
     WaitForExit(pid, std::chrono::seconds(1));
     FAIL() << "no failure dialog\n" << Stderr();
