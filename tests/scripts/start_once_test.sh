@@ -2,8 +2,8 @@
 # Two menu starts at once during a rebuild, with stand-ins for cmake, the notifier, the private
 # database and the program: the first says that Sorlen is being updated, builds and opens the
 # program; the second says that Sorlen is already opening, waits, and opens no second program;
-# a later start beside the running program is told so. Each step waits on the one before through
-# files and pipes. Usage: start_once_test.sh <sorlen-root>
+# a later start beside the running program, from the menu or a terminal, is told so. Each step
+# waits on the one before through files and pipes. Usage: start_once_test.sh <sorlen-root>
 set -euo pipefail
 root=$1
 work=$(mktemp -d /tmp/sorlen-start-once.XXXXXX)
@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 checkout="$work/sorlen"
 mkdir -p "$checkout"
 cp -r "$root/scripts" "$checkout/scripts"
+: > "$checkout/scripts/packages.txt"
 cat > "$checkout/scripts/lib/local_db.sh" <<'STANDIN'
 local_db_setup() { :; }
 local_db_config_lost() { return 1; }
@@ -93,6 +94,14 @@ wait "$third" || fail "the third start failed: $(cat "$work/third.out")"
 await "$work/notices" "Sorlen ya está abierto: búsquelo entre sus ventanas."
 [ "$(wc -l < "$work/builds")" = 1 ] && [ "$(wc -l < "$work/programs")" = 1 ] \
   || fail "the third start built or opened: $(cat "$work/builds" "$work/programs")"
+
+# So is a start from a terminal.
+DISPLAY=:99 bash "$checkout/scripts/run.sh" </dev/null >"$work/terminal.out" 2>&1 \
+  || fail "the start from a terminal failed: $(cat "$work/terminal.out")"
+grep -qF "Sorlen is already open (process $(cat "$work/programs")" "$work/terminal.out" \
+  || fail "the start from a terminal was not told: $(cat "$work/terminal.out")"
+[ "$(wc -l < "$work/builds")" = 1 ] && [ "$(wc -l < "$work/programs")" = 1 ] \
+  || fail "the start from a terminal built or opened: $(cat "$work/builds" "$work/programs")"
 
 echo done > "$work/program.gate"
 wait "$first" || fail "the first start's program failed: $(cat "$work/first.out")"
