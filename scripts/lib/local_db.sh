@@ -238,7 +238,8 @@ database_answers() {
 local_db_stop() {
   local dir
   dir=$(local_db_dir)
-  if [ ! -d "$dir/data" ] || ! local_db_running; then
+  # pg_ctl would signal whatever process a stale lock file names.
+  if [ ! -d "$dir/data" ] || ! local_db_running || local_db_lock_stale "$dir/data"; then
     echo "The private database server in $dir is not running."
     return 0
   fi

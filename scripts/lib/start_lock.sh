@@ -27,9 +27,10 @@ start_lock_release() {
   [ -z "${start_lock_fd:-}" ] || exec {start_lock_fd}>&-
 }
 
-# start_program_mark <app-dir>: this process becomes the program, in that folder.
+# start_program_mark <app-dir>: this process becomes the program, in that folder. A folder
+# where the mark cannot be written leaves only the double-click guard undone.
 start_program_mark() {
-  echo "$BASHPID" >"$1/sorlen.pid"
+  { echo "$BASHPID" >"$1/sorlen.pid"; } 2>/dev/null || true
 }
 
 # start_program_running <app-dir>: prints the process of the program that a start opened from

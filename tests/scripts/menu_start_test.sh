@@ -63,6 +63,7 @@ while [ $# -gt 0 ]; do
       echo "waiting for server to start.... stopped waiting"
       echo "pg_ctl: could not start server" >&2
       exit 1 ;;
+    stop) echo stop >> "$data/stopped"; exit 0 ;;
   esac
   shift
 done
@@ -158,4 +159,11 @@ PROGRAM
     [ ! -e "$work/xmessage.args" ] || fail "$name: a dialog beside the notification"
   fi
 done
+# Stopping beside a stale lock file signals nothing: its process is another program.
+rm -rf "$work/postgres"
+mkdir -p "$work/postgres/data"
+echo $$ > "$work/postgres/data/postmaster.pid"
+said=$(local_db_stop)
+[ "$said" = "The private database server in $work/postgres is not running." ] || fail "the stop said: $said"
+[ ! -e "$work/postgres/data/stopped" ] || fail "the stop signalled the process of a stale lock file"
 echo "menu start ok"
