@@ -81,6 +81,8 @@ echo go > "$work/build.gate"
 status=0
 wait "$second" || status=$?
 [ $status = 0 ] || fail "the second start ended with status $status: $(cat "$work/second.out")"
+# The second start found the program's process, which may not have written its line yet.
+await "$work/programs" ""
 [ "$(wc -l < "$work/builds")" = 1 ] || fail "more than one build: $(cat "$work/builds")"
 [ "$(wc -l < "$work/programs")" = 1 ] || fail "more than one program: $(cat "$work/programs")"
 [ "$(wc -l < "$work/notices")" = 2 ] || fail "the second start was told more than once: $(cat "$work/notices")"
