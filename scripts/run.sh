@@ -3,7 +3,8 @@
 # folder ($XDG_CONFIG_HOME/Sorlen), where it finds its configuration; on the first run a private
 # PostgreSQL cluster and a configuration for it are created, and later runs start that server
 # when it is down, so running this again is always safe. It also installs the program's entry in
-# the desktop's application menu, which starts the program through this script.
+# the desktop's application menu, which starts the program through this script. One start runs
+# at a time: another waits for it, and none opens a second program beside a running one.
 #   SORLEN_SETUP_ONLY=1       does everything but start the program
 #   SORLEN_RESTORE_CONFIG=1   writes a new configuration for the private cluster when it was lost
 #   SORLEN_FROM_MENU=1        set by the menu entry: no terminal reads this script's messages, so
@@ -17,6 +18,7 @@ source "$SORLEN_ROOT/scripts/lib/build.sh"
 source "$SORLEN_ROOT/scripts/lib/local_db.sh"
 source "$SORLEN_ROOT/scripts/lib/desktop_entry.sh"
 source "$SORLEN_ROOT/scripts/lib/menu_start.sh"
+source "$SORLEN_ROOT/scripts/lib/start_lock.sh"
 
 has_display() {
   [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
@@ -33,6 +35,13 @@ build() {
 
 if [ -n "${SORLEN_FROM_MENU:-}" ]; then
   menu_start "$app_dir" "$program" build
+fi
+
+start_lock_take "$app_dir" echo "Another start of Sorlen is setting it up or building it; waiting for it to end."
+if [ -z "${SORLEN_SETUP_ONLY:-}" ] && pid=$(start_program_running "$app_dir"); then
+  echo "Sorlen is already open (process $pid, in $app_dir); not starting a second one." \
+    "To rebuild it, close it and run this script again."
+  exit 0
 fi
 
 ensure_packages "$SORLEN_ROOT/scripts/packages.txt"
@@ -62,4 +71,6 @@ if [ -n "${SORLEN_SETUP_ONLY:-}" ]; then
   exit 0
 fi
 cd "$app_dir"
+start_program_mark "$app_dir"
+start_lock_release
 exec "$program"

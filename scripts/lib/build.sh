@@ -1,6 +1,7 @@
 # cmake_build <build-dir> <build-type> [cmake options...]: configures once, then builds, with as
 # many jobs as CMAKE_BUILD_PARALLEL_LEVEL says (on a shared machine), else one per processor.
-# A failed configuration fails the build even where the caller tests it (`if cmake_build ...`,
+# When the build has work to do, the command named in build_announce (when set) runs first, to say
+# so. A failed configuration fails the build even where the caller tests it (`if cmake_build ...`,
 # which turns `set -e` off): an old build tree would otherwise still build and report success.
 # A build tree made for another folder (the checkout was moved or copied) is one CMake refuses
 # to use: it is removed and made again. The compiler cache sees paths relative to the checkout
@@ -13,8 +14,17 @@ cmake_build() {
       "building it again for this folder (the compiler cache keeps that short)."
     rm -rf -- "$dir" || return 1
   fi
-  cmake -S "$SORLEN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null &&
-    CCACHE_BASEDIR=${CCACHE_BASEDIR:-$SORLEN_ROOT} cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+  cmake -S "$SORLEN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+  if [ -n "${build_announce:-}" ] && build_has_work "$dir"; then "$build_announce"; fi
+  CCACHE_BASEDIR=${CCACHE_BASEDIR:-$SORLEN_ROOT} cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
+# build_has_work <build-dir>: whether the build would compile or link anything, from the build
+# tool's dry run.
+build_has_work() {
+  local said
+  said=$(cmake --build "$1" -- -n 2>&1)
+  [[ $said != *"ninja: no work to do."* ]]
 }
 
 # build_tree_setting <build-dir> <name>: a value that CMake recorded in the tree's cache.

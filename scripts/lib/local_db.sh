@@ -150,8 +150,11 @@ local_db_start() {
   local config=$1 dir pgbin port offset said bind_failed=0
   dir=$(local_db_dir)
   [ -d "$dir/data" ] || return 0
-  local_db_running && return 0
   pgbin=$(pg_config --bindir)
+  if local_db_running; then
+    local_db_lock_stale "$dir/data" || return 0
+    local_db_remove_stale_lock "$dir/data" || return 1
+  fi
   for _ in 1 2 3 4 5; do
     port=$(local_db_port)
     # A port can be bound without answering: the failed bind tells.
@@ -171,6 +174,27 @@ local_db_start() {
     tail -c +"$(( offset + 1 ))" "$dir/server.log" 2>&1 | tail -n 5 | grep . || echo "(nothing new)"
   } >&2
   return 1
+}
+
+# local_db_lock_stale <data-dir>: whether the server's lock file, which pg_ctl trusts while the
+# process it names lives, is left from a server that died: no process works in the data folder
+# (the server and each of its children do), so that number was given to another process.
+# PostgreSQL refuses to start beside such a file.
+local_db_lock_stale() {
+  local data=$1 process
+  [ -f "$data/postmaster.pid" ] || return 1
+  for process in /proc/[0-9]*; do
+    [ "$process/cwd" -ef "$data" ] && return 1
+  done
+  return 0
+}
+
+local_db_remove_stale_lock() {
+  local data=$1 pid
+  pid=$(head -n 1 "$data/postmaster.pid")
+  echo "The server's lock file $data/postmaster.pid names process $pid, which is no database server:" \
+    "the server ended without removing it. Removing that stale lock file and starting the server."
+  as_db_owner rm -f -- "$data/postmaster.pid"
 }
 
 # local_db_move <config-file or ""> <old-port>
@@ -214,7 +238,8 @@ database_answers() {
 local_db_stop() {
   local dir
   dir=$(local_db_dir)
-  if [ ! -d "$dir/data" ] || ! local_db_running; then
+  # pg_ctl would signal whatever process a stale lock file names.
+  if [ ! -d "$dir/data" ] || ! local_db_running || local_db_lock_stale "$dir/data"; then
     echo "The private database server in $dir is not running."
     return 0
   fi

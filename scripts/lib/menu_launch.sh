@@ -10,9 +10,13 @@
 menu_start_notice() {
   local title="Sorlen no pudo iniciar"
   notify-send --app-name=Sorlen --urgency=critical --icon=com.sorlen "$title" "$1" && return
-  # The toolkit's own fonts draw accented letters only in a UTF-8 locale with fontsets.
-  LC_ALL=C.UTF-8 xmessage -center -title "$title" -xrm '*international: true' -buttons Cerrar:0 "$1" || true
+  "${menu_dialog[@]}" "$title" "$1" || true
 }
+
+# The small dialog where no notification service answers, followed by its title and its text; it
+# ends when its button is pressed. The toolkit's own fonts draw accented letters only in a UTF-8
+# locale with fontsets.
+menu_dialog=(env LC_ALL=C.UTF-8 xmessage -center -xrm '*international: true' -buttons Cerrar:0 -title)
 
 # menu_launch <run.sh>
 menu_launch() {

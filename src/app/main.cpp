@@ -60,7 +60,7 @@ int main() {
   migration.warn = [&error](const std::string& warning) { error.Printf("database migration: %s", warning); };
   if (auto migrated = infrastructure::database::RunMigrations(**pool, migration); !migrated) {
     error.Printf("failed to run migrations: %s", migrated.error().Message());
-    app::EndStartup(app::StartupStep::Migrations);
+    app::EndStartup(app::StartupStep::Migrations, infrastructure::database::ClassifyMigrationFailure(migrated.error()));
   }
   info.Printf("Database migrations applied.");
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -68,6 +69,46 @@ std::string ConfigText(const StartupSetting& setting) {
          "recuperarlo.";
 }
 
+// What stopped the migrations, in a person's words.
+std::string CauseWords(std::optional<MigrationFailure> migration) {
+  if (!migration) return {};
+  switch (*migration) {
+    case MigrationFailure::kServerLost:
+      return ": el servidor de la base de datos dejó de responder o se detuvo mientras tanto";
+    case MigrationFailure::kBusy:
+      return ": otro Sorlen la estaba poniendo al día y no terminó a tiempo";
+    case MigrationFailure::kScript:
+      return ": un cambio de su estructura falló, sin dejar nada a medias";
+    case MigrationFailure::kDirty:
+      return ": un cambio anterior de su estructura quedó sin terminar, y ese cambio no se puede repetir solo";
+    case MigrationFailure::kNewerSchema:
+      return ": una versión más nueva de Sorlen ya la puso al día, y esta versión no conoce esos cambios";
+  }
+  return {};
+}
+
+// Each update of the database commits whole, so a new start does again what a cut one left.
+std::string MigrationText(const StartupSetting& setting, std::optional<MigrationFailure> migration) {
+  const std::string logs = setting.app_dir + "/logs";
+  const std::string what = "No se pudo poner al día la base de datos" + CauseWords(migration) + ".\n\n";
+  if (migration == MigrationFailure::kDirty) {
+    return what + "Volver a iniciar Sorlen no lo arregla: quien administra la base de datos debe revisar ese cambio. "
+                  "El detalle está en el registro de hoy, en " + logs + ".";
+  }
+  if (migration == MigrationFailure::kNewerSchema) {
+    return what + "Abra Sorlen con esa versión más nueva. El detalle está en el registro de hoy, en " + logs + ".";
+  }
+  std::string again = migration == MigrationFailure::kBusy ? "Espere un momento y vuelva a iniciar Sorlen"
+                                                           : "Cierre este aviso y vuelva a iniciar Sorlen";
+  if (migration == MigrationFailure::kServerLost) {
+    again += setting.from_menu ? " desde el menú, que pone en marcha el servidor cuando está detenido"
+                               : " con scripts/run.sh o desde su entrada «Sorlen» del menú de aplicaciones, que "
+                                 "ponen en marcha el servidor cuando está detenido";
+  }
+  return what + again + ": lo que quedó a medias se hace otra vez, sin perder datos.\n\nSi vuelve a fallar, el "
+                        "detalle está en el registro de hoy, en " + logs + ".";
+}
+
 std::string DatabaseText(const StartupSetting& setting) {
   const std::string other_server = "\n\nSi usa otro servidor, revise que esté en marcha y los datos de la sección "
                                    "database de config.yaml, en " + setting.app_dir + ".";
@@ -87,7 +128,8 @@ StartupSetting StartupSettingFromEnvironment(const std::string& app_dir) {
   return setting;
 }
 
-std::string StartupFailureText(StartupStep step, const StartupSetting& setting) {
+std::string StartupFailureText(StartupStep step, const StartupSetting& setting,
+                               std::optional<MigrationFailure> migration) {
   const std::string logs = setting.app_dir + "/logs";
   switch (step) {
     case StartupStep::Config:
@@ -98,8 +140,7 @@ std::string StartupFailureText(StartupStep step, const StartupSetting& setting) 
     case StartupStep::Database:
       return DatabaseText(setting);
     case StartupStep::Migrations:
-      return "No se pudo poner al día la base de datos.\n\nEl detalle está en el registro de hoy, en " + logs +
-             ". Guárdelo y consulte a quien instaló Sorlen antes de volver a iniciarlo.";
+      return MigrationText(setting, migration);
     case StartupStep::Storage:
       return "No se pudo crear la carpeta de adjuntos.\n\nRevise attachment_path en la sección storage de "
              "config.yaml, en " + setting.app_dir + ", y que la carpeta sea suya.";
@@ -107,14 +148,14 @@ std::string StartupFailureText(StartupStep step, const StartupSetting& setting) 
   return {};
 }
 
-void EndStartup(StartupStep step) {
+void EndStartup(StartupStep step, std::optional<MigrationFailure> migration) {
   if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) {
     qInstallMessageHandler(&ExitOnToolkitFatal);
     int argc = 1;
     char name[] = "sorlen";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    const std::string text = StartupFailureText(step, StartupSettingFromEnvironment(AppDirText()));
+    const std::string text = StartupFailureText(step, StartupSettingFromEnvironment(AppDirText()), migration);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Sorlen no pudo iniciar"), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Cerrar"));
@@ -122,7 +163,8 @@ void EndStartup(StartupStep step) {
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
   }
-  std::exit(1);
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 }  // namespace sorlen::app

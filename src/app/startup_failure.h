@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "infrastructure/database/migrator.h"
 
 namespace sorlen::app {
 
@@ -24,12 +27,18 @@ struct StartupSetting {
 // and SORLEN_CONFIG_LOST.
 StartupSetting StartupSettingFromEnvironment(const std::string& app_dir);
 
-// What a person reads when start-up stopped at `step`: what failed and what to do.
-std::string StartupFailureText(StartupStep step, const StartupSetting& setting);
+using infrastructure::database::MigrationFailure;
+
+// What a person reads when start-up stopped at `step`: what failed and what to do. Failed
+// migrations name, when it is known, what stopped them.
+std::string StartupFailureText(StartupStep step, const StartupSetting& setting,
+                               std::optional<MigrationFailure> migration = std::nullopt);
 
 // Ends a failed start-up with exit status 1, after its line was written. Started from a
 // desktop menu nobody reads that line, so when a display is there (DISPLAY or
 // WAYLAND_DISPLAY) the failure is first shown in a dialog, and the end waits for it to close.
-[[noreturn]] void EndStartup(StartupStep step);
+// The process ends without running destructors: the pool's own thread may still be opening a
+// connection, and the log lines are written already.
+[[noreturn]] void EndStartup(StartupStep step, std::optional<MigrationFailure> migration = std::nullopt);
 
 }  // namespace sorlen::app

@@ -19,6 +19,12 @@ namespace sorlen::ui {
 namespace {
 
 constexpr std::chrono::seconds kHasUsersTimeout{5};
+// The cause (a lock held elsewhere, a server that stopped answering, a deadline on a busy
+// machine) goes to the log; the person learns what a new start does about it.
+constexpr char kUsersUnknown[] =
+    "No se pudo comprobar si Sorlen ya tiene usuarios: la base de datos no respondió a tiempo o no estaba "
+    "disponible.\n\nSi aún no ha creado el usuario administrador, cierre Sorlen y vuelva a abrirlo: al iniciar "
+    "de nuevo se comprobará otra vez y, si no hay usuarios, se abrirá la ventana para crearlo.";
 constexpr std::chrono::seconds kLoginTimeout{10};
 constexpr std::chrono::milliseconds kCloseDelay{100};
 
@@ -63,7 +69,7 @@ void UI::openLoginWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(makeLoginUI(window));
   ShowWindow(window, 400, 300);
-  if (!has_users) components::ShowError(window, has_users.error());
+  if (!has_users) components::ShowError(window, QString::fromUtf8(kUsersUnknown));
 }
 
 QWidget* UI::makeLoginUI(QWidget* window) {

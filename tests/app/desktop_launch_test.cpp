@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pqxx/nontransaction>
+#include <pqxx/transaction>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,7 +120,7 @@ TEST_F(DesktopLaunchTest, FirstRunWindowOnAnEmptyDatabaseAndCleanExitOnClose) {
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", kLongWait);
+  auto window = x11_.WaitForWindow("Bienvenido - Crear Administrador", pid, kLongWait);
   const auto shown_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   if (!window) {
@@ -152,7 +153,7 @@ TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusO
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
 
-  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", kLongWait);
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", pid, kLongWait);
   if (!dialog) {
     WaitForExit(pid, std::chrono::seconds(1));
     FAIL() << "no failure dialog\n" << Stderr();
@@ -160,6 +161,56 @@ TEST_F(DesktopLaunchTest, AStartUpFailureIsShownInADialogAndStillEndsWithStatusO
   // The line is written before the dialog waits for the person.
   EXPECT_NE(Stderr().find("failed to connect to database: "), std::string::npos);
   Shoot("xvfb_startup_failure");
+  x11_.RequestClose(*dialog);
+  EXPECT_EQ(WaitForExit(pid, kLongWait), 1) << Stderr();
+}
+
+// Another session holds the users while the program starts on a database without any: the check
+// runs out of its time, and the login window opens with the error over it, never the first run.
+TEST_F(DesktopLaunchTest, UsersHeldAtTheStartOpenTheLoginWithTheErrorOverIt) {
+  sorlen::testing::MigratedTestDatabase database;
+  WriteFile(cwd_ / "config.yaml", DatabaseYaml(database.Config().Database));
+  auto holder = database.Connect();
+  pqxx::work lock(*holder);
+  lock.exec("LOCK TABLE users IN ACCESS EXCLUSIVE MODE");
+
+  const pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  auto error = x11_.WaitForWindow("Error", pid, kLongWait);
+  if (!error) {
+    WaitForExit(pid, std::chrono::seconds(1));
+    FAIL() << "no error dialog\n" << Stderr();
+  }
+  auto login = x11_.WaitForWindow("Login - Sorlen", pid, kLongWait);
+  ASSERT_TRUE(login.has_value()) << Stderr();
+  EXPECT_NE(Stderr().find("Error checking for users: "), std::string::npos) << Stderr();
+  Shoot("xvfb_users_check_failed");
+  lock.abort();
+
+  x11_.RequestClose(*error);
+  x11_.RequestClose(*login);
+  EXPECT_EQ(WaitForExit(pid, kLongWait), 0) << Stderr();
+}
+
+// The dialog waits while the pool's own thread still keeps its connections: the end is status 1
+// all the same.
+TEST_F(DesktopLaunchTest, AFailedMigrationIsShownWithWhatToDoAndEndsWithStatusOne) {
+  sorlen::testing::MigratedTestDatabase database;
+  {
+    auto conn = database.Connect();
+    pqxx::nontransaction(*conn).exec("UPDATE schema_migrations SET dirty = true");
+  }
+  WriteFile(cwd_ / "config.yaml", DatabaseYaml(database.Config().Database));
+
+  const pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  auto dialog = x11_.WaitForWindow("Sorlen no pudo iniciar", pid, kLongWait);
+  if (!dialog) {
+    WaitForExit(pid, std::chrono::seconds(1));
+    FAIL() << "no failure dialog\n" << Stderr();
+  }
+  EXPECT_NE(Stderr().find("failed to run migrations: "), std::string::npos) << Stderr();
+  Shoot("xvfb_migration_failure");
   x11_.RequestClose(*dialog);
   EXPECT_EQ(WaitForExit(pid, kLongWait), 1) << Stderr();
 }

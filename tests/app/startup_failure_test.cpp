@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ TEST(StartupFailureTextTest, SaysWhatToDoInSpanish) {
     StartupSetting setting;
     std::vector<std::string> named;
     std::vector<std::string> absent;
+    std::optional<MigrationFailure> migration = std::nullopt;
   };
+  const std::string logs = folder + "/logs";
+  const std::string again_helps = "lo que quedó a medias se hace otra vez, sin perder datos";
+  const std::string again_fails = "Si vuelve a fallar, el detalle está en el registro de hoy, en " + logs + ".";
   const Case kCases[] = {
       {"configuration, started otherwise", StartupStep::Config, plain,
        {"config.yaml", "scripts/run.sh", "menú de aplicaciones", folder}, {}},
@@ -40,11 +45,31 @@ TEST(StartupFailureTextTest, SaysWhatToDoInSpanish) {
        {"base de datos", "scripts/run.sh", "menú de aplicaciones", "config.yaml", folder}, {}},
       {"server down, from the menu", StartupStep::Database, menu,
        {"base de datos", menu_log, "config.yaml", folder}, {"Inicie Sorlen", "menú de aplicaciones"}},
-      {"migrations", StartupStep::Migrations, plain, {folder + "/logs"}, {}},
+      // Each update commits whole: starting again is the way on, unless a person must look first.
+      {"migrations", StartupStep::Migrations, plain,
+       {"Cierre este aviso y vuelva a iniciar Sorlen", again_helps, again_fails}, {"quien instaló"}},
+      {"migrations, the server stopped", StartupStep::Migrations, plain,
+       {"el servidor de la base de datos dejó de responder", "vuelva a iniciar Sorlen con scripts/run.sh", again_helps,
+        again_fails},
+       {"quien instaló"}, MigrationFailure::kServerLost},
+      {"migrations, the server stopped, from the menu", StartupStep::Migrations, menu,
+       {"vuelva a iniciar Sorlen desde el menú", again_helps, again_fails}, {"scripts/run.sh"},
+       MigrationFailure::kServerLost},
+      {"migrations, another start updating", StartupStep::Migrations, plain,
+       {"otro Sorlen la estaba poniendo al día", "Espere un momento y vuelva a iniciar Sorlen", again_fails}, {},
+       MigrationFailure::kBusy},
+      {"migrations, a script failed", StartupStep::Migrations, plain,
+       {"un cambio de su estructura falló", again_helps, again_fails}, {}, MigrationFailure::kScript},
+      {"migrations, a change left unfinished", StartupStep::Migrations, plain,
+       {"quedó sin terminar", "Volver a iniciar Sorlen no lo arregla", "quien administra la base de datos", logs},
+       {"vuelva a iniciar", "Si vuelve a fallar"}, MigrationFailure::kDirty},
+      {"migrations, a newer schema", StartupStep::Migrations, plain,
+       {"una versión más nueva de Sorlen", "Abra Sorlen con esa versión más nueva", logs},
+       {"vuelva a iniciar", "Si vuelve a fallar"}, MigrationFailure::kNewerSchema},
       {"storage", StartupStep::Storage, plain, {"attachment_path", "config.yaml", folder}, {}},
   };
   for (const auto& c : kCases) {
-    const std::string text = StartupFailureText(c.step, c.setting);
+    const std::string text = StartupFailureText(c.step, c.setting, c.migration);
     for (const auto& name : c.named) {
       EXPECT_NE(text.find(name), std::string::npos) << c.name << ": " << name << " in: " << text;
     }

@@ -7,8 +7,13 @@
 #include <regex>
 #include <string>
 
+#include <future>
+#include <pqxx/connection>
 #include <pqxx/nontransaction>
 
+#include "infrastructure/database/migrator.h"
+#include "infrastructure/database/private_cluster.h"
+#include "support/long_wait.h"
 #include "support/pg_test_database.h"
 #include "support/test_env.h"
 
@@ -109,6 +114,36 @@ TEST(StartupTest, DirtySchemaEndsWithTheMigrationErrorAndNoShutdownStep) {
   EXPECT_TRUE(std::regex_search(run.stderr_text, fatal)) << run.stderr_text;
   EXPECT_EQ(DayLog(home).find("[SRI-WORKER]"), std::string::npos) << "no shutdown step after a fatal start";
   EXPECT_EQ(DayLog(home).find("Starting UI Loop..."), std::string::npos);
+}
+
+// The server stops once the pool is open, while the migrations wait for another run's lock: the
+// start ends with the migration error and status 1, whatever the pool's own thread is doing then.
+TEST(StartupTest, AServerThatStopsAfterThePoolOpenedEndsWithStatusOne) {
+  sorlen::testing::PrivateCluster cluster;
+  const sorlen::config::Database db = cluster.Config().Database;
+  pqxx::connection holder("host=" + db.Host + " port=" + std::to_string(db.Port) + " user=" + db.User +
+                          " dbname=" + db.Name);
+  const std::string key = std::to_string(sorlen::infrastructure::database::MigrationLockKey(db.Name));
+  pqxx::nontransaction(holder).exec("SELECT pg_advisory_lock(" + key + ")");
+  TempDir root;
+  const fs::path cwd = root.Path() / "work";
+  const fs::path home = root.Path() / "home";
+  fs::create_directories(home);
+  WriteFile(cwd / "config.yaml", DatabaseYaml(db));
+
+  auto running = std::async(std::launch::async, [&] { return RunProgram(cwd, home); });
+  const bool waiting = sorlen::testing::Eventually([&] {
+    return pqxx::nontransaction(holder)
+               .exec1("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'advisory'")[0]
+               .as<int>() == 1;
+  });
+  cluster.StopAtOnce();  // also ends a start that never reached the lock
+  const ProgramRun run = running.get();
+
+  EXPECT_TRUE(waiting) << "the start never waited for the lock";
+  EXPECT_EQ(run.status, 1) << run.stderr_text;
+  const std::regex fatal(R"(ERROR\t \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} main\.cpp:\d+: failed to run migrations: )");
+  EXPECT_TRUE(std::regex_search(run.stderr_text, fatal)) << run.stderr_text;
 }
 
 TEST(StartupTest, WithConfigurationStartsLoggingIntoTheDayFile) {

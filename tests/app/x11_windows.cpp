@@ -29,10 +29,11 @@ X11Windows::~X11Windows() {
   if (display_ != nullptr) XCloseDisplay(display_);
 }
 
-std::optional<Window> X11Windows::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+std::optional<Window> X11Windows::WaitForWindow(const std::string& title, pid_t pid,
+                                                std::chrono::milliseconds timeout) {
   const auto give_up = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < give_up) {
-    if (auto found = Find(DefaultRootWindow(display_), title, 0)) return found;
+    if (auto found = Find(DefaultRootWindow(display_), title, pid, 0)) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;
@@ -50,7 +51,7 @@ void X11Windows::RequestClose(Window window) {
   XFlush(display_);
 }
 
-std::optional<Window> X11Windows::Find(Window parent, const std::string& title, int depth) {
+std::optional<Window> X11Windows::Find(Window parent, const std::string& title, pid_t pid, int depth) {
   Window root = 0;
   Window up = 0;
   Window* children = nullptr;
@@ -60,10 +61,10 @@ std::optional<Window> X11Windows::Find(Window parent, const std::string& title, 
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-        Title(children[i]) == title) {
+        Title(children[i]) == title && Owner(children[i]) == pid) {
       found = children[i];
     } else if (depth < 2) {
-      found = Find(children[i], title, depth + 1);
+      found = Find(children[i], title, pid, depth + 1);
     }
   }
   if (children != nullptr) XFree(children);
@@ -86,6 +87,24 @@ std::string X11Windows::Title(Window window) {
   }
   if (data != nullptr) XFree(data);
   return title;
+}
+
+pid_t X11Windows::Owner(Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
+  pid_t owner = 0;
+  if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr && items == 1 && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    owner = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return owner;
 }
 
 }  // namespace sorlen::testing

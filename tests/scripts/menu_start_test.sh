@@ -4,7 +4,7 @@
 # told in Spanish and the message names logs/menu-start.log; with the configuration lost beside
 # the private database, the program still starts and learns so, to give the recovery steps; a
 # private server that does not start leaves pg_ctl's words and its log's end in
-# logs/menu-start.log. Usage: menu_start_test.sh <sorlen-root>
+# logs/menu-start.log; a lock file left by a server that died is removed and the server starts. Usage: menu_start_test.sh <sorlen-root>
 set -euo pipefail
 root=$1
 work=$(mktemp -d /tmp/sorlen-menu-start.XXXXXX)
@@ -21,34 +21,49 @@ as_db_owner() { "$@"; }
 
 # Stand-ins that write their arguments, one a line, to $work/<name>.args; cmake and notify-send
 # end with the status that $work/<name>.status holds, cmake's configuring step with that of
-# $work/cmake-configure.status when there is one.
+# $work/cmake-configure.status when there is one. cmake's dry run finds nothing to build.
 mkdir -p "$work/bin"
 for tool in cmake notify-send xmessage; do
   cat > "$work/bin/$tool" <<SHIM
 #!/bin/sh
 printf '%s\n' "\$@" >> "$work/$tool.args"
 [ "\$1" = -S ] && [ -e "$work/$tool-configure.status" ] && exit \$(cat "$work/$tool-configure.status")
+[ "\$1" = --build ] && [ "\$3" = -- ] && echo "ninja: no work to do." && exit 0
 exit \$(cat "$work/$tool.status" 2>/dev/null || echo 0)
 SHIM
   chmod +x "$work/bin/$tool"
 done
-# A server that is down and fails to start, writing a line to its log as the real one does.
+# A server that runs while the process its lock file names lives, as pg_ctl says. It starts only
+# where the data folder holds "starts" and no lock file, writing a line to its log as the real
+# one does when it does not.
 cat > "$work/bin/pg_config" <<SHIM
 #!/bin/sh
 echo "$work/bin"
 SHIM
 cat > "$work/bin/pg_ctl" <<'SHIM'
 #!/bin/sh
-log=
+data= log=
 while [ $# -gt 0 ]; do
   case $1 in
+    -D) data=$2 ;;
     -l) log=$2 ;;
-    status) echo "pg_ctl: no server running"; exit 3 ;;
+    status)
+      [ -f "$data/postmaster.pid" ] && kill -0 "$(head -n 1 "$data/postmaster.pid")" 2>/dev/null \
+        && echo "pg_ctl: server is running" && exit 0
+      echo "pg_ctl: no server running"; exit 3 ;;
     start)
-      echo 'FATAL:  data directory "x" has invalid permissions' >> "$log"
+      if [ -f "$data/postmaster.pid" ]; then
+        echo 'FATAL:  lock file "postmaster.pid" already exists' >> "$log"
+      elif [ -e "$data/starts" ]; then
+        echo started > "$data/postmaster.pid"
+        exit 0
+      else
+        echo 'FATAL:  data directory "x" has invalid permissions' >> "$log"
+      fi
       echo "waiting for server to start.... stopped waiting"
       echo "pg_ctl: could not start server" >&2
       exit 1 ;;
+    stop) echo stop >> "$data/stopped"; exit 0 ;;
   esac
   shift
 done
@@ -66,7 +81,9 @@ run_sh=$(printf %q "$SORLEN_ROOT/scripts/run.sh")
 # | what is there | who shows the message | what the message says, or where the program starts,
 # what menu-start.log says (texts separated by ";"). "config" is a config.yaml, "lost" the
 # private cluster without one, "down" the private cluster, down, whose server does not start,
-# "program" the program, which writes what it was started with.
+# "stale" the private cluster with the lock file of a server that died, naming a live process
+# that is no server (this test's own), "program" the program, which writes what it was started
+# with.
 cases=(
   "build fails|0/1|0|config|notify-send|No se pudo compilar Sorlen"
   "configuring fails, an old build tree builds|1/0|0|config|notify-send|No se pudo compilar Sorlen"
@@ -75,6 +92,7 @@ cases=(
   "configuration lost, build fails|1|0|lost|notify-send|No se pudo compilar Sorlen"
   "configuration lost|0|0|lost program|program|SORLEN_RESTORE_CONFIG=1 bash $run_sh"
   "the private server does not start|0|0|config down program|program|pg_ctl: could not start server;FATAL:  data directory \"x\" has invalid permissions"
+  "a stale server lock|0|0|config stale program|program|$work/postgres/data/postmaster.pid names process $$, which is no database server"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name cmake_status notify_status there shown says <<<"$entry"
@@ -84,8 +102,11 @@ for entry in "${cases[@]}"; do
   [ "$cmake_status" = "${cmake_status#*/}" ] || echo "${cmake_status%/*}" > "$work/cmake-configure.status"
   echo "$notify_status" > "$work/notify-send.status"
   case " $there " in *" config "*) printf 'database:\n  host: 127.0.0.1\n' > "$app_dir/config.yaml" ;; esac
-  case " $there " in *" lost "*|*" down "*)
+  case " $there " in *" lost "*|*" down "*|*" stale "*)
     mkdir -p "$work/postgres/data" && echo "port = 54333" > "$work/postgres/data/postgresql.conf" ;;
+  esac
+  case " $there " in *" stale "*)
+    touch "$work/postgres/data/starts" && echo $$ > "$work/postgres/data/postmaster.pid" ;;
   esac
   case " $there " in *" program "*)
     mkdir -p "$(dirname "$program")"
@@ -120,6 +141,9 @@ PROGRAM
       grep -qF -- "$text" "$log" || fail "$name: \"$text\" not in $log: $(cat "$log")"
     done
     [ ! -e "$work/notify-send.args" ] && [ ! -e "$work/xmessage.args" ] || fail "$name: a notice beside the program"
+    case " $there " in *" stale "*)
+      [ "$(cat "$work/postgres/data/postmaster.pid")" = started ] || fail "$name: the server did not start: $(cat "$log")" ;;
+    esac
     continue
   fi
 
@@ -135,4 +159,11 @@ PROGRAM
     [ ! -e "$work/xmessage.args" ] || fail "$name: a dialog beside the notification"
   fi
 done
+# Stopping beside a stale lock file signals nothing: its process is another program.
+rm -rf "$work/postgres"
+mkdir -p "$work/postgres/data"
+echo $$ > "$work/postgres/data/postmaster.pid"
+said=$(local_db_stop)
+[ "$said" = "The private database server in $work/postgres is not running." ] || fail "the stop said: $said"
+[ ! -e "$work/postgres/data/stopped" ] || fail "the stop signalled the process of a stale lock file"
 echo "menu start ok"

@@ -2,8 +2,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <filesystem>
+#include <pqxx/transaction>
+#include <string>
 
+#include "support/screenshots.h"
 #include "ui/desktop_fixture.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/user/registration_dialog.h"
@@ -232,11 +237,47 @@ class FailingUsers : public ui::UserService {
   std::shared_ptr<ui::UserService> real_;
 };
 
+const QString kUsersUnknown = QStringLiteral(
+    "No se pudo comprobar si Sorlen ya tiene usuarios: la base de datos no respondió a tiempo o no estaba "
+    "disponible.\n\nSi aún no ha creado el usuario administrador, cierre Sorlen y vuelva a abrirlo: al iniciar "
+    "de nuevo se comprobará otra vez y, si no hay usuarios, se abrirá la ventana para crearlo.");
+
 TEST_F(LoginWindowTest, FailedUsersCheckNeverOffersTheFirstRun) {
   ui_.services.UserService = std::make_shared<FailingUsers>(ui_.services.UserService);
   ui_.openLoginWindow();
   EXPECT_EQ(WindowTitle(), QStringLiteral("Login - Sorlen"));
-  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("Conexión rechazada")});
+  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{kUsersUnknown});
+}
+
+// The start on a database without users while another session holds a lock on them: the check
+// runs out of its time, the login window opens with what to do over it and the cause goes to the
+// log; once the lock is gone, opening again offers the first run.
+TEST_F(LoginWindowTest, UsersCheckCutByALockShowsLoginWithWhatToDo) {
+  testing::RealMessageBoxes boxes;
+  {
+    pqxx::work holder(*admin_);
+    holder.exec("LOCK TABLE users IN ACCESS EXCLUSIVE MODE");
+    ui_.openLoginWindow();
+    holder.abort();
+  }
+  ASSERT_EQ(WindowTitle(), QStringLiteral("Login - Sorlen"));
+  auto* box = testing::ShownWindow<QMessageBox>(QStringLiteral("Error"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->parentWidget(), ui_.mainWindow);
+  EXPECT_EQ(box->text(), kUsersUnknown);
+  EXPECT_TRUE(testing::WindowExposed(box));
+  EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("users_check_failed")));
+  std::string logged;
+  for (const auto& file : std::filesystem::directory_iterator(dir_.Path() / "logs")) {
+    logged += testing::ReadFile(file.path());
+  }
+  EXPECT_NE(logged.find("Error checking for users: "), std::string::npos) << logged;
+  box->close();
+  ui_.mainWindow->close();
+  testing::Settle();
+
+  ui_.openLoginWindow();
+  EXPECT_EQ(WindowTitle(), QStringLiteral("Bienvenido - Crear Administrador"));
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ constexpr char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS public.schema_migrations (version BIGINT NOT NULL PRIMARY KEY, "
     "dirty BOOLEAN NOT NULL)";
 
+constexpr std::string_view kLockTimeout = "timeout: can't acquire database lock";
+constexpr std::string_view kDirty = "Dirty database version ";
+constexpr std::string_view kNoMigration = "no migration found for version ";
+
+// A broken connection raises no server error (no SQLSTATE); a server that shuts down or
+// restarts answers with class 57P, and a lost connection with class 08.
+bool ServerLost(const base::Error& root) {
+  const std::string& state = root.Code();
+  return root.Kind() == base::ErrorKind::Database &&
+         (state.empty() || state.starts_with("08") || state.starts_with("57P"));
+}
+
 struct Recorded {
   std::int64_t version = 0;
   bool dirty = false;
@@ -71,7 +83,7 @@ class RunLock {
     } catch (const std::exception& e) {
       return std::unexpected(ToError(e));
     }
-    if (!held_) return base::Fail("timeout: can't acquire database lock");
+    if (!held_) return base::Fail(std::string(kLockTimeout));
     return {};
   }
 
@@ -154,12 +166,12 @@ base::Status Apply(pqxx::connection_base& connection, const std::vector<Migratio
 
   if (*recorded) {
     const auto [version, dirty] = **recorded;
-    if (dirty) return base::Fail("Dirty database version " + std::to_string(version) + ". Fix and force version.");
+    if (dirty) return base::Fail(std::string(kDirty) + std::to_string(version) + ". Fix and force version.");
     bool known = false;
     for (const auto& script : scripts) known = known || script.version == version;
     if (!known) {
       return base::Fail(base::Error::Wrap(base::Error("file does not exist"),
-                                          "no migration found for version " + std::to_string(version)));
+                                          std::string(kNoMigration) + std::to_string(version)));
     }
   }
 
@@ -181,6 +193,17 @@ base::Status Apply(pqxx::connection_base& connection, const std::vector<Migratio
 }
 
 }  // namespace
+
+MigrationFailure ClassifyMigrationFailure(const base::Error& error) {
+  const base::Error& root = error.Root();
+  if (root.Message() == kLockTimeout) return MigrationFailure::kBusy;
+  if (root.Message().starts_with(kDirty)) return MigrationFailure::kDirty;
+  for (const base::Error* link = &error; link != nullptr; link = link->Cause()) {
+    if (link->Message().starts_with(kNoMigration)) return MigrationFailure::kNewerSchema;
+  }
+  if (ServerLost(root)) return MigrationFailure::kServerLost;
+  return MigrationFailure::kScript;
+}
 
 std::int64_t MigrationLockKey(std::string_view database) {
   // FNV-1a over a fixed label, the database and the version table.

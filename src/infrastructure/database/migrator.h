@@ -33,6 +33,18 @@ base::Status RunMigrations(const Pool& pool, const MigrationOptions& options = {
 base::Status RunMigrations(const ConnInfo& conninfo, std::vector<Migration> scripts,
                            const MigrationOptions& options = {});
 
+// What stopped a migration run, told apart for the words and the step a person gets.
+enum class MigrationFailure {
+  kServerLost,   // the server could not be reached, or the connection broke during the run
+  kBusy,         // another process's run held the lock for longer than the wait
+  kDirty,        // a script that cannot be repeated by itself did not end earlier
+  kNewerSchema,  // the database records a version that this program has no script for
+  kScript,       // a script failed, and left none of its changes
+};
+
+// The failure that an error of RunMigrations reports.
+MigrationFailure ClassifyMigrationFailure(const base::Error& error);
+
 // The advisory-lock key that serialises migration runs on one database; every process of the
 // program derives the same key for the same database name.
 std::int64_t MigrationLockKey(std::string_view database);

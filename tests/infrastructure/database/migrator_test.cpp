@@ -94,6 +94,7 @@ TEST(MigratorFailure, AFailingScriptLeavesTheLastVersionCleanAndRunsAgainNextTim
       auto failed = run(c.script);
       ASSERT_FALSE(failed.has_value());
       EXPECT_EQ(failed.error().Message(), c.message);
+      EXPECT_EQ(ClassifyMigrationFailure(failed.error()), MigrationFailure::kScript);
       EXPECT_EQ(Recorded(*conn), "20250102000000 false");
       EXPECT_FALSE(Exists(*conn, "c"));
       EXPECT_EQ(RowsOfA(*conn), "1");
@@ -135,6 +136,7 @@ TEST_F(MigratorTest, EveryRunStopsAtADirtyRecord) {
     ASSERT_FALSE(again.has_value());
     EXPECT_EQ(again.error().Message(),
               "failed to apply migrations: Dirty database version 20250102000000. Fix and force version.");
+    EXPECT_EQ(ClassifyMigrationFailure(again.error()), MigrationFailure::kDirty);
   }
   EXPECT_EQ(Recorded(*conn_), "20250102000000 true");
   EXPECT_FALSE(Exists(*conn_, "c"));
@@ -146,6 +148,7 @@ TEST_F(MigratorTest, ARecordedVersionNewerThanTheScriptsFails) {
   ASSERT_FALSE(older.has_value());
   EXPECT_EQ(older.error().Message(),
             "failed to apply migrations: no migration found for version 20250102000000: file does not exist");
+  EXPECT_EQ(ClassifyMigrationFailure(older.error()), MigrationFailure::kNewerSchema);
   EXPECT_EQ(Recorded(*conn_), "20250102000000 false");
 }
 
@@ -174,6 +177,7 @@ TEST_F(MigratorTest, ARunnerThatCannotConnectFails) {
   ASSERT_FALSE(result.has_value());
   EXPECT_TRUE(result.error().Message().starts_with("failed to create migrate instance: ")) << result.error().Message();
   EXPECT_EQ(result.error().Message().find("Wr0ng-Pa55word"), std::string::npos);
+  EXPECT_EQ(ClassifyMigrationFailure(result.error()), MigrationFailure::kServerLost);
 }
 
 TEST_F(MigratorTest, TwoRunsAtOnceApplyEachScriptOnce) {
@@ -194,6 +198,7 @@ TEST_F(MigratorTest, GivesUpWhenAnotherSessionHoldsTheLockTooLong) {
   auto blocked = Run({kCreateA}, MigrationOptions{.lock_wait = 200ms});
   ASSERT_FALSE(blocked.has_value());
   EXPECT_EQ(blocked.error().Message(), "failed to apply migrations: timeout: can't acquire database lock");
+  EXPECT_EQ(ClassifyMigrationFailure(blocked.error()), MigrationFailure::kBusy);
   EXPECT_FALSE(Exists(*conn_, "a"));
 
   holder.reset();  // ends the session and its lock
@@ -224,6 +229,7 @@ TEST(MigratorCrash, AScriptCutByAServerStopLeavesTheLastVersionCleanAndRunsAgain
     ASSERT_TRUE(waiting);
     auto cut = running.get();
     ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(ClassifyMigrationFailure(cut.error()), MigrationFailure::kServerLost) << cut.error().Message();
   }
   cluster.StartAgain();
 
