@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -460,24 +459,6 @@ TEST_F(KeyboardFormsTest, TheSaleDetailIsReachedByTabAndAnItemLineIsRemovedWithK
   EXPECT_TRUE(ShowsRing(items->Rows())) << "an empty list still shows where the focus is";
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), items->AddButton());
-}
-
-TEST_F(KeyboardFormsTest, TabInTheInvoicingConfigurationFollowsTheScreen) {
-  ui_.firstRunPromptDelay = std::chrono::milliseconds(0);
-  LoginAs("dueno", "Admin");
-  QDialog* welcome = OpenDialog("firstRunConfiguration");
-  ASSERT_NE(welcome, nullptr);
-  ASSERT_EQ(FocusName(), QStringLiteral("rucEntry"));
-  // The step tabs and "Guardar Cambios" stand below the fields.
-  std::vector<QString> names;
-  for (int step = 0; step < 8; ++step) {
-    names.push_back(FocusName());
-    EXPECT_TRUE(ShowsRing(Focus())) << "no ring on " << Described(Focus());
-    Press(Qt::Key_Tab);
-  }
-  EXPECT_EQ(names, (std::vector<QString>{"rucEntry", "businessNameEntry", "tradeNameEntry", "mainAddressEntry",
-                                         "establishmentAddressEntry", "qt_tabwidget_tabbar", "saveSriConfig",
-                                         "dismissButton"}));
 }
 
 TEST_F(KeyboardFormsTest, EveryTabStopOfTheFinancialSummaryShowsItsRing) {

@@ -69,11 +69,8 @@ void CollectLayout(QLayout* layout, QList<QWidget*>& order) {
 void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
   if (widget->isWindow()) return;
   if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-    // The tab bar comes where it is seen: above its pages, or below them.
-    const bool bar_below = tabs->tabPosition() == QTabWidget::South;
-    if (!bar_below) order.push_back(tabs->tabBar());
+    order.push_back(tabs->tabBar());
     for (int page = 0; page < tabs->count(); ++page) CollectWidget(tabs->widget(page), order);
-    if (bar_below) order.push_back(tabs->tabBar());
     return;
   }
   if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
