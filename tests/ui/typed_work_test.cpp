@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -186,6 +187,31 @@ TEST_F(TypedWorkTest, EscapeInTheFirstRunKeepsATypedRucUntilTheDiscardIsConfirme
   presenter_->answers = {true};
   Press(Qt::Key_Escape);
   EXPECT_TRUE(WaitUntil([&] { return welcome.isNull() || !welcome->isVisible(); })) << "discarded when told to";
+}
+
+TEST_F(TypedWorkTest, OnceTheFirstRunIsStoredItClosesWithoutAsking) {
+  ui_.firstRunPromptDelay = std::chrono::milliseconds(0);
+  LoginAs("dueno", "Admin");
+  QDialog* opened = WaitForDialog(QStringLiteral("firstRunConfiguration"));
+  ASSERT_NE(opened, nullptr);
+  QPointer<QDialog> welcome = opened;
+  Activate(opened);
+  Write(QStringLiteral("1790012345001"));
+  Next(QStringLiteral("Ferreteria Andes S.A."));
+  opened->findChild<QPushButton*>(QStringLiteral("chooseCertificate"))->click();
+  auto* chooser = qobject_cast<QFileDialog*>(WaitForDialog(QStringLiteral("certificateChooser")));
+  ASSERT_NE(chooser, nullptr);
+  chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(Certificate()));
+  static_cast<QDialog*>(chooser)->accept();
+  opened->findChild<QPushButton*>(QStringLiteral("saveSriConfig"))->click();
+  ASSERT_TRUE(WaitForMessage(QStringLiteral("Configuración actualizada correctamente.")));
+  EXPECT_EQ(Scalar("SELECT ruc || '|' || business_name FROM issuers"), "1790012345001|Ferreteria Andes S.A.");
+
+  presenter_->seen.clear();
+  Activate(opened);
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(SawMessage(QStringLiteral("Descartar Datos"))) << "nothing unsaved, nothing to ask";
+  EXPECT_TRUE(WaitUntil([&] { return welcome.isNull() || !welcome->isVisible(); }));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ ItemsListManager::ItemsListManager(QWidget* window, std::int64_t default_tax_rat
   layout->addLayout(header);
   layout->addWidget(scroll, 1);
   layout->addWidget(add_);
-  // The rows were made before the button: Tab goes as they are seen.
+  // The rows stand above the button, though they joined the window after it.
   setTabOrder(rows_, add_);
 }
 
