@@ -439,6 +439,8 @@ TEST_F(KeyboardFormsTest, TheSaleDetailIsReachedByTabAndAnItemLineIsRemovedWithK
   EXPECT_EQ(Focus(), items->AddButton());
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), sale->SaveButton());
+  const std::vector<QWidget*> stops = TabRound();
+  EXPECT_TRUE(Reaches(stops, items->Rows()) && Reaches(stops, items->AddButton())) << "a whole round of Tab";
 
   Press(Qt::Key_Tab, Qt::ShiftModifier);
   Press(Qt::Key_Tab, Qt::ShiftModifier);
@@ -471,6 +473,26 @@ TEST_F(KeyboardFormsTest, EveryTabStopOfTheFinancialSummaryShowsItsRing) {
   const std::vector<QWidget*> stops = TabRound();
   EXPECT_TRUE(Reaches(stops, ui_.summaryDateRangeSelect)) << "\"Rango de Tiempo\"";
   EXPECT_TRUE(Reaches(stops, ui_.mainWindow->findChild<QToolButton*>(QStringLiteral("collapseSidebar"))));
+}
+
+TEST_F(KeyboardFormsTest, TabInCrearTransaccionFollowsTheScreen) {
+  const std::int64_t account = InsertAccount("Caja Principal");
+  LoginAs("cajera", "Cajero");
+  auto* sale = OpenSaleEntry(account);
+  ASSERT_NE(sale, nullptr);
+  auto* tabs = testing::Child<QTabWidget>(sale, "saleTabs");
+  ASSERT_TRUE(TabTo(tabs->tabBar()));
+  std::vector<QWidget*> expected = {tabs->tabBar(),
+                                    testing::Child<QToolButton>(sale, "saleCustomerButton"),
+                                    sale->DateEntry()->Entry(),
+                                    sale->DateEntry()->findChild<QToolButton*>(),
+                                    sale->CategoryButton(),
+                                    testing::Child<QToolButton>(sale, "saleAttachmentButton")};
+  const std::vector<QWidget*> round = TabRound();
+  ASSERT_GE(round.size(), expected.size());
+  for (std::size_t stop = 0; stop < expected.size(); ++stop) {
+    EXPECT_EQ(Described(round[stop]), Described(expected[stop])) << "stop " << stop;
+  }
 }
 
 }  // namespace
