@@ -7,6 +7,7 @@
 
 #include "ui/components/custom_dialog.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/entry_dialog.h"
 #include "ui/components/transaction/receipt_status_feed.h"
 #include "ui/components/transaction/sync_report.h"
 #include "ui/components/ui_thread.h"
@@ -56,8 +57,15 @@ void UI::promptFirstRunConfiguration(QPointer<QWidget> window) {
                            "administrador que configure los datos de la empresa."));
         return;
       }
-      QDialog* dialog = components::NewCustomDialog(QStringLiteral("Bienvenido a Sorlen - Configuración Inicial"),
-                                                    makeSriConfigTab(), QStringLiteral("Cerrar"), window);
+      auto* dialog = new components::EntryDialog(window);
+      QPointer<components::EntryDialog> shown = dialog;
+      components::SetCustomDialogContent(dialog, QStringLiteral("Bienvenido a Sorlen - Configuración Inicial"),
+                                         makeSriConfigTab([shown] {
+                                           if (shown) shown->MarkSaved();
+                                         }),
+                                         QStringLiteral("Cerrar"));
+      // Escape, the close button and "Cerrar" ask before dropping a typed RUC or name.
+      dialog->AskBeforeDiscarding();
       dialog->setObjectName(QStringLiteral("firstRunConfiguration"));
       dialog->resize(850, 700);
       components::Presenter().Open(dialog);

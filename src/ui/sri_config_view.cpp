@@ -240,7 +240,7 @@ void ChooseFile(QWidget* over, const QString& name, const QString& title, const 
 
 }  // namespace
 
-QWidget* UI::makeSriConfigTab() {
+QWidget* UI::makeSriConfigTab(std::function<void()> saved) {
   auto form = std::make_shared<SriConfigForm>();
   auto* root = new QWidget();
   root->setObjectName(QStringLiteral("sriConfigView"));
@@ -420,7 +420,7 @@ QWidget* UI::makeSriConfigTab() {
                });
   });
 
-  connect(save, &QPushButton::clicked, root, [this, form] {
+  connect(save, &QPushButton::clicked, root, [this, form, saved = std::move(saved)] {
     if (form->ruc->text().isEmpty() || form->business_name->text().isEmpty()) {
       components::ShowError(mainWindow, QStringLiteral("RUC y Razón Social son obligatorios"));
       return;
@@ -438,7 +438,8 @@ QWidget* UI::makeSriConfigTab() {
         [issuers, issuer, password](const base::Context& token) {
           return issuers->SaveIssuerConfig(token, *issuer, password);
         },
-        [this, form, password] {
+        [this, form, password, saved] {
+          if (saved) saved();
           if (form->password) {
             form->password->clear();
             if (!password.empty()) form->password->setPlaceholderText(QString::fromUtf8(kSavedPasswordHint));

@@ -93,6 +93,8 @@ QWidget* Scrolling(QWidget* content, QSize minimum) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumSize(minimum);
+  // No Tab stop of its own, where nothing would show the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(Padded(content));
   return scroll;
 }
@@ -168,6 +170,8 @@ QWidget* UI::makeSummaryTab() {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // No Tab stop of its own, where nothing would show the focus: it scrolls to the focused field.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(body);
   return scroll;
 }

@@ -135,7 +135,8 @@ class UI : public QObject {
   components::transaction::CategoryPicker categoryPicker();
   // Electronic invoicing: the configuration view, and the voucher, void and queue dialogs over
   // the main window. `auto_emit` asks for the certificate password as soon as the voucher shows.
-  QWidget* makeSriConfigTab();
+  // `saved` (may be empty) runs once the configuration was stored.
+  QWidget* makeSriConfigTab(std::function<void()> saved = {});
   void openVoucher(std::int64_t transaction_id, bool auto_emit);
   void openVoidDialog(std::int64_t transaction_id);
   void openSriQueue();

@@ -7,13 +7,20 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <string>
+#include <vector>
 
+#include "support/focus_ring_pixels.h"
 #include "support/screenshots.h"
 #include "ui/components/account/add_account_dialog.h"
 #include "ui/components/category/add_category_dialog.h"
+#include "ui/components/category/category_search_dialog.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/picker_dialog.h"
@@ -21,6 +28,7 @@
 #include "ui/components/transaction/add_transaction_dialog.h"
 #include "ui/components/transaction/items_list_manager.h"
 #include "ui/desktop_fixture.h"
+#include "ui/framed_style.h"
 #include "ui/keyboard_keys.h"
 #include "ui/ledger_dialogs.h"
 
@@ -100,6 +108,41 @@ class KeyboardFormsTest : public testing::DesktopTest, protected testing::Keyboa
 
   static void Screen(QWidget* window, const char* name) {
     EXPECT_TRUE(testing::SaveScreen(window, QString::fromUtf8(name))) << name;
+  }
+
+  // Whether `widget` shows the focus ring within its bounds (a list: round its current row).
+  static bool ShowsRing(QWidget* widget) {
+    const QRect bounds(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const QImage image = widget->window()->grab(bounds).toImage();
+    return testing::IsClosedRing(testing::FindRing(image, FocusRingOf(widget->palette())));
+  }
+
+  static std::string Described(const QWidget* widget) {
+    if (widget == nullptr) return "<none>";
+    QString text;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) text = button->text();
+    return QStringLiteral("%1 \"%2\" %3").arg(widget->metaObject()->className(), widget->objectName(), text).toStdString();
+  }
+
+  // Tab from the focused widget once round its window: every stop on the way, in order, each
+  // checked for its ring. Empty when Tab never comes back to where it started.
+  std::vector<QWidget*> TabRound() {
+    std::vector<QWidget*> stops;
+    QWidget* start = Focus();
+    for (int step = 0; step < 60 && Focus() != nullptr; ++step) {
+      stops.push_back(Focus());
+      EXPECT_TRUE(ShowsRing(Focus())) << "no ring on " << Described(Focus());
+      Press(Qt::Key_Tab);
+      if (Focus() == start) return stops;
+    }
+    std::string walked;
+    for (QWidget* stop : stops) walked += "\n  " + Described(stop);
+    ADD_FAILURE() << "Tab never came back to " << Described(start) << ", went:" << walked;
+    return {};
+  }
+
+  static bool Reaches(const std::vector<QWidget*>& stops, const QWidget* widget) {
+    return std::find(stops.begin(), stops.end(), widget) != stops.end();
   }
 
   testing::ScopedFilePrompts files_;
@@ -330,6 +373,126 @@ TEST_F(KeyboardFormsTest, EscapeAsksBeforeDiscardingATypedExpense) {
   Press(Qt::Key_Escape);
   EXPECT_TRUE(second.isNull() || !second->isVisible()) << "discarded on the second answer";
   EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
+}
+
+TEST_F(KeyboardFormsTest, TabReachesEveryControlOfTheCategoryPickerAndEnterPressesTheFocusedSelect) {
+  for (const char* name : {"Ventas Mostrador", "Ventas Online", "Servicios Técnicos"}) InsertCategory(name, "Ingreso");
+  LoginAs("cajera", "Cajero");
+  std::string chosen;
+  components::category::NewCategorySearchDialog(ui_.mainWindow, loggers_.error, ui_.services.CatService,
+                                                [&](const domain::Category& category) { chosen = category.Name; })
+      ->Show();
+  auto* picker = OpenDialog<PickerDialog>("categorySearchDialog");
+  ASSERT_NE(picker, nullptr);
+  QTableWidget* rows = picker->Rows();
+  ASSERT_TRUE(WaitUntil([&] { return rows->rowCount() >= 3; }));
+  EXPECT_EQ(Focus(), picker->SearchEntry());
+
+  const std::vector<QWidget*> stops = TabRound();
+  EXPECT_TRUE(Reaches(stops, picker->SearchEntry()));
+  EXPECT_TRUE(Reaches(stops, rows)) << "the rows";
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    EXPECT_TRUE(Reaches(stops, rows->cellWidget(row, 2))) << "\"Seleccionar\" of row " << row;
+  }
+  QPushButton* close = nullptr;
+  for (auto* button : picker->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("Cerrar")) close = button;
+  }
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(Reaches(stops, close));
+  // In the order they are seen: the rows, their buttons top to bottom, then "Cerrar".
+  const auto at = [&](const QWidget* widget) { return std::find(stops.begin(), stops.end(), widget) - stops.begin(); };
+  EXPECT_LT(at(picker->SearchEntry()), at(rows));
+  EXPECT_LT(at(rows), at(rows->cellWidget(0, 2)));
+  EXPECT_LT(at(rows->cellWidget(rows->rowCount() - 1, 2)), at(close));
+
+  ASSERT_TRUE(TabTo(rows->cellWidget(1, 2)));
+  Screen(picker, "keyboard_category_picker_select");
+  const std::string second = rows->item(1, 0)->text().toStdString();
+  QPointer<PickerDialog> open = picker;
+  Press(Qt::Key_Return);
+  EXPECT_EQ(chosen, second) << "Enter presses the focused \"Seleccionar\"";
+  EXPECT_TRUE(open.isNull() || !open->isVisible());
+}
+
+TEST_F(KeyboardFormsTest, TheSaleDetailIsReachedByTabAndAnItemLineIsRemovedWithKeys) {
+  const std::int64_t account = InsertAccount("Caja Principal");
+  LoginAs("cajera", "Cajero");
+  auto* sale = OpenSaleEntry(account);
+  ASSERT_NE(sale, nullptr);
+  auto* items = sale->Items();
+  for (const char* description : {"Almuerzo", "Postre", "Café"}) {
+    domain::TransactionItem line;
+    line.Description = description;
+    line.Quantity = 1;
+    line.UnitPrice = 2.5;
+    line.Subtotal = line.UnitPrice;
+    items->AddItem(line);
+  }
+  ASSERT_TRUE(TabTo(sale->CategoryButton()));
+  Press(Qt::Key_Tab, Qt::ControlModifier);  // to "Detalle"
+  ASSERT_TRUE(TabTo(items->AddButton())) << "\"Agregar Ítem\"";
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Focus(), items->Rows()) << "the lines, right above it";
+  EXPECT_TRUE(ShowsRing(items->Rows()));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), items->AddButton());
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), sale->SaveButton());
+  const std::vector<QWidget*> stops = TabRound();
+  EXPECT_TRUE(Reaches(stops, items->Rows()) && Reaches(stops, items->AddButton())) << "a whole round of Tab";
+
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(Focus(), items->Rows());
+  Press(Qt::Key_Down);
+  EXPECT_EQ(items->Rows()->Current(), 1) << "the arrows move the current line";
+  Screen(sale, "keyboard_sale_detail_current_line");
+  Press(Qt::Key_Delete);
+  std::vector<std::string> left;
+  for (const auto& line : items->Items()) left.push_back(line.Description);
+  EXPECT_EQ(left, (std::vector<std::string>{"Almuerzo", "Café"})) << "Supr removes the current line";
+  EXPECT_EQ(items->Rows()->Current(), 1) << "the next line is the current one";
+  EXPECT_EQ(Focus(), items->Rows());
+  EXPECT_TRUE(ShowsRing(items->Rows()));
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Delete);
+  EXPECT_TRUE(items->Items().empty());
+  EXPECT_TRUE(ShowsRing(items->Rows())) << "an empty list still shows where the focus is";
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), items->AddButton());
+}
+
+TEST_F(KeyboardFormsTest, EveryTabStopOfTheFinancialSummaryShowsItsRing) {
+  InsertAccount("Caja Principal");
+  LoginAs("dueno", "Admin");
+  Activate(ui_.mainWindow.data());
+  ShowView(QStringLiteral("Resumen Financiero"));
+  ASSERT_TRUE(WaitUntil([&] { return ui_.summaryAccountSelect->count() > 0; }));
+  ui_.navList->setFocus(Qt::TabFocusReason);
+  const std::vector<QWidget*> stops = TabRound();
+  EXPECT_TRUE(Reaches(stops, ui_.summaryDateRangeSelect)) << "\"Rango de Tiempo\"";
+  EXPECT_TRUE(Reaches(stops, ui_.mainWindow->findChild<QToolButton*>(QStringLiteral("collapseSidebar"))));
+}
+
+TEST_F(KeyboardFormsTest, TabInCrearTransaccionFollowsTheScreen) {
+  const std::int64_t account = InsertAccount("Caja Principal");
+  LoginAs("cajera", "Cajero");
+  auto* sale = OpenSaleEntry(account);
+  ASSERT_NE(sale, nullptr);
+  auto* tabs = testing::Child<QTabWidget>(sale, "saleTabs");
+  ASSERT_TRUE(TabTo(tabs->tabBar()));
+  std::vector<QWidget*> expected = {tabs->tabBar(),
+                                    testing::Child<QToolButton>(sale, "saleCustomerButton"),
+                                    sale->DateEntry()->Entry(),
+                                    sale->DateEntry()->findChild<QToolButton*>(),
+                                    sale->CategoryButton(),
+                                    testing::Child<QToolButton>(sale, "saleAttachmentButton")};
+  const std::vector<QWidget*> round = TabRound();
+  ASSERT_GE(round.size(), expected.size());
+  for (std::size_t stop = 0; stop < expected.size(); ++stop) {
+    EXPECT_EQ(Described(round[stop]), Described(expected[stop])) << "stop " << stop;
+  }
 }
 
 }  // namespace

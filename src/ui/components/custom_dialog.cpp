@@ -21,7 +21,8 @@ void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* cont
   QPushButton* close = buttons->addButton(dismiss, QDialogButtonBox::RejectRole);
   close->setObjectName(QString::fromLatin1(kDismissName));
   close->setAutoDefault(false);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  // Closing as the window's own close button does: a dialog holding typed data asks first.
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QWidget::close);
   layout->addWidget(buttons);
 }
 

@@ -9,7 +9,7 @@ class QWidget;
 namespace sorlen::ui::components {
 
 // Gives `dialog` its title and lays out `content` above one dismiss button, the only thing
-// that closes it. The dialog is deleted once closed.
+// that closes it (as the window's close button does). The dialog is deleted once closed.
 void SetCustomDialogContent(QDialog* dialog, const QString& title, QWidget* content, const QString& dismiss);
 
 // A new dialog of that kind over `parent`, not yet shown.

@@ -60,6 +60,8 @@ class EntryDialog : public QDialog {
   // Counts as typed data (a chosen customer, a line added): not every change is a keystroke.
   void MarkEdited() { edited_ = true; }
   bool Edited() const { return edited_; }
+  // What was typed is stored: closing now discards nothing, until the next change.
+  void MarkSaved() { edited_ = false; }
   // Content read in the background arrives after the dialog opened: its fields count as typed
   // data once edited, and its first field takes the focus as an opening form's would.
   void ContentArrived(QWidget* content);

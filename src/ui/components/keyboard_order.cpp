@@ -22,6 +22,14 @@ namespace {
 
 bool TakesTabFocus(const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; }
 
+// A widget that lends its focus to a part of it (a tab container to its bar, a date to its
+// entry). Tab stops at it too, wherever it joined the window, so it is placed right before its
+// parts.
+bool LendsFocus(const QWidget* widget) {
+  const QWidget* proxy = widget->focusProxy();
+  return proxy != nullptr && widget->isAncestorOf(proxy);
+}
+
 void CollectWidget(QWidget* widget, QList<QWidget*>& order);
 
 // A grid's items sorted by row, then column: the order in which they are seen.
@@ -68,6 +76,7 @@ void CollectLayout(QLayout* layout, QList<QWidget*>& order) {
 
 void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
   if (widget->isWindow()) return;
+  if (LendsFocus(widget)) order.push_back(widget);
   if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
     order.push_back(tabs->tabBar());
     for (int page = 0; page < tabs->count(); ++page) CollectWidget(tabs->widget(page), order);
@@ -82,7 +91,7 @@ void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
     return;
   }
   // A widget that takes the focus itself (an entry, a list) keeps its inner parts to itself.
-  if (TakesTabFocus(widget)) {
+  if (TakesTabFocus(widget) && !LendsFocus(widget)) {
     order.push_back(widget);
     return;
   }
@@ -122,7 +131,25 @@ bool TakesInput(const QWidget* widget) {
 
 void FollowVisualOrder(QWidget* root) {
   const QList<QWidget*> order = VisualOrder(root);
+  // The toolkit moves a widget that lends its focus together with its parts, and places none
+  // without a focus policy: for the ordering it lends nothing and takes Tab itself.
+  struct Lender {
+    QWidget* widget;
+    QWidget* proxy;
+    Qt::FocusPolicy policy;
+  };
+  QList<Lender> lenders;
+  for (QWidget* widget : order) {
+    if (!LendsFocus(widget)) continue;
+    lenders.push_back({widget, widget->focusProxy(), widget->focusPolicy()});
+    widget->setFocusProxy(nullptr);
+    if (!TakesTabFocus(widget)) widget->setFocusPolicy(Qt::TabFocus);
+  }
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  for (const Lender& lender : lenders) {
+    lender.widget->setFocusPolicy(lender.policy);
+    lender.widget->setFocusProxy(lender.proxy);
+  }
 }
 
 QWidget* FirstField(QWidget* root) {

@@ -59,12 +59,16 @@ PickerDialog::PickerDialog(const QString& title, QSize size, const QString& plac
   rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
   rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   rows_->setFocusPolicy(Qt::StrongFocus);
+  // Tab leaves the rows for the next control instead of walking their cells.
+  rows_->setTabKeyNavigation(false);
+  rows_->installEventFilter(this);
   rows_->setShowGrid(false);
   rows_->setAlternatingRowColors(true);
   rows_->setWordWrap(false);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setAutoDefault(false);
+  close_ = buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
+  close_->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
@@ -106,18 +110,37 @@ void PickerDialog::SetRows(const std::vector<std::pair<QString, QString>>& rows)
   // Room between the first column and the second, which takes the rest.
   rows_->resizeColumnToContents(0);
   rows_->setColumnWidth(0, rows_->columnWidth(0) + 28);
+  // No rows, no stop: an empty list would take the focus and show nothing.
+  rows_->setFocusPolicy(rows.empty() ? Qt::NoFocus : Qt::StrongFocus);
   pager_->Refresh();
+  OrderTabs();
+}
+
+void PickerDialog::OrderTabs() {
+  FollowVisualOrder(this);
+  QWidget* previous = rows_;
+  for (int row = 0; row < rows_->rowCount(); ++row) {
+    QWidget* select = rows_->cellWidget(row, 2);
+    QWidget::setTabOrder(previous, select);
+    previous = select;
+  }
+  QWidget::setTabOrder(previous, close_);
 }
 
 void PickerDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FollowVisualOrder(this);
+  OrderTabs();
   search_->setFocus(Qt::OtherFocusReason);
 }
 
 void PickerDialog::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A focused button that passes Enter on ("Seleccionar", "Cerrar") is the one meant.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      button->click();
+      return;
+    }
     // Also from the search entry and the rows, which pass Enter on: no default button here.
     ChooseHighlighted();
     return;
@@ -128,6 +151,14 @@ void PickerDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Coming into the rows by Tab, the ring goes on the first one: it shows where the keys act.
+  if (watched == rows_ && event->type() == QEvent::FocusIn && rows_->currentRow() < 0 && rows_->rowCount() > 0) {
+    rows_->setCurrentCell(0, 0);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void PickerDialog::ChooseHighlighted() {

@@ -13,6 +13,7 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace sorlen::ui::components {
@@ -22,7 +23,8 @@ namespace sorlen::ui::components {
 // it loads on `searchSettled` and on the page bar's requests, and answers `rowChosen`.
 // From the keyboard: the arrows go from the search entry into the rows, and Enter chooses
 // the highlighted row; with none highlighted Enter does nothing, so it never closes the
-// picker without a choice.
+// picker without a choice. Tab goes from the search row to the page bar, the rows, each row's
+// "Seleccionar" and "Cerrar"; Enter on a focused button presses it.
 class PickerDialog : public QDialog {
   Q_OBJECT
 
@@ -53,14 +55,18 @@ class PickerDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ChooseHighlighted();
+  // Tab as the window is laid out, the rows' buttons in row order between the rows and "Cerrar".
+  void OrderTabs();
 
   QLineEdit* search_;
   QHBoxLayout* search_row_;
   Pagination* pager_;
   QTableWidget* rows_;
+  QPushButton* close_;
 };
 
 }  // namespace sorlen::ui::components

@@ -34,7 +34,8 @@ EntryDialog* OpenCustomerDialog(QWidget* window, const QString& title, std::shar
   stack->addWidget(loading);
   auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  // As the window's close button: the edit dialog asks before dropping changed data.
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QWidget::close);
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(16, 16, 16, 12);
   layout->addWidget(stack, 1);

@@ -27,7 +27,7 @@ void EditTaxPayerDialog::Show() {
                                              return self->Content(read, shown);
                                            });
   dialog->setObjectName(QStringLiteral("editTaxPayerDialog"));
-  // Escape or the close button ask before dropping changed general data.
+  // Escape, the window's close button and "Cerrar" ask before dropping changed general data.
   dialog->AskBeforeDiscarding();
 }
 
@@ -55,6 +55,8 @@ QWidget* EditTaxPayerDialog::Content(const domain::TaxPayer& tax_payer, QDialog*
   auto* save = new QPushButton(QStringLiteral("Guardar Cambios Generales"), content);
   save->setObjectName(QStringLiteral("saveGeneral"));
   SetImportance(save, Importance::kHigh);
+  // Enter in a field saves through this button, or does nothing while it is disabled.
+  save->setDefault(true);
   save->setEnabled(form.FormWidget->IsValid());
   QObject::connect(form.FormWidget, &ValidatedForm::validityChanged, save, &QPushButton::setEnabled);
   const int margin = content->style()->pixelMetric(QStyle::PM_LayoutTopMargin);

@@ -57,8 +57,7 @@ ItemsListManager::ItemsListManager(QWidget* window, std::int64_t default_tax_rat
       default_tax_rate_(default_tax_rate),
       window_(window),
       on_update_(std::move(on_update)),
-      rows_(new QWidget()),
-      rows_layout_(new QVBoxLayout(rows_)),
+      rows_(new ItemRows()),
       add_(new QPushButton(BundledIcon(QStringLiteral("add")), QStringLiteral("Agregar Ítem"), this)) {
   setObjectName(QStringLiteral("itemsList"));
   auto* header = FourColumns();
@@ -72,13 +71,14 @@ ItemsListManager::ItemsListManager(QWidget* window, std::int64_t default_tax_rat
     header->addWidget(title, 0, column);
   }
 
-  rows_layout_->setContentsMargins(0, 0, 0, 0);
-  rows_layout_->setSpacing(0);
-  rows_layout_->addStretch(1);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setMinimumSize(0, 200);
+  // The rows take the focus, with their ring; the scroll itself would be a stop showing nothing.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(rows_);
+  connect(rows_, &ItemRows::removeRequested, this,
+          [this](int position) { RemoveItem(static_cast<std::size_t>(position)); });
 
   add_->setObjectName(QStringLiteral("addItemButton"));
   SetImportance(add_, Importance::kSuccess);
@@ -89,6 +89,8 @@ ItemsListManager::ItemsListManager(QWidget* window, std::int64_t default_tax_rat
   layout->addLayout(header);
   layout->addWidget(scroll, 1);
   layout->addWidget(add_);
+  // The rows stand above the button, though they joined the window after it.
+  setTabOrder(rows_, add_);
 }
 
 void ItemsListManager::SetItems(std::vector<domain::TransactionItem> items) {
@@ -120,14 +122,7 @@ void ItemsListManager::ShowAddItemDialog() {
 
 void ItemsListManager::RefreshList() {
   // Every row goes, so each delete button holds the position of its line.
-  while (rows_layout_->count() > 1) {
-    QLayoutItem* item = rows_layout_->takeAt(0);
-    if (QWidget* row = item->widget()) {
-      row->hide();
-      row->deleteLater();
-    }
-    delete item;
-  }
+  QList<QWidget*> rows;
   for (std::size_t position = 0; position < items_.size(); ++position) {
     const domain::TransactionItem& line = items_[position];
     auto* row = new QWidget(rows_);
@@ -147,10 +142,13 @@ void ItemsListManager::RefreshList() {
     remove->setObjectName(QStringLiteral("removeItemButton"));
     SetImportance(remove, Importance::kDanger);
     remove->setToolTip(QStringLiteral("Quitar"));
+    // For the mouse: from the keyboard, Supr on the current line.
+    remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QPushButton::clicked, this, [this, position] { RemoveItem(position); });
     grid->addWidget(remove, 0, 3, Qt::AlignCenter);
-    rows_layout_->insertWidget(static_cast<int>(position), row);
+    rows.push_back(row);
   }
+  rows_->SetRows(rows);
   if (on_update_) on_update_(items_);
 }
 

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "domain/transaction_item.h"
+#include "ui/components/transaction/item_rows.h"
 
 class QPushButton;
-class QVBoxLayout;
 
 namespace sorlen::ui::components::transaction {
 
 // The editable list of a sale's invoice lines: one row per line with its delete button, and
 // "Agregar Ítem", which opens the line dialog. Every change rebuilds the rows and reports the
-// whole list to the owner. Lines are never edited in place.
+// whole list to the owner. Lines are never edited in place. From the keyboard the rows are one
+// Tab stop before "Agregar Ítem", where Supr removes the current line.
 class ItemsListManager : public QWidget {
   Q_OBJECT
 
@@ -31,6 +32,7 @@ class ItemsListManager : public QWidget {
   void AddItem(const domain::TransactionItem& item);
   void RemoveItem(std::size_t position);
   QPushButton* AddButton() const { return add_; }
+  ItemRows* Rows() const { return rows_; }
 
  private:
   void ShowAddItemDialog();
@@ -40,8 +42,7 @@ class ItemsListManager : public QWidget {
   std::int64_t default_tax_rate_;
   QPointer<QWidget> window_;
   OnUpdate on_update_;
-  QWidget* rows_;
-  QVBoxLayout* rows_layout_;
+  ItemRows* rows_;
   QPushButton* add_;
 };
 

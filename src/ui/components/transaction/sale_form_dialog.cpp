@@ -76,6 +76,8 @@ QScrollArea* Scrolled(QWidget* page) {
   auto* scroll = new QScrollArea();
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own, where nothing would show the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidget(page);
   return scroll;
 }
