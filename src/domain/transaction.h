@@ -55,6 +55,9 @@ struct Transaction : BaseEntity {
   std::vector<TransactionItem> Items;
   std::vector<domain::Reimbursement> Reimbursements;
   std::optional<domain::ElectronicReceipt> ElectronicReceipt;  // the latest receipt
+  // Keys the authority authorized that the movement no longer holds as its receipt; each is
+  // annulled with a credit note. Filled by reads with WithElectronicReceipt.
+  std::vector<std::string> SetAsideAuthorizedKeys;
 };
 
 }  // namespace sorlen::domain

@@ -82,6 +82,25 @@ TEST(ReceiptActionsTest, TheRowFollowsTheReceiptAndTheThirtyMinuteRule) {
   for (const Case& c : kCases) EXPECT_EQ(ReceiptActionsFor(c.tx, now), c.want) << c.name;
 }
 
+// A document sent again (by any desktop's synchronisation) counts its thirty minutes from then.
+TEST(ReceiptActionsTest, TheThirtyMinutesCountFromTheLastSending) {
+  const base::Timestamp now = base::Now();
+  struct Case {
+    const char* name;
+    base::Timestamp::duration sent_ago;
+    std::vector<Action> want;
+  };
+  const Case kCases[] = {
+      {"made 2 hours ago, sent again 5 minutes ago", 5min, {Action::kSync}},
+      {"made 2 hours ago, sent again 31 minutes ago", 31min, {Action::kReEmit}},
+  };
+  for (const Case& c : kCases) {
+    domain::Transaction tx = WithReceipt(Sale(), "ERROR_RED", now - 2h);
+    tx.ElectronicReceipt->LastSentAt = now - c.sent_ago;
+    EXPECT_EQ(ReceiptActionsFor(tx, now), c.want) << c.name;
+  }
+}
+
 // Only a live sale is offered an invoice. A voided sale or a system movement keeps its RIDE and
 // may be synchronised (which only asks the authority); a void left without its credit note
 // offers it while the sale's invoice stands authorized.

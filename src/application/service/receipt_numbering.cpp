@@ -84,12 +84,17 @@ bool KeyFitsIssuer(std::string_view access_key, const domain::Issuer& issuer, st
          std::ranges::all_of(parts->Sequential, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+base::Timestamp LastSending(const domain::ElectronicReceipt& receipt) {
+  return receipt.LastSentAt.value_or(receipt.CreatedAt);
+}
+
 Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receipt, const domain::Issuer& issuer,
                           std::string_view receipt_type, base::Timestamp now) {
   if (!receipt) return Numbering::kNewNumber;
   const std::string_view status = receipt->SRIStatus;
   if (status == domain::kStatusAutorizado) return Numbering::kAuthorized;
-  if (status == domain::kStatusPendiente && receipt->CreatedAt + kRunningEmissionWindow > now) {
+  const base::Timestamp sent = LastSending(*receipt);
+  if (status == domain::kStatusPendiente && sent + kRunningEmissionWindow > now) {
     return Numbering::kRunning;
   }
   if (IsOneOf(status, {domain::kStatusNoAutorizado, domain::kStatusRechazado, domain::kStatusDevuelta})) {
@@ -97,7 +102,7 @@ Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receip
   }
   if (IsOneOf(status, {domain::kStatusRecibida, domain::kStatusEnProceso, domain::kStatusPendiente,
                        domain::kStatusErrorRed}) &&
-      receipt->CreatedAt + kStuckWindow < now) {
+      sent + kStuckWindow < now) {
     return Numbering::kAskAuthority;
   }
   return KeyFitsIssuer(receipt->AccessKey, issuer, receipt_type) ? Numbering::kKeepKey : Numbering::kNewNumber;

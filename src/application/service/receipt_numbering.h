@@ -15,10 +15,14 @@
 
 namespace sorlen::application::service {
 
-// A fresh "PENDIENTE" row younger than this belongs to an emission still running.
+// A "PENDIENTE" row sent less than this ago belongs to an emission still running.
 inline constexpr std::chrono::seconds kRunningEmissionWindow{10};
-// A pending receipt older than this is stuck.
+// A pending receipt not sent for this long is stuck.
 inline constexpr std::chrono::minutes kStuckWindow{30};
+
+// When the receipt's document last went to the authority: its last claimed sending, else the
+// making of its key.
+base::Timestamp LastSending(const domain::ElectronicReceipt& receipt);
 
 // What an emission does with the number of the receipt a transaction already has.
 enum class Numbering {
@@ -29,7 +33,8 @@ enum class Numbering {
   kAuthorized,    // nothing to emit: the authority already authorized it
 };
 
-// The decision on the transaction's latest receipt at `now`. An earlier key is kept only
+// The decision on the transaction's latest receipt at `now`, its windows counted from its last
+// sending: a key sent within the stuck window is kept. An earlier key is kept only
 // while it still names this issuer's RUC, environment, establishment, emission point and
 // the receipt type, and carries a calendar date: otherwise the document would contradict it.
 Numbering DecideNumbering(const std::optional<domain::ElectronicReceipt>& receipt, const domain::Issuer& issuer,

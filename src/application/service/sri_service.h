@@ -51,12 +51,16 @@ struct SriServiceOptions {
 // shutdown), sri_service_delivery.cpp (workers and one delivery attempt),
 // sri_service_voucher.cpp (RIDE on demand and the e-mail resend), sri_service_invoice.cpp,
 // sri_service_credit_note.cpp and sri_service_emission.cpp (the steps both emissions share),
-// sri_service_sync.cpp (synchronisation and the pending queue). Further operations add their
-// own source and declare their members here.
+// sri_service_answers.cpp (a sending claimed and the authority's answers recorded under the
+// movement's row locks), sri_service_sync.cpp (synchronisation and the pending queue). Further
+// operations add their own source and declare their members here.
 //
 // Emissions of one movement, from any desktop, take turns under the movement's row lock, which
 // an edit and a void take too: each decides from the receipt as stored then, and the database
-// keeps one receipt per movement. Within the process, as a courtesy against a double click,
+// keeps one receipt per movement. Every other sending of a stored document is first claimed
+// under the same lock, and every answer of the authority is recorded under it, by movement and
+// key: an authorized receipt never goes back, and only the write that authorized it queues its
+// e-mail. Within the process, as a courtesy against a double click,
 // one emission or synchronisation per transaction runs at a time, and one background
 // synchronisation: a second call for a busy transaction is refused (an emission) or leaves the
 // receipt as it is (a synchronisation); a second background synchronisation waits for the one
@@ -140,9 +144,14 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // read without its document gets it from the database first. The invoice of a movement that
   // may not be invoiced (a voided sale...) is never sent: the authority is only asked about its
   // key, and without a verdict the call fails with the reason ("Venta anulada: no se envía;
-  // revísela") and leaves the receipt for the person. Errors: the requests', the
-  // stored refusal "[<id>] <message>: <information>" (or "Rechazado"), "recepción fallida:
-  // <message>", a failure to record an authorization.
+  // revísela") and leaves the receipt for the person; an attempt set aside beside the
+  // movement's receipt is only asked about too. A document is sent again only once its sending
+  // is claimed under the movement's row lock: a receipt another desktop changed meanwhile is
+  // not sent and the call returns its stored status, or, when the movement no longer holds
+  // that key, fails with "el comprobante de esta transacción fue cambiado desde otra estación:
+  // no se envía; revise su estado en el comprobante". Errors: the requests', the stored refusal
+  // "[<id>] <message>: <information>" (or "Rechazado"), "recepción fallida: <message>", a
+  // failure to record an authorization.
   base::Result<std::string> SyncReceipt(const base::Context& ctx, domain::ElectronicReceipt& receipt, bool wait);
 
   // Synchronises every pending receipt of the last two days and says how many became
@@ -233,32 +242,47 @@ class SriService : public std::enable_shared_from_this<SriService> {
     std::string document;
     std::int64_t customer_id = 0;
   };
-  // What each document kind gives the step that stores its receipt under the row lock.
+  // One emission, as its locked step needs it.
   struct LockedEmission {
     DocumentKind kind = DocumentKind::kInvoice;
-    std::int64_t movement_id = 0;                   // whose receipt it is; its row is locked
-    // Run first in the transaction, before the movement's own lock: a credit note locks and
-    // checks its voided sale and its void here, in the order the void and its revert lock them
-    // (the sale, then the voiding movement), so none of them deadlocks with another.
-    std::function<base::Status(domain::UnitOfWork&)> lock_first;
+    std::int64_t movement_id = 0;  // whose receipt it is: the sale, or the void of a credit note
+    std::int64_t sale_id = 0;      // the sale invoiced, or the one the credit note's void voids
     std::optional<domain::ElectronicReceipt> seen;  // the receipt as read before the lock
     NumberPlan plan;                                // decided from `seen`
-    bool take_customer = false;                     // the stored receipt takes the draft's customer
-    // Under the lock, before the receipt is looked at: refuses what may not be emitted now and
-    // reads what the document is made of; returns the date a new key carries.
-    std::function<base::Result<base::Date>(domain::UnitOfWork&)> prepare;
-    // The document for the plan's key and sequential (`plan.draw` tells a new key).
-    std::function<base::Result<Draft>(domain::UnitOfWork&, const NumberPlan&)> build;
+    std::string reason;                             // a credit note's motive
   };
-  // One database transaction under the movement's row lock: `prepare`, then the receipt as
-  // stored now decides. A receipt stored or changed since `seen` was read is another emission's:
-  // an authorized one is followed (returned as it is: nothing to send), any other refuses the
-  // emission. Otherwise the number is drawn (only now, so a refused emission uses none), the
-  // document built and signed, and the receipt stored as "PENDIENTE". A failure rolls back the
-  // drawn number with the rest.
+  // What a document is built from, read under the row locks.
+  struct DocumentSource {
+    domain::Transaction sale;  // the sale as stored, with its lines
+    base::Date key_date;       // the date a new key carries
+  };
+  // One database transaction, in this order: the emission's rows locked (LockEmissionRows); the
+  // document's source read and checked on them (PrepareInvoice, PrepareCreditNote); the
+  // receipt as stored now decides. A receipt stored or changed since `seen` was read is another
+  // emission's: an authorized one is followed (returned as it is: nothing to send), any other
+  // refuses the emission. Otherwise the number is drawn (only now, so a refused emission uses
+  // none), the document built (BuildInvoice, BuildCreditNote) and signed, and the receipt stored
+  // as "PENDIENTE". A failure rolls back the drawn number with the rest.
   base::Result<domain::ElectronicReceipt> StoreUnderLock(const base::Context& ctx, const LockedEmission& emission,
                                                         const domain::Issuer& issuer, domain::DocumentSigner& signer,
                                                         base::Timestamp now);
+  // Locks the emission's rows in the order the void and its revert take them: an invoice its
+  // sale; a credit note the voided sale, then its void, which must still stand
+  // (sri_service_credit_note.cpp).
+  static base::Status LockEmissionRows(const base::Context& ctx, domain::UnitOfWork& unit,
+                                       const LockedEmission& emission);
+  // The sale as stored, refused unless it may be invoiced now (sri_service_invoice.cpp).
+  static base::Result<DocumentSource> PrepareInvoice(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                     const LockedEmission& emission);
+  // The voided sale as stored, refused by the final-consumer rule (sri_service_credit_note.cpp).
+  static base::Result<DocumentSource> PrepareCreditNote(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                        const LockedEmission& emission, base::Timestamp now);
+  // The unsigned documents for the plan's key and sequential.
+  static base::Result<Draft> BuildInvoice(const base::Context& ctx, domain::UnitOfWork& unit, DocumentSource source,
+                                          const domain::Issuer& issuer, const NumberPlan& plan);
+  static base::Result<Draft> BuildCreditNote(const base::Context& ctx, domain::UnitOfWork& unit,
+                                             const DocumentSource& source, const LockedEmission& emission,
+                                             const domain::Issuer& issuer, const NumberPlan& plan);
   // Rewrites the movement's receipt row in place as "PENDIENTE", or creates it, through `unit`.
   base::Result<domain::ElectronicReceipt> StoreReceipt(domain::UnitOfWork& unit, const base::Context& ctx,
                                                        const std::optional<domain::ElectronicReceipt>& existing,
@@ -266,12 +290,28 @@ class SriService : public std::enable_shared_from_this<SriService> {
                                                        bool take_customer);
   // Sends the stored document, records the answer, waits and records the verdict.
   base::Status SendAndFollow(domain::ElectronicReceipt& receipt, DocumentKind kind);
-  // Records an answer of the authority; a failed write is logged and the call goes on.
+
+  // --- Under the movement's row locks (sri_service_answers.cpp) ---
+
+  // What a claim found.
+  struct Claim {
+    bool claimed = false;  // the document may go now: its sending is recorded on the receipt
+    std::optional<domain::ElectronicReceipt> stored;  // the movement's receipt of that key; none: gone
+  };
+  // Claims the sending of `seen`'s stored document: goes on only while its movement still holds
+  // that key in the status read, not set aside, and may send it (a voided sale's invoice is
+  // only asked about); records the instant on the receipt, so every desktop sees it in flight.
+  base::Result<Claim> ClaimSending(const base::Context& ctx, const domain::ElectronicReceipt& seen);
+  // Records an answer of the authority on the movement's receipt of that key, unless it is
+  // authorized; `receipt` then shows what is stored. A failed write is logged and the call
+  // goes on; an answer for a key the movement no longer holds is logged and not stored.
   void RecordStatus(domain::ElectronicReceipt& receipt, const std::string& status, const std::string& message,
                     const std::optional<base::Timestamp>& authorization_date);
-  // Stores an "AUTORIZADO" verdict with the authority's copy (when it is this receipt's) in
-  // one database transaction, then queues the delivery unless `deliver` is false (the invoice
-  // of a cancelled sale is never sent to its customer).
+  // Stores an "AUTORIZADO" verdict with the authority's copy (when it is this receipt's). Only
+  // the write that authorized the receipt queues its delivery, and only when `deliver` is set
+  // (the invoice of a cancelled sale is never sent to its customer) and the receipt is the
+  // movement's own. An authorization of a key the movement no longer holds is kept as a
+  // set-aside authorized receipt of it, logged, never e-mailed.
   base::Status ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
                                               const sri::Autorizacion& authorization,
                                               const std::optional<base::Timestamp>& authorization_date,
@@ -289,8 +329,9 @@ class SriService : public std::enable_shared_from_this<SriService> {
   // An invoice that may not be sent: the authority is only asked about its key. Without a
   // verdict the call fails with the reason and the receipt stays as it is.
   base::Result<std::string> AskAboutHeldInvoice(domain::ElectronicReceipt& receipt, bool wait, domain::InvoiceBar bar);
-  // Sends the stored document again (never signed anew) and records the reception's answer.
-  base::Result<std::string> SendAgain(domain::ElectronicReceipt& receipt);
+  // Claims and sends the stored document again (never signed anew) and records the reception's
+  // answer. A claim refused leaves the receipt unsent, showing what is stored.
+  base::Result<std::string> SendAgain(const base::Context& ctx, domain::ElectronicReceipt& receipt);
   // One run over the pending list, for ProcessBackgroundSync.
   base::Result<domain::ReceiptSyncSummary> SyncPendingReceipts(const base::Context& ctx);
 

@@ -43,13 +43,11 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
       ctx, void_tx_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithElectronicReceipt}));
   if (!voiding) return base::Fail(std::move(voiding.error()));
   auto sale = transactions.GetTransactionByID(
-      ctx, original_tx_id,
-      domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems, domain::WithElectronicReceipt}));
+      ctx, original_tx_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithElectronicReceipt}));
   if (!sale) return base::Fail(std::move(sale.error()));
   if (!sale->ElectronicReceipt || sale->ElectronicReceipt->SRIStatus != domain::kStatusAutorizado) {
     return base::Fail("la transacción original no tiene una factura autorizada para anular");
   }
-  if (auto items = transactions.GetItemsByTransactionID(ctx, sale->ID)) sale->Items = std::move(*items);
 
   auto issuer = EmittingIssuer(ctx);
   if (!issuer) return base::Fail(std::move(issuer.error()));
@@ -63,33 +61,55 @@ base::Result<std::string> SriService::EmitirNotaCredito(const base::Context& ctx
   const LockedEmission emission{
       .kind = DocumentKind::kCreditNote,
       .movement_id = voiding->ID,
-      .lock_first = [&](domain::UnitOfWork& unit) { return CheckVoidStands(ctx, unit, void_tx_id, original_tx_id); },
+      .sale_id = original_tx_id,
       .seen = voiding->ElectronicReceipt,
       .plan = *plan,
-      .take_customer = false,
-      // Under the locks the void's revert takes (lock_first): whichever of the two comes second
-      // sees what the first stored. A new key carries the day of emission.
-      .prepare = [&](domain::UnitOfWork& unit) -> base::Result<base::Date> {
-        if (auto allowed = CheckCreditNoteCustomerOf(ctx, unit, original_tx_id); !allowed) {
-          return base::Fail(std::move(allowed.error()));
-        }
-        return base::LocalDate(now);
-      },
-      .build = [&](domain::UnitOfWork& unit, const NumberPlan& numbered) -> base::Result<Draft> {
-        const domain::TaxPayer customer = ResolveCustomer(unit, ctx, *sale);
-        // The document's date is the key's: today's for a new key, the earlier one's when kept.
-        const base::Date issue_date =
-            numbered.draw ? base::LocalDate(now) : *sri::SplitAccessKey(numbered.access_key)->IssueDate();
-        sri::NotaCredito nota = sri::MapToNotaCredito(*sale, *issuer, customer, numbered.access_key,
-                                                            numbered.sequential, motivo, issue_date);
-        return Draft{.document = sri::MarshalNotaCredito(nota), .customer_id = customer.ID};
-      },
+      .reason = motivo,
   };
   auto receipt = StoreUnderLock(ctx, emission, *issuer, **signer, now);
   if (!receipt) return base::Fail(std::move(receipt.error()));
   if (receipt->SRIStatus == domain::kStatusAutorizado) return receipt->AccessKey;
   if (auto sent = SendAndFollow(*receipt, DocumentKind::kCreditNote); !sent) return base::Fail(std::move(sent.error()));
   return receipt->AccessKey;
+}
+
+base::Status SriService::LockEmissionRows(const base::Context& ctx, domain::UnitOfWork& unit,
+                                          const LockedEmission& emission) {
+  if (emission.kind == DocumentKind::kCreditNote) {
+    return CheckVoidStands(ctx, unit, emission.movement_id, emission.sale_id);
+  }
+  if (auto locked = unit.Transactions().LockTransactionState(ctx, emission.movement_id); !locked) {
+    return base::Wrap(locked.error(), "error obteniendo transacción");
+  }
+  return {};
+}
+
+// Under the locks the void's revert takes: whichever of the two comes second sees what the first
+// stored. A new key carries the day of emission.
+base::Result<SriService::DocumentSource> SriService::PrepareCreditNote(const base::Context& ctx,
+                                                                       domain::UnitOfWork& unit,
+                                                                       const LockedEmission& emission,
+                                                                       base::Timestamp now) {
+  if (auto allowed = CheckCreditNoteCustomerOf(ctx, unit, emission.sale_id); !allowed) {
+    return base::Fail(std::move(allowed.error()));
+  }
+  auto sale = unit.Transactions().GetTransactionByID(
+      ctx, emission.sale_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems}));
+  if (!sale) return base::Fail(std::move(sale.error()));
+  if (auto items = unit.Transactions().GetItemsByTransactionID(ctx, sale->ID)) sale->Items = std::move(*items);
+  return DocumentSource{.sale = std::move(*sale), .key_date = base::LocalDate(now)};
+}
+
+base::Result<SriService::Draft> SriService::BuildCreditNote(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                            const DocumentSource& source,
+                                                            const LockedEmission& emission,
+                                                            const domain::Issuer& issuer, const NumberPlan& plan) {
+  const domain::TaxPayer customer = ResolveCustomer(unit, ctx, source.sale);
+  // The document's date is the key's: the day of emission for a new key, the earlier one's when kept.
+  const base::Date issue_date = plan.draw ? source.key_date : *sri::SplitAccessKey(plan.access_key)->IssueDate();
+  sri::NotaCredito nota = sri::MapToNotaCredito(source.sale, issuer, customer, plan.access_key, plan.sequential,
+                                                emission.reason, issue_date);
+  return Draft{.document = sri::MarshalNotaCredito(nota), .customer_id = customer.ID};
 }
 
 base::Result<bool> SriService::CanRevertVoid(const base::Context& ctx, std::int64_t void_tx_id) {

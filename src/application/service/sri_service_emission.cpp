@@ -1,5 +1,5 @@
 // The steps that the invoice and the credit-note emissions share: numbering, signing, storing
-// the receipt row, sending, following the verdict, and recording an authorization.
+// the receipt row, sending and following the verdict.
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +11,6 @@
 #include "application/service/sri_service.h"
 #include "domain/codes.h"
 #include "sri/access_key.h"
-#include "sri/document_decoder.h"
 #include "sri/signing_certificate.h"
 
 namespace sorlen::application::service {
@@ -31,29 +30,13 @@ std::string TrimSpace(const std::string& text) {
   return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The authority's copy may be stored only when it is a document of this receipt.
-base::Status CheckAuthorizedCopy(const domain::ElectronicReceipt& receipt, const std::string& copy) {
-  std::string key;
-  if (receipt.ReceiptType == domain::kReceiptTypeCreditNote) {
-    auto nota = sri::UnmarshalNotaCredito(copy);
-    if (!nota) return base::Fail(std::move(nota.error()));
-    key = nota->InfoTributaria.ClaveAcceso;
-  } else {
-    auto factura = sri::UnmarshalFactura(copy);
-    if (!factura) return base::Fail(std::move(factura.error()));
-    key = factura->InfoTributaria.ClaveAcceso;
-  }
-  if (key != receipt.AccessKey) return base::Fail("la copia autorizada lleva la clave " + key);
-  return {};
-}
-
-// Whether the receipt stored now is the one read before the lock: same row, key, status and
-// last change.
+// Whether the receipt stored now is the one read before the lock: same row, key, status, last
+// sending and last change.
 bool SameReceipt(const std::optional<domain::ElectronicReceipt>& seen,
                  const std::optional<domain::ElectronicReceipt>& stored) {
   if (!seen || !stored) return !seen && !stored;
   return seen->ID == stored->ID && seen->AccessKey == stored->AccessKey && seen->SRIStatus == stored->SRIStatus &&
-         seen->UpdatedAt == stored->UpdatedAt;
+         seen->LastSentAt == stored->LastSentAt && seen->UpdatedAt == stored->UpdatedAt;
 }
 
 }  // namespace
@@ -167,15 +150,11 @@ base::Result<domain::ElectronicReceipt> SriService::StoreUnderLock(const base::C
   if (emission.plan.draw) {
     if (auto point = EnsureEmissionPoint(*uow_, ctx, issuer, type); !point) return base::Fail(std::move(point.error()));
   }
+  const bool credit_note = emission.kind == DocumentKind::kCreditNote;
   return uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& unit) -> base::Result<domain::ElectronicReceipt> {
-    if (emission.lock_first) {
-      if (auto first = emission.lock_first(unit); !first) return base::Fail(std::move(first.error()));
-    }
-    if (auto locked = unit.Transactions().LockTransactionState(ctx, emission.movement_id); !locked) {
-      return base::Wrap(locked.error(), "error obteniendo transacción");
-    }
-    auto date = emission.prepare(unit);
-    if (!date) return base::Fail(std::move(date.error()));
+    if (auto locked = LockEmissionRows(ctx, unit, emission); !locked) return base::Fail(std::move(locked.error()));
+    auto source = credit_note ? PrepareCreditNote(ctx, unit, emission, now) : PrepareInvoice(ctx, unit, emission);
+    if (!source) return base::Fail(std::move(source.error()));
     auto stored = unit.ElectronicReceipts().GetLatestByTransactionID(ctx, emission.movement_id);
     if (!stored) return base::Wrap(stored.error(), "error obteniendo el comprobante");
     if (!SameReceipt(emission.seen, *stored)) {
@@ -188,12 +167,13 @@ base::Result<domain::ElectronicReceipt> SriService::StoreUnderLock(const base::C
     }
     NumberPlan plan = emission.plan;
     if (plan.draw) {
-      auto number = DrawNewNumber(unit, ctx, issuer, *date, type);
+      auto number = DrawNewNumber(unit, ctx, issuer, source->key_date, type);
       if (!number) return base::Fail(std::move(number.error()));
       plan.sequential = std::move(number->sequential);
       plan.access_key = std::move(number->access_key);
     }
-    auto draft = emission.build(unit, plan);
+    auto draft = credit_note ? BuildCreditNote(ctx, unit, *source, emission, issuer, plan)
+                             : BuildInvoice(ctx, unit, std::move(*source), issuer, plan);
     if (!draft) return base::Fail(std::move(draft.error()));
     auto signed_document = SignDocument(emission.kind, signer, draft->document);
     if (!signed_document) return base::Fail(std::move(signed_document.error()));
@@ -206,7 +186,8 @@ base::Result<domain::ElectronicReceipt> SriService::StoreUnderLock(const base::C
     fresh.ReceiptType = std::string(type);
     fresh.XMLContent = std::move(*signed_document);
     fresh.Environment = issuer.Environment;
-    return StoreReceipt(unit, ctx, *stored, std::move(fresh), now, emission.take_customer);
+    // An invoice's receipt names the customer invoiced; a credit note's keeps the sale's.
+    return StoreReceipt(unit, ctx, *stored, std::move(fresh), now, !credit_note);
   });
 }
 
@@ -227,9 +208,15 @@ base::Result<domain::ElectronicReceipt> SriService::StoreReceipt(
     }
     return fresh;
   }
-  // One row per transaction, rewritten in place; a new key restarts both windows.
+  // One row per transaction, rewritten in place; a new key restarts both windows, a kept one
+  // is sent again now.
   domain::ElectronicReceipt receipt = *existing;
-  if (receipt.AccessKey != fresh.AccessKey) receipt.CreatedAt = now;
+  if (receipt.AccessKey != fresh.AccessKey) {
+    receipt.CreatedAt = now;
+    receipt.LastSentAt.reset();
+  } else {
+    receipt.LastSentAt = now;
+  }
   receipt.AccessKey = fresh.AccessKey;
   receipt.XMLContent = fresh.XMLContent;
   receipt.SRIStatus = fresh.SRIStatus;
@@ -265,68 +252,12 @@ base::Status SriService::SendAndFollow(domain::ElectronicReceipt& receipt, Docum
   if (!answer || answer->Autorizaciones.empty()) return {};
   const auto& verdict = answer->Autorizaciones.front();
   const auto date = AuthorizationInstant(verdict);
-  if (credit_note) RecordStatus(receipt, verdict.Estado, "Procesado", date);
-  if (verdict.Estado == domain::kStatusAutorizado) {
-    if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date); !recorded) {
-      error_logger_->Printf("No se pudo registrar la autorización de %s: %s", receipt.AccessKey,
-                            recorded.error().Message());
-    }
-  } else if (!credit_note) {
-    RecordStatus(receipt, verdict.Estado, "No autorizado", date);
+  if (verdict.Estado != domain::kStatusAutorizado) {
+    RecordStatus(receipt, verdict.Estado, credit_note ? "Procesado" : "No autorizado", date);
+  } else if (auto recorded = ProcessSuccessfulAuthorization(receipt, verdict, date); !recorded) {
+    error_logger_->Printf("No se pudo registrar la autorización de %s: %s", receipt.AccessKey,
+                          recorded.error().Message());
   }
-  return {};
-}
-
-void SriService::RecordStatus(domain::ElectronicReceipt& receipt, const std::string& status,
-                              const std::string& message, const std::optional<base::Timestamp>& authorization_date) {
-  auto stored = uow_->ElectronicReceipts().UpdateStatus(AnswerContext(), receipt.AccessKey, status, message,
-                                                        authorization_date);
-  if (!stored) {
-    error_logger_->Printf("No se pudo guardar el estado %s de %s: %s", status, receipt.AccessKey,
-                          stored.error().Message());
-  }
-  receipt.SRIStatus = status;
-  receipt.SRIMessage = message;
-  receipt.AuthorizationDate = authorization_date;
-}
-
-base::Status SriService::ProcessSuccessfulAuthorization(domain::ElectronicReceipt& receipt,
-                                                        const sri::Autorizacion& authorization,
-                                                        const std::optional<base::Timestamp>& authorization_date,
-                                                        bool deliver) {
-  const auto ctx = AnswerContext();
-  std::string copy = authorization.ComprobanteXML;
-  if (!copy.empty()) {
-    if (auto usable = CheckAuthorizedCopy(receipt, copy); !usable) {
-      error_logger_->Printf("Copia autorizada del SRI descartada para %s: %s", receipt.AccessKey,
-                            usable.error().Message());
-      copy.clear();
-    }
-  }
-  auto stored = uow_->RunInTransaction(ctx, [&](domain::UnitOfWork& tx) -> base::Status {
-    if (!copy.empty()) {
-      if (auto xml = tx.ElectronicReceipts().UpdateXML(ctx, receipt.AccessKey, copy); !xml) return xml;
-    }
-    return tx.ElectronicReceipts().UpdateStatus(ctx, receipt.AccessKey, std::string(domain::kStatusAutorizado),
-                                                "Autorización Exitosa", authorization_date);
-  });
-  if (!stored) return stored;
-
-  if (!copy.empty()) receipt.XMLContent = std::move(copy);
-  receipt.SRIStatus = std::string(domain::kStatusAutorizado);
-  receipt.SRIMessage = "Autorización Exitosa";
-  receipt.AuthorizationDate = authorization_date;
-  if (!deliver) {
-    info_logger_->Printf("Comprobante %s autorizado: no se envía al cliente", receipt.AccessKey);
-    return {};
-  }
-  // A receipt read with its transaction carries no document, which the e-mail attaches.
-  if (receipt.XMLContent.empty()) {
-    if (auto full = uow_->ElectronicReceipts().GetByAccessKey(ctx, receipt.AccessKey, {})) {
-      receipt.XMLContent = std::move(full->XMLContent);
-    }
-  }
-  QueueDelivery(receipt);
   return {};
 }
 

@@ -49,37 +49,41 @@ base::Status SriService::EmitirFactura(const base::Context& ctx, std::int64_t tr
   auto signer = OpenSigner(*issuer, signature_password);
   if (!signer) return base::Fail(std::move(signer.error()));
 
-  // The sale as stored under the lock, which an edit and a void take too: the document is the
-  // books, and whichever of them comes second sees the "PENDIENTE" receipt stored here.
-  domain::Transaction sale;
   const LockedEmission emission{
       .kind = DocumentKind::kInvoice,
       .movement_id = transaction_id,
-      .lock_first = {},
+      .sale_id = transaction_id,
       .seen = seen->ElectronicReceipt,
       .plan = *plan,
-      .take_customer = true,
-      .prepare = [&](domain::UnitOfWork& unit) -> base::Result<base::Date> {
-        auto stored = unit.Transactions().GetTransactionByID(
-            ctx, transaction_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems}));
-        if (!stored) return base::Wrap(stored.error(), "error obteniendo transacción");
-        if (auto invoiceable = CheckInvoiceable(*stored); !invoiceable) return base::Fail(invoiceable.error());
-        sale = std::move(*stored);
-        return sale.TransactionDate;
-      },
-      .build = [&](domain::UnitOfWork& unit, const NumberPlan& numbered) -> base::Result<Draft> {
-        const domain::TaxPayer customer = ResolveCustomer(unit, ctx, sale);
-        // The document names the customer actually invoiced; the stored sale stays as it is.
-        sale.TaxPayerID = customer.ID;
-        sri::Factura factura =
-            sri::MapTransactionToFactura(sale, *issuer, customer, numbered.access_key, numbered.sequential);
-        return Draft{.document = sri::MarshalFactura(factura), .customer_id = customer.ID};
-      },
+      .reason = {},
   };
   auto receipt = StoreUnderLock(ctx, emission, *issuer, **signer, now);
   if (!receipt) return base::Fail(std::move(receipt.error()));
   if (receipt->SRIStatus == domain::kStatusAutorizado) return {};
   return SendAndFollow(*receipt, DocumentKind::kInvoice);
+}
+
+// The sale as stored under its row lock, which an edit and a void take too: the document is the
+// books, and whichever of them comes second sees the "PENDIENTE" receipt stored here.
+base::Result<SriService::DocumentSource> SriService::PrepareInvoice(const base::Context& ctx,
+                                                                    domain::UnitOfWork& unit,
+                                                                    const LockedEmission& emission) {
+  auto stored = unit.Transactions().GetTransactionByID(
+      ctx, emission.sale_id, domain::ApplyOptions<domain::TransactionOptions>({domain::WithItems}));
+  if (!stored) return base::Wrap(stored.error(), "error obteniendo transacción");
+  if (auto invoiceable = CheckInvoiceable(*stored); !invoiceable) return base::Fail(invoiceable.error());
+  const base::Date date = stored->TransactionDate;
+  return DocumentSource{.sale = std::move(*stored), .key_date = date};
+}
+
+base::Result<SriService::Draft> SriService::BuildInvoice(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                         DocumentSource source, const domain::Issuer& issuer,
+                                                         const NumberPlan& plan) {
+  const domain::TaxPayer customer = ResolveCustomer(unit, ctx, source.sale);
+  // The document names the customer actually invoiced; the stored sale stays as it is.
+  source.sale.TaxPayerID = customer.ID;
+  sri::Factura factura = sri::MapTransactionToFactura(source.sale, issuer, customer, plan.access_key, plan.sequential);
+  return Draft{.document = sri::MarshalFactura(factura), .customer_id = customer.ID};
 }
 
 }  // namespace sorlen::application::service

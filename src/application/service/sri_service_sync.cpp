@@ -14,6 +14,10 @@ namespace sorlen::application::service {
 
 namespace {
 
+constexpr const char* kReceiptChanged =
+    "el comprobante de esta transacción fue cambiado desde otra estación: no se envía; revise su estado en el "
+    "comprobante";
+
 std::string ExceptionText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -45,16 +49,22 @@ base::Result<std::string> SriService::SyncReceipt(const base::Context& ctx, doma
     auto full = uow_->ElectronicReceipts().GetByAccessKey(ctx, receipt.AccessKey, {});
     if (!full) return base::Fail(std::move(full.error()));
     receipt.XMLContent = std::move(full->XMLContent);
+    receipt.SetAside = full->SetAside;
   }
   auto held = HeldInvoice(ctx, receipt);
   if (!held) return base::Fail(std::move(held.error()));
   if (*held != domain::InvoiceBar::kNone) return AskAboutHeldInvoice(receipt, wait, *held);
+  // An attempt set aside beside the movement's receipt is only followed to its verdict.
+  if (receipt.SetAside) {
+    bool ignored_send_again = false;
+    return AskVerdict(receipt, wait, ignored_send_again, false);
+  }
   if (asks) {
     bool send_again = false;
     auto verdict = AskVerdict(receipt, wait, send_again);
     if (!send_again) return verdict;
   }
-  return SendAgain(receipt);
+  return SendAgain(ctx, receipt);
 }
 
 base::Result<domain::InvoiceBar> SriService::HeldInvoice(const base::Context& ctx,
@@ -112,7 +122,22 @@ base::Result<std::string> SriService::AskVerdict(domain::ElectronicReceipt& rece
   return receipt.SRIStatus;
 }
 
-base::Result<std::string> SriService::SendAgain(domain::ElectronicReceipt& receipt) {
+base::Result<std::string> SriService::SendAgain(const base::Context& ctx, domain::ElectronicReceipt& receipt) {
+  auto claim = ClaimSending(ctx, receipt);
+  if (!claim) return base::Fail(std::move(claim.error()));
+  if (!claim->claimed) {
+    if (!claim->stored) {
+      info_logger_->Printf("[SYNC] Clave %s: la transacción ya tiene otro comprobante; no se envía",
+                           receipt.AccessKey);
+      return base::Fail(kReceiptChanged, base::ErrorKind::InvalidInput);
+    }
+    info_logger_->Printf("[SYNC] Clave %s cambió a %s desde otra estación o no puede enviarse: no se envía",
+                         receipt.AccessKey, claim->stored->SRIStatus);
+    receipt.SRIStatus = claim->stored->SRIStatus;
+    receipt.SRIMessage = claim->stored->SRIMessage;
+    receipt.AuthorizationDate = claim->stored->AuthorizationDate;
+    return receipt.SRIStatus;
+  }
   auto answer = SriClient()->EnviarComprobante(receipt.XMLContent, static_cast<int>(receipt.Environment));
   // The authorization date stays as stored: sending again decides no verdict.
   const auto date = receipt.AuthorizationDate;

@@ -30,6 +30,21 @@ base::Status LockStandingVoid(const base::Context& ctx, domain::UnitOfWork& unit
   return {};
 }
 
+base::Result<domain::Transaction> LockMovementOfReceipt(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                        std::int64_t movement_id) {
+  // What a movement voids never changes: it is read before any lock.
+  auto movement = unit.Transactions().GetTransactionByID(ctx, movement_id, {});
+  if (!movement) return base::Wrap(movement.error(), "error obteniendo transacción");
+  if (movement->VoidsTransactionID) {
+    if (auto sale = unit.Transactions().LockTransactionState(ctx, *movement->VoidsTransactionID); !sale) {
+      return base::Wrap(sale.error(), "error al obtener la venta anulada");
+    }
+  }
+  auto locked = unit.Transactions().LockTransactionState(ctx, movement_id);
+  if (!locked) return base::Wrap(locked.error(), "error obteniendo transacción");
+  return locked;
+}
+
 base::Status CheckCreditNoteCustomerOf(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t sale_id) {
   auto sale = unit.Transactions().GetTransactionByID(ctx, sale_id, {});
   if (!sale) return base::Wrap(sale.error(), "error al obtener la venta anulada");

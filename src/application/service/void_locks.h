@@ -24,6 +24,12 @@ inline constexpr std::string_view kVoidTakenBack =
 base::Status LockStandingVoid(const base::Context& ctx, domain::UnitOfWork& unit, std::int64_t void_id,
                               std::int64_t sale_id);
 
+// Locks, until `unit`'s database transaction ends, the rows a step on the receipt of `movement_id`
+// takes: the sale a voiding movement voids, then the movement itself, in LockStandingVoid's
+// order. Returns the movement's state as LockTransactionState reads it.
+base::Result<domain::Transaction> LockMovementOfReceipt(const base::Context& ctx, domain::UnitOfWork& unit,
+                                                        std::int64_t movement_id);
+
 // CheckCreditNoteCustomer on the customer of the sale `sale_id` as stored, read through
 // `unit` (after the sale's row lock). A customer that is not found is no final consumer as far
 // as this rule knows; a read that fails otherwise is returned.

@@ -27,6 +27,8 @@ domain::ElectronicReceipt MapDBReceiptToDomain(const db::ElectronicReceipt& row)
   receipt.RidePath = MapTextToString(row.RidePath);
   receipt.Environment = row.Environment;
   receipt.EmailSent = row.EmailSent.value_or(false);
+  receipt.SetAside = row.SetAside;
+  receipt.LastSentAt = row.LastSentAt;
   return receipt;
 }
 
@@ -62,6 +64,7 @@ base::Status ElectronicReceiptRepositoryImpl::Create(const base::Context& ctx, d
                                                            .EmailSent = receipt.EmailSent,
                                                            .CreatedAt = now,
                                                            .UpdatedAt = now,
+                                                           .SetAside = receipt.SetAside,
                                                        });
   if (!created) return std::unexpected(created.error());
   receipt.ID = created->ID;
@@ -105,6 +108,54 @@ base::Result<std::optional<domain::ElectronicReceipt>> ElectronicReceiptReposito
   return std::unexpected(row.error());
 }
 
+base::Result<std::optional<domain::ElectronicReceipt>> ElectronicReceiptRepositoryImpl::LockByTransactionAndKey(
+    const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key) {
+  auto row = queries_.LockElectronicReceiptOfMovement(ctx, transaction_id, access_key);
+  if (row) return MapDBReceiptToDomain(*row);
+  if (base::IsNoRows(row.error())) return std::nullopt;
+  return std::unexpected(row.error());
+}
+
+base::Result<std::vector<std::string>> ElectronicReceiptRepositoryImpl::FindSetAsideAuthorizedKeys(
+    const base::Context& ctx, std::int64_t transaction_id) {
+  return queries_.FindSetAsideAuthorizedKeys(ctx, transaction_id);
+}
+
+base::Status ElectronicReceiptRepositoryImpl::ClaimSending(const base::Context& ctx, std::int64_t receipt_id,
+                                                           base::Timestamp at) {
+  return queries_.ClaimElectronicReceiptSending(ctx, {.SentAt = at, .ID = receipt_id});
+}
+
+base::Result<bool> ElectronicReceiptRepositoryImpl::RecordAnswer(
+    const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key, const std::string& status,
+    const std::string& message, const std::optional<base::Timestamp>& authorization_date) {
+  auto written = queries_.RecordElectronicReceiptAnswer(ctx, {
+                                                                 .SriStatus = status,
+                                                                 .SriMessage = MapStringToText(message),
+                                                                 .AuthorizationDate = authorization_date,
+                                                                 .UpdatedAt = base::Now(),
+                                                                 .TransactionID = transaction_id,
+                                                                 .AccessKey = access_key,
+                                                             });
+  if (!written) return std::unexpected(written.error());
+  return written->RowsAffected > 0;
+}
+
+base::Result<bool> ElectronicReceiptRepositoryImpl::RecordAuthorization(
+    const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key, const std::string& copy,
+    const std::string& message, const std::optional<base::Timestamp>& authorization_date) {
+  auto written = queries_.RecordElectronicReceiptAuthorization(ctx, {
+                                                                        .XmlContent = MapStringToText(copy),
+                                                                        .SriMessage = MapStringToText(message),
+                                                                        .AuthorizationDate = authorization_date,
+                                                                        .UpdatedAt = base::Now(),
+                                                                        .TransactionID = transaction_id,
+                                                                        .AccessKey = access_key,
+                                                                    });
+  if (!written) return std::unexpected(written.error());
+  return written->RowsAffected > 0;
+}
+
 base::Status ElectronicReceiptRepositoryImpl::Update(const base::Context& ctx,
                                                      const domain::ElectronicReceipt& receipt) {
   return queries_.UpdateElectronicReceipt(ctx, {
@@ -118,6 +169,7 @@ base::Status ElectronicReceiptRepositoryImpl::Update(const base::Context& ctx,
                                                    .CreatedAt = MapTimeToTimestamptz(receipt.CreatedAt),
                                                    .RidePath = MapStringToText(receipt.RidePath),
                                                    .TaxPayerID = receipt.TaxPayerID,
+                                                   .LastSentAt = receipt.LastSentAt,
                                                    .ID = receipt.ID,
                                                });
 }
@@ -126,18 +178,6 @@ base::Status ElectronicReceiptRepositoryImpl::UpdateEmailSent(const base::Contex
                                                               bool sent) {
   return queries_.UpdateElectronicReceiptEmailSent(
       ctx, {.EmailSent = sent, .UpdatedAt = base::Now(), .AccessKey = access_key});
-}
-
-base::Status ElectronicReceiptRepositoryImpl::UpdateStatus(const base::Context& ctx, const std::string& access_key,
-                                                           const std::string& status, const std::string& message,
-                                                           const std::optional<base::Timestamp>& authorization_date) {
-  return queries_.UpdateElectronicReceiptStatus(ctx, {
-                                                         .SriStatus = status,
-                                                         .SriMessage = MapStringToText(message),
-                                                         .AuthorizationDate = authorization_date,
-                                                         .UpdatedAt = base::Now(),
-                                                         .AccessKey = access_key,
-                                                     });
 }
 
 base::Status ElectronicReceiptRepositoryImpl::UpdateTaxPayerID(const base::Context& ctx, const std::string& access_key,

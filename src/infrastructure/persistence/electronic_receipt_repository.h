@@ -21,11 +21,20 @@ class ElectronicReceiptRepositoryImpl final : public domain::ElectronicReceiptRe
                                                          const domain::ElectronicReceiptOptions& options) override;
   base::Result<std::optional<domain::ElectronicReceipt>> GetLatestByTransactionID(const base::Context& ctx,
                                                                                   std::int64_t transaction_id) override;
+  base::Result<std::optional<domain::ElectronicReceipt>> LockByTransactionAndKey(
+      const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key) override;
+  base::Result<std::vector<std::string>> FindSetAsideAuthorizedKeys(const base::Context& ctx,
+                                                                    std::int64_t transaction_id) override;
+  base::Status ClaimSending(const base::Context& ctx, std::int64_t receipt_id, base::Timestamp at) override;
+  base::Result<bool> RecordAnswer(const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key,
+                                  const std::string& status, const std::string& message,
+                                  const std::optional<base::Timestamp>& authorization_date) override;
+  base::Result<bool> RecordAuthorization(const base::Context& ctx, std::int64_t transaction_id,
+                                         const std::string& access_key, const std::string& copy,
+                                         const std::string& message,
+                                         const std::optional<base::Timestamp>& authorization_date) override;
   base::Status Update(const base::Context& ctx, const domain::ElectronicReceipt& receipt) override;
   base::Status UpdateEmailSent(const base::Context& ctx, const std::string& access_key, bool sent) override;
-  base::Status UpdateStatus(const base::Context& ctx, const std::string& access_key, const std::string& status,
-                            const std::string& message,
-                            const std::optional<base::Timestamp>& authorization_date) override;
   base::Status UpdateTaxPayerID(const base::Context& ctx, const std::string& access_key,
                                 std::int64_t tax_payer_id) override;
   base::Status UpdateXML(const base::Context& ctx, const std::string& access_key,

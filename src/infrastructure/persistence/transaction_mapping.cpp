@@ -23,6 +23,7 @@ std::optional<domain::ElectronicReceipt> LatestReceipt(const db::GetTransactionB
   receipt.TaxPayerID = row.ReceiptTaxPayerID;
   receipt.SRIStatus = row.SriStatus;
   receipt.SRIMessage = row.SriMessage;
+  receipt.LastSentAt = row.ReceiptLastSentAt;
   receipt.AccessKey = row.AccessKey;
   receipt.RidePath = row.RidePath;
   receipt.ReceiptType = row.ReceiptType;

@@ -284,6 +284,9 @@ base::Result<domain::Transaction> TransactionRepositoryImpl::GetTransactionByID(
       transaction.TaxPayer = MapDBTaxPayerToDomain(*tax_payer);
     }
   }
+  if (options.LoadElectronicReceipt) {
+    if (auto keys = queries_.FindSetAsideAuthorizedKeys(ctx, id)) transaction.SetAsideAuthorizedKeys = std::move(*keys);
+  }
   return transaction;
 }
 

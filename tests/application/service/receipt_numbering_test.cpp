@@ -73,5 +73,26 @@ TEST(DecideNumberingTest, TheEarlierReceiptAndItsAgeDecide) {
   }
 }
 
+// A key sent again keeps it: both windows count from its last sending, not from its making.
+TEST(DecideNumberingTest, TheWindowsCountFromTheLastSending) {
+  struct Case {
+    const char* name;
+    const char* status;
+    base::Timestamp::duration sent_ago;
+    Numbering want;
+  };
+  const Case kCases[] = {
+      {"network error, sent again 5 min ago", "ERROR_RED", 5min, Numbering::kKeepKey},
+      {"in processing, sent again 29 min ago", "EN PROCESO", 29min, Numbering::kKeepKey},
+      {"pending, sent again 31 min ago", "PENDIENTE", 31min, Numbering::kAskAuthority},
+      {"pending, sent again just now", "PENDIENTE", 1s, Numbering::kRunning},
+  };
+  for (const auto& c : kCases) {
+    domain::ElectronicReceipt receipt = Earlier(c.status, 3h);
+    receipt.LastSentAt = kNow - c.sent_ago;
+    EXPECT_EQ(DecideNumbering(receipt, Issuer(), "01", kNow), c.want) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace sorlen::application::service

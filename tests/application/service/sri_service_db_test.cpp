@@ -43,9 +43,10 @@ class SriServiceDbTest : public sorlen::testing::SeededTest {
     domain::ElectronicReceipt receipt = AuthorizedReceipt(Key(n), customer_id, type);
     receipt.TransactionID = sale;
     receipt.IssuerID = issuer_id_;
+    receipt.SRIStatus = std::string(domain::kStatusRecibida);  // authorized below, as the answer is recorded
     EXPECT_TRUE(uow_->ElectronicReceipts().Create(ctx_, receipt));
-    EXPECT_TRUE(uow_->ElectronicReceipts().UpdateStatus(ctx_, receipt.AccessKey, std::string(domain::kStatusAutorizado),
-                                                        "Autorización Exitosa", receipt.AuthorizationDate));
+    EXPECT_TRUE(uow_->ElectronicReceipts().RecordAuthorization(ctx_, sale, receipt.AccessKey, "",
+                                                               "Autorización Exitosa", receipt.AuthorizationDate));
     auto stored = uow_->ElectronicReceipts().GetByAccessKey(ctx_, receipt.AccessKey, {});
     EXPECT_TRUE(stored) << (stored ? "" : stored.error().Message());
     return stored.value_or(receipt);

@@ -209,9 +209,21 @@ class FakeReceipts final : public domain::ElectronicReceiptRepository {
     return base::Fail(Unused().error());
   }
   base::Status Update(const base::Context&, const domain::ElectronicReceipt&) override { return Unused(); }
-  base::Status UpdateStatus(const base::Context&, const std::string&, const std::string&, const std::string&,
-                            const std::optional<base::Timestamp>&) override {
-    return Unused();
+  base::Result<std::optional<domain::ElectronicReceipt>> LockByTransactionAndKey(const base::Context&, std::int64_t,
+                                                                                 const std::string&) override {
+    return base::Fail(Unused().error());
+  }
+  base::Result<std::vector<std::string>> FindSetAsideAuthorizedKeys(const base::Context&, std::int64_t) override {
+    return base::Fail(Unused().error());
+  }
+  base::Status ClaimSending(const base::Context&, std::int64_t, base::Timestamp) override { return Unused(); }
+  base::Result<bool> RecordAnswer(const base::Context&, std::int64_t, const std::string&, const std::string&,
+                                  const std::string&, const std::optional<base::Timestamp>&) override {
+    return base::Fail(Unused().error());
+  }
+  base::Result<bool> RecordAuthorization(const base::Context&, std::int64_t, const std::string&, const std::string&,
+                                         const std::string&, const std::optional<base::Timestamp>&) override {
+    return base::Fail(Unused().error());
   }
   base::Status UpdateTaxPayerID(const base::Context&, const std::string&, std::int64_t) override { return Unused(); }
   base::Status UpdateXML(const base::Context&, const std::string&, const std::string&) override { return Unused(); }

@@ -43,6 +43,7 @@ electronic_receipts.created_at timestamp with time zone NOT NULL
 electronic_receipts.updated_at timestamp with time zone NOT NULL
 electronic_receipts.email_sent boolean DEFAULT false
 electronic_receipts.set_aside boolean NOT NULL DEFAULT false
+electronic_receipts.last_sent_at timestamp with time zone
 emission_points.id integer NOT NULL DEFAULT nextval('emission_points_id_seq'::regclass)
 emission_points.issuer_id integer NOT NULL
 emission_points.establishment_code character varying(3) NOT NULL
@@ -434,7 +435,7 @@ TEST_F(UpgradeTest, DuplicateReceiptsLeaveEveryAuthorizedOneOrElseTheNewest) {
             "1 k1-authorized-old\n1 k1-authorized-new\n2 k2-pending\n3 k3-refused\n4 k4-authorized");
 }
 
-TEST_F(UpgradeTest, DuplicateReceiptsSettleToOnePerMovementKeepingEveryAuthorizedOne) {
+TEST_F(UpgradeTest, DuplicateReceiptsSettleToOnePerMovementKeepingEveryOneTheAuthorityMayHold) {
   MigrateTo(db_, 20261217130000);  // the version before receipts are kept one per movement
   Exec("INSERT INTO categories(name, type, created_at, updated_at) VALUES ('Ventas', 'Ingreso', now(), now());"
        "INSERT INTO accounts(name, type, initial_balance, created_at, updated_at) VALUES ('Caja', 'Ahorros', 0, now(), now());"
@@ -454,13 +455,14 @@ TEST_F(UpgradeTest, DuplicateReceiptsSettleToOnePerMovementKeepingEveryAuthorize
        "(1, 1, 1, 'k1-authorized-17', '01', 'AUTORIZADO', 1, '2026-12-10 09:00:00', now()),"
        "(1, 1, 1, 'k1-authorized-18', '01', 'AUTORIZADO', 1, '2026-12-10 09:00:01', now()),"
        "(1, 1, 1, 'k1-returned', '01', 'DEVUELTA', 1, '2026-12-10 10:00', now()),"
-       // None authorized: the newest, the higher id breaking the tie.
+       // None authorized: the newest, the higher id breaking the tie, is the sale's.
        "(2, 1, 1, 'k2-received', '01', 'RECIBIDA', 1, '2026-12-11 10:00', now()),"
        "(2, 1, 1, 'k2-pending', '01', 'PENDIENTE', 1, '2026-12-11 10:00', now()),"
        "(2, 1, 1, 'k2-network', '01', 'ERROR_RED', 1, '2026-12-11 09:00', now()),"
-       // One authorized among newer attempts.
+       // One authorized among newer attempts, refused or still in processing.
        "(3, 1, 1, 'k3-refused', '01', 'RECHAZADO', 1, '2026-12-12 10:00', now()),"
        "(3, 1, 1, 'k3-authorized', '01', 'AUTORIZADO', 1, '2026-12-12 09:00', now()),"
+       "(3, 1, 1, 'k3-in-process', '01', 'EN PROCESO', 1, '2026-12-12 11:00', now()),"
        // A lone receipt stays as it is.
        "(4, 1, 1, 'k4-pending', '01', 'PENDIENTE', 1, '2026-12-13 09:00', now()),"
        // A voiding movement's credit notes, settled the same way.
@@ -468,10 +470,13 @@ TEST_F(UpgradeTest, DuplicateReceiptsSettleToOnePerMovementKeepingEveryAuthorize
        "(5, 1, 1, 'k5-credit-note', '04', 'AUTORIZADO', 1, '2026-12-14 10:00', now());");
   MigrateTo(db_);
 
+  // Attempts the authority refused are gone; the others are set aside, not deleted: the
+  // synchronisation follows them to their verdict.
   EXPECT_EQ(Lines(*conn_, "SELECT transaction_id || ' ' || access_key || ' ' || set_aside FROM electronic_receipts "
                           "ORDER BY transaction_id, id"),
-            "1 k1-authorized-17 true\n1 k1-authorized-18 false\n2 k2-pending false\n3 k3-authorized false\n"
-            "4 k4-pending false\n5 k5-credit-note false");
+            "1 k1-authorized-17 true\n1 k1-authorized-18 false\n2 k2-received true\n2 k2-pending false\n"
+            "2 k2-network true\n3 k3-authorized false\n3 k3-in-process true\n4 k4-pending false\n"
+            "5 k5-credit-note-old true\n5 k5-credit-note false");
   // From now on the database itself refuses a second receipt of a movement, whatever its type;
   // the authorized pair stands beside it.
   for (const char* movement : {"1", "4"}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,9 +155,44 @@ TEST_F(ElectronicReceiptRepositoryTest, LoadsTheIssuerAndTheCustomerOnlyWhenAske
   }
 }
 
+// No answer takes an authorized receipt back or rewrites its date, and only the first write of
+// an authorization reports it; answers are written by movement and key.
+TEST_F(ElectronicReceiptRepositoryTest, AnAuthorizedReceiptKeepsItsStatusAndDate) {
+  Create(NewReceipt(Key(1), sale_id_));
+  const auto authorized_at = base::Now() - std::chrono::minutes(2);
+  const auto other_sale = InsertTransaction("10.00", "2026-02-04", account_id_, sales_id_);
+  ASSERT_EQ(repo().RecordAuthorization(ctx_, other_sale, Key(1), "", "x", authorized_at), false);
+  ASSERT_EQ(repo().RecordAnswer(ctx_, other_sale, Key(1), "DEVUELTA", "x", std::nullopt), false);
+  EXPECT_EQ(Read(Key(1)).SRIStatus, "PENDIENTE");
+  ASSERT_EQ(repo().RecordAuthorization(ctx_, sale_id_, Key(1), "<autorizado/>", "Autorización Exitosa", authorized_at),
+            true);
+
+  struct Case {
+    const char* what;
+    std::function<base::Result<bool>()> write;
+  };
+  const Case kCases[] = {
+      {"authorized again",
+       [&] { return repo().RecordAuthorization(ctx_, sale_id_, Key(1), "<otra/>", "y", base::Now()); }},
+      {"in processing", [&] { return repo().RecordAnswer(ctx_, sale_id_, Key(1), "EN PROCESO", "z", std::nullopt); }},
+      {"network error", [&] { return repo().RecordAnswer(ctx_, sale_id_, Key(1), "ERROR_RED", "z", std::nullopt); }},
+      {"refused", [&] { return repo().RecordAnswer(ctx_, sale_id_, Key(1), "RECHAZADO", "z", base::Now()); }},
+  };
+  for (const Case& c : kCases) {
+    const auto written = c.write();
+    ASSERT_TRUE(written) << c.what << ": " << written.error().Message();
+    EXPECT_FALSE(*written) << c.what;
+    const auto read = Read(Key(1));
+    EXPECT_EQ(read.SRIStatus, "AUTORIZADO") << c.what;
+    EXPECT_EQ(read.SRIMessage, "Autorización Exitosa") << c.what;
+    EXPECT_EQ(read.AuthorizationDate, authorized_at) << c.what;
+    EXPECT_EQ(read.XMLContent, "<autorizado/>") << c.what;
+  }
+}
+
 TEST_F(ElectronicReceiptRepositoryTest, UpdateRewritesTheRowByItsID) {
   auto receipt = Create(NewReceipt(Key(1), sale_id_));
-  ASSERT_TRUE(repo().UpdateStatus(ctx_, Key(1), "DEVUELTA", "ERROR SECUENCIAL REGISTRADO", base::Now()));
+  ASSERT_TRUE(repo().RecordAnswer(ctx_, sale_id_, Key(1), "DEVUELTA", "ERROR SECUENCIAL REGISTRADO", base::Now()));
   ASSERT_TRUE(repo().UpdateEmailSent(ctx_, Key(1), true));
 
   const auto other_customer = InsertTaxPayer("0912345678", "Juan Loor");
@@ -200,15 +236,20 @@ TEST_F(ElectronicReceiptRepositoryTest, SingleColumnUpdatesFindTheRowByKey) {
   Create(NewReceipt(Key(1), sale_id_));
   const auto authorized_at = base::Now() - std::chrono::minutes(2);
 
-  ASSERT_TRUE(repo().UpdateStatus(ctx_, Key(1), "AUTORIZADO", "Autorización Exitosa", authorized_at));
+  ASSERT_EQ(repo().RecordAnswer(ctx_, sale_id_, Key(1), "RECIBIDA", "", std::nullopt), true);
+  EXPECT_EQ(Column(Key(1), "sri_message"), "NULL");
+  EXPECT_EQ(Column(Key(1), "authorization_date"), "NULL");
+  const auto too_long = repo().RecordAnswer(ctx_, sale_id_, Key(1), "ESTADO DEMASIADO LARGO", "", std::nullopt);
+  ASSERT_FALSE(too_long);
+  EXPECT_TRUE(too_long.error().Message().starts_with("ERROR: ")) << too_long.error().Message();
+  EXPECT_EQ(Read(Key(1)).SRIStatus, "RECIBIDA");
+
+  ASSERT_EQ(repo().RecordAuthorization(ctx_, sale_id_, Key(1), "", "Autorización Exitosa", authorized_at), true);
   auto read = Read(Key(1));
   EXPECT_EQ(read.SRIStatus, "AUTORIZADO");
   EXPECT_EQ(read.SRIMessage, "Autorización Exitosa");
   EXPECT_EQ(read.AuthorizationDate, authorized_at);
-
-  ASSERT_TRUE(repo().UpdateStatus(ctx_, Key(1), "RECIBIDA", "", std::nullopt));
-  EXPECT_EQ(Column(Key(1), "sri_message"), "NULL");
-  EXPECT_EQ(Column(Key(1), "authorization_date"), "NULL");
+  EXPECT_EQ(read.XMLContent, "<factura id=\"comprobante\"/>");
 
   ASSERT_TRUE(repo().UpdateXML(ctx_, Key(1), "<autorizado/>"));
   EXPECT_EQ(Read(Key(1)).XMLContent, "<autorizado/>");
@@ -221,14 +262,10 @@ TEST_F(ElectronicReceiptRepositoryTest, SingleColumnUpdatesFindTheRowByKey) {
   ASSERT_TRUE(repo().UpdateTaxPayerID(ctx_, Key(1), FinalConsumerID()));
   EXPECT_EQ(Read(Key(1)).TaxPayerID, FinalConsumerID());
 
-  EXPECT_TRUE(repo().UpdateStatus(ctx_, Key(404), "AUTORIZADO", "x", std::nullopt));
+  EXPECT_EQ(repo().RecordAnswer(ctx_, sale_id_, Key(404), "AUTORIZADO", "x", std::nullopt), false);
+  EXPECT_EQ(repo().RecordAuthorization(ctx_, sale_id_, Key(404), "", "x", std::nullopt), false);
   EXPECT_TRUE(repo().UpdateXML(ctx_, Key(404), "<x/>"));
   EXPECT_EQ(Scalar("SELECT count(*) FROM electronic_receipts"), "1");
-
-  const auto too_long = repo().UpdateStatus(ctx_, Key(1), "ESTADO DEMASIADO LARGO", "", std::nullopt);
-  ASSERT_FALSE(too_long);
-  EXPECT_TRUE(too_long.error().Message().starts_with("ERROR: ")) << too_long.error().Message();
-  EXPECT_EQ(Read(Key(1)).SRIStatus, "RECIBIDA");
 
   const auto unknown_customer = repo().UpdateTaxPayerID(ctx_, Key(1), 4242);
   ASSERT_FALSE(unknown_customer);
@@ -282,7 +319,9 @@ TEST_F(ElectronicReceiptRepositoryTest, ThePendingListHoldsRecentPendingReceipts
   EXPECT_EQ((*pending)[1].Amount, 11.25);
 }
 
-TEST_F(ElectronicReceiptRepositoryTest, TheLatestReceiptOfATransactionIsTheNewestCreated) {
+// A movement holds one receipt; the others are set aside (earlier attempts, or an authorization
+// of a key it no longer holds), however new they are.
+TEST_F(ElectronicReceiptRepositoryTest, TheLatestReceiptOfATransactionIsTheOneNotSetAside) {
   const auto none = repo().GetLatestByTransactionID(ctx_, sale_id_);
   ASSERT_TRUE(none) << none.error().Message();
   EXPECT_FALSE(none->has_value());
@@ -300,7 +339,7 @@ TEST_F(ElectronicReceiptRepositoryTest, TheLatestReceiptOfATransactionIsTheNewes
     std::int64_t want_id;
   };
   const Case cases[] = {
-      {"the newer row wins whatever its id", sale_id_, old.ID},
+      {"a newer row set aside is not the receipt", sale_id_, latest.ID},
       {"another transaction has its own", other_sale,
        Id("SELECT id FROM electronic_receipts WHERE access_key = '" + Key(3) + "'")},
   };
@@ -311,15 +350,19 @@ TEST_F(ElectronicReceiptRepositoryTest, TheLatestReceiptOfATransactionIsTheNewes
     EXPECT_EQ((*read)->TransactionID, c.transaction) << c.what;
   }
   const auto read = repo().GetLatestByTransactionID(ctx_, sale_id_);
-  EXPECT_EQ((*read)->SRIStatus, "DEVUELTA");
+  EXPECT_EQ((*read)->SRIStatus, "AUTORIZADO");
+  EXPECT_FALSE((*read)->SetAside);
   EXPECT_EQ((*read)->XMLContent, "<factura id=\"comprobante\"/>");
+  EXPECT_NE(old.ID, latest.ID);
 
-  // Receipts of one instant: the later row is the latest.
-  Run("UPDATE electronic_receipts SET created_at = '2026-02-01 10:00:00+00' WHERE transaction_id = " +
-      std::to_string(sale_id_));
-  const auto tie = repo().GetLatestByTransactionID(ctx_, sale_id_);
-  ASSERT_TRUE(tie && tie->has_value());
-  EXPECT_EQ((*tie)->ID, latest.ID);
+  // The set-aside row is still read by its movement and key, and listed when authorized.
+  const auto set_aside = repo().LockByTransactionAndKey(ctx_, sale_id_, Key(1));
+  ASSERT_TRUE(set_aside && set_aside->has_value());
+  EXPECT_TRUE((*set_aside)->SetAside);
+  EXPECT_FALSE(*repo().LockByTransactionAndKey(ctx_, other_sale, Key(1)));
+  EXPECT_TRUE(repo().FindSetAsideAuthorizedKeys(ctx_, sale_id_)->empty());
+  Run("UPDATE electronic_receipts SET sri_status = 'AUTORIZADO' WHERE access_key = '" + Key(1) + "'");
+  EXPECT_EQ(*repo().FindSetAsideAuthorizedKeys(ctx_, sale_id_), std::vector<std::string>{Key(1)});
 }
 
 }  // namespace

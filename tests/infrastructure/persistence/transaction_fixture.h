@@ -51,17 +51,22 @@ class TransactionTest : public PersistenceTest {
               "'Quito', 'Quito', '001', '001', '/cert.p12', now(), now()) RETURNING id");
   }
   // A receipt of the transaction, created `created_at` (an SQL timestamp expression). A movement
-  // holds several only as the upgrade to one receipt per movement left them: the earlier ones
+  // holds several only as the upgrade to one receipt per movement left them: all but the newest
   // set aside.
   std::int64_t NewReceipt(std::int64_t transaction_id, std::int64_t tax_payer_id, const std::string& status,
                           const std::string& created_at = "now()") {
     Run("UPDATE electronic_receipts SET set_aside = TRUE WHERE transaction_id = " + S(transaction_id));
     static int key = 0;
     const std::string access_key = std::string(40, '1') + std::to_string(100000000 + ++key);
-    return Id("INSERT INTO electronic_receipts (transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, "
-              "sri_status, environment, created_at, updated_at) VALUES (" + S(transaction_id) + ", " +
-              S(IssuerID()) + ", " + S(tax_payer_id) + ", '" + access_key + "', '01', '" + status + "', 1, " +
-              created_at + ", " + created_at + ") RETURNING id");
+    const std::int64_t id =
+        Id("INSERT INTO electronic_receipts (transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, "
+           "sri_status, environment, created_at, updated_at, set_aside) VALUES (" + S(transaction_id) + ", " +
+           S(IssuerID()) + ", " + S(tax_payer_id) + ", '" + access_key + "', '01', '" + status + "', 1, " +
+           created_at + ", " + created_at + ", TRUE) RETURNING id");
+    Run("UPDATE electronic_receipts r SET set_aside = FALSE WHERE transaction_id = " + S(transaction_id) +
+        " AND NOT EXISTS (SELECT 1 FROM electronic_receipts newer WHERE newer.transaction_id = r.transaction_id"
+        " AND (newer.created_at, newer.id) > (r.created_at, r.id))");
+    return id;
   }
 
   static domain::Transaction Draft(std::int64_t account, std::int64_t category, base::Date date, double amount,

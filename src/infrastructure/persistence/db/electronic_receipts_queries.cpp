@@ -7,8 +7,8 @@ namespace {
 constexpr std::string_view kCreateElectronicReceipt = R"sql(-- name: CreateElectronicReceipt :one
 INSERT INTO electronic_receipts (
   transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, xml_content, sri_status, sri_message,
-  environment, email_sent, created_at, updated_at
-) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)
+  environment, email_sent, created_at, updated_at, set_aside
+) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)
 RETURNING id, created_at, updated_at)sql";
 
 // The window is counted on the server's clock, like the receipts' own time stamps.
@@ -29,35 +29,60 @@ ORDER BY r.created_at DESC, r.id DESC)sql";
 
 constexpr std::string_view kGetElectronicReceiptByAccessKey = R"sql(-- name: GetElectronicReceiptByAccessKey :one
 SELECT id, transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, xml_content, authorization_date,
-       sri_status, sri_message, ride_path, environment, email_sent, created_at, updated_at
+       sri_status, sri_message, ride_path, environment, email_sent, created_at, updated_at, set_aside, last_sent_at
 FROM electronic_receipts
 WHERE access_key = $1)sql";
 
-// Newest first as the transaction reads pick it; the id settles receipts of one instant.
+// The movement's receipt, as the transaction reads pick it: the one row not set aside.
 constexpr std::string_view kGetLatestElectronicReceiptByTransactionID =
     R"sql(-- name: GetLatestElectronicReceiptByTransactionID :one
 SELECT id, transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, xml_content, authorization_date,
-       sri_status, sri_message, ride_path, environment, email_sent, created_at, updated_at
+       sri_status, sri_message, ride_path, environment, email_sent, created_at, updated_at, set_aside, last_sent_at
 FROM electronic_receipts
-WHERE transaction_id = $1
-ORDER BY created_at DESC, id DESC
-LIMIT 1)sql";
+WHERE transaction_id = $1 AND NOT set_aside)sql";
+
+// The movement's receipt of that key, set aside or not, locked until the transaction ends.
+constexpr std::string_view kLockElectronicReceiptOfMovement = R"sql(-- name: LockElectronicReceiptOfMovement :one
+SELECT id, transaction_id, issuer_id, tax_payer_id, access_key, receipt_type, xml_content, authorization_date,
+       sri_status, sri_message, ride_path, environment, email_sent, created_at, updated_at, set_aside, last_sent_at
+FROM electronic_receipts
+WHERE transaction_id = $1 AND access_key = $2
+FOR UPDATE)sql";
+
+constexpr std::string_view kFindSetAsideAuthorizedKeys = R"sql(-- name: FindSetAsideAuthorizedKeys :many
+SELECT access_key
+FROM electronic_receipts
+WHERE transaction_id = $1 AND set_aside AND sri_status = 'AUTORIZADO'
+ORDER BY created_at, id)sql";
+
+constexpr std::string_view kClaimElectronicReceiptSending = R"sql(-- name: ClaimElectronicReceiptSending :exec
+UPDATE electronic_receipts
+SET last_sent_at = $1, updated_at = $1
+WHERE id = $2)sql";
+
+// An authorized receipt never goes back, and keeps the date of its authorization.
+constexpr std::string_view kRecordElectronicReceiptAnswer = R"sql(-- name: RecordElectronicReceiptAnswer :execresult
+UPDATE electronic_receipts
+SET sri_status = $1, sri_message = $2, authorization_date = $3, updated_at = $4
+WHERE transaction_id = $5 AND access_key = $6 AND sri_status <> 'AUTORIZADO')sql";
+
+constexpr std::string_view kRecordElectronicReceiptAuthorization =
+    R"sql(-- name: RecordElectronicReceiptAuthorization :execresult
+UPDATE electronic_receipts
+SET sri_status = 'AUTORIZADO', xml_content = COALESCE($1, xml_content), sri_message = $2, authorization_date = $3,
+    updated_at = $4
+WHERE transaction_id = $5 AND access_key = $6 AND sri_status <> 'AUTORIZADO')sql";
 
 constexpr std::string_view kUpdateElectronicReceipt = R"sql(-- name: UpdateElectronicReceipt :exec
 UPDATE electronic_receipts
 SET access_key = $1, xml_content = $2, sri_status = $3, sri_message = $4, environment = $5,
-    authorization_date = $6, updated_at = $7, created_at = $8, ride_path = $9, tax_payer_id = $10
-WHERE id = $11)sql";
+    authorization_date = $6, updated_at = $7, created_at = $8, ride_path = $9, tax_payer_id = $10, last_sent_at = $11
+WHERE id = $12)sql";
 
 constexpr std::string_view kUpdateElectronicReceiptEmailSent = R"sql(-- name: UpdateElectronicReceiptEmailSent :exec
 UPDATE electronic_receipts
 SET email_sent = $1, updated_at = $2
 WHERE access_key = $3)sql";
-
-constexpr std::string_view kUpdateElectronicReceiptStatus = R"sql(-- name: UpdateElectronicReceiptStatus :exec
-UPDATE electronic_receipts
-SET sri_status = $1, sri_message = $2, authorization_date = $3, updated_at = $4
-WHERE access_key = $5)sql";
 
 constexpr std::string_view kUpdateElectronicReceiptTaxPayerID = R"sql(-- name: UpdateElectronicReceiptTaxPayerID :exec
 UPDATE electronic_receipts
@@ -86,6 +111,8 @@ ElectronicReceipt ScanReceipt(const Row& row) {
       .CreatedAt = row.Timestamptz(13),
       .UpdatedAt = row.Timestamptz(14),
       .EmailSent = row.NullBool(12),
+      .SetAside = row.Bool(15),
+      .LastSentAt = row.NullTimestamptz(16),
   };
 }
 
@@ -121,7 +148,8 @@ base::Result<CreateElectronicReceiptRow> ElectronicReceiptsQueries::CreateElectr
     const base::Context& ctx, const CreateElectronicReceiptParams& arg) const {
   return One(ctx, kCreateElectronicReceipt,
              {arg.TransactionID, arg.IssuerID, arg.TaxPayerID, arg.AccessKey, arg.ReceiptType, arg.XmlContent,
-              arg.SriStatus, arg.SriMessage, arg.Environment, arg.EmailSent, arg.CreatedAt, arg.UpdatedAt},
+              arg.SriStatus, arg.SriMessage, arg.Environment, arg.EmailSent, arg.CreatedAt, arg.UpdatedAt,
+              arg.SetAside},
              [](const Row& row) {
                return CreateElectronicReceiptRow{
                    .ID = row.Int4(0), .CreatedAt = row.Timestamptz(1), .UpdatedAt = row.Timestamptz(2)};
@@ -144,22 +172,45 @@ ElectronicReceiptsQueries::GetLatestElectronicReceiptByTransactionID(const base:
   return One(ctx, kGetLatestElectronicReceiptByTransactionID, {transaction_id}, ScanReceipt);
 }
 
+base::Result<LockElectronicReceiptOfMovementRow> ElectronicReceiptsQueries::LockElectronicReceiptOfMovement(
+    const base::Context& ctx, std::int64_t transaction_id, const std::string& access_key) const {
+  return One(ctx, kLockElectronicReceiptOfMovement, {transaction_id, access_key}, ScanReceipt);
+}
+
+base::Result<std::vector<std::string>> ElectronicReceiptsQueries::FindSetAsideAuthorizedKeys(
+    const base::Context& ctx, std::int64_t transaction_id) const {
+  return Many(ctx, kFindSetAsideAuthorizedKeys, {transaction_id}, [](const Row& row) { return row.Text(0); });
+}
+
+base::Status ElectronicReceiptsQueries::ClaimElectronicReceiptSending(
+    const base::Context& ctx, const ClaimElectronicReceiptSendingParams& arg) const {
+  return Exec(ctx, kClaimElectronicReceiptSending, {arg.SentAt, arg.ID});
+}
+
+base::Result<CommandTag> ElectronicReceiptsQueries::RecordElectronicReceiptAnswer(
+    const base::Context& ctx, const RecordElectronicReceiptAnswerParams& arg) const {
+  return ExecResult(ctx, kRecordElectronicReceiptAnswer,
+                    {arg.SriStatus, arg.SriMessage, arg.AuthorizationDate, arg.UpdatedAt, arg.TransactionID,
+                     arg.AccessKey});
+}
+
+base::Result<CommandTag> ElectronicReceiptsQueries::RecordElectronicReceiptAuthorization(
+    const base::Context& ctx, const RecordElectronicReceiptAuthorizationParams& arg) const {
+  return ExecResult(ctx, kRecordElectronicReceiptAuthorization,
+                    {arg.XmlContent, arg.SriMessage, arg.AuthorizationDate, arg.UpdatedAt, arg.TransactionID,
+                     arg.AccessKey});
+}
+
 base::Status ElectronicReceiptsQueries::UpdateElectronicReceipt(const base::Context& ctx,
                                                                 const UpdateElectronicReceiptParams& arg) const {
   return Exec(ctx, kUpdateElectronicReceipt,
               {arg.AccessKey, arg.XmlContent, arg.SriStatus, arg.SriMessage, arg.Environment, arg.AuthorizationDate,
-               arg.UpdatedAt, arg.CreatedAt, arg.RidePath, arg.TaxPayerID, arg.ID});
+               arg.UpdatedAt, arg.CreatedAt, arg.RidePath, arg.TaxPayerID, arg.LastSentAt, arg.ID});
 }
 
 base::Status ElectronicReceiptsQueries::UpdateElectronicReceiptEmailSent(
     const base::Context& ctx, const UpdateElectronicReceiptEmailSentParams& arg) const {
   return Exec(ctx, kUpdateElectronicReceiptEmailSent, {arg.EmailSent, arg.UpdatedAt, arg.AccessKey});
-}
-
-base::Status ElectronicReceiptsQueries::UpdateElectronicReceiptStatus(
-    const base::Context& ctx, const UpdateElectronicReceiptStatusParams& arg) const {
-  return Exec(ctx, kUpdateElectronicReceiptStatus,
-              {arg.SriStatus, arg.SriMessage, arg.AuthorizationDate, arg.UpdatedAt, arg.AccessKey});
 }
 
 base::Status ElectronicReceiptsQueries::UpdateElectronicReceiptTaxPayerID(

@@ -26,6 +26,7 @@ struct CreateElectronicReceiptParams {
   bool EmailSent = false;
   base::Timestamp CreatedAt{};
   base::Timestamp UpdatedAt{};
+  bool SetAside = false;
 };
 
 struct CreateElectronicReceiptRow {
@@ -51,9 +52,12 @@ struct ElectronicReceipt {
   base::Timestamp CreatedAt{};
   base::Timestamp UpdatedAt{};
   std::optional<bool> EmailSent;
+  bool SetAside = false;
+  std::optional<base::Timestamp> LastSentAt;
 };
 using GetElectronicReceiptByAccessKeyRow = ElectronicReceipt;
 using GetLatestElectronicReceiptByTransactionIDRow = ElectronicReceipt;
+using LockElectronicReceiptOfMovementRow = ElectronicReceipt;
 
 struct FindPendingElectronicReceiptsRow {
   std::int32_t ID = 0;
@@ -90,15 +94,31 @@ struct UpdateElectronicReceiptParams {
   std::optional<base::Timestamp> CreatedAt;
   std::optional<std::string> RidePath;
   std::int64_t TaxPayerID = 0;
+  std::optional<base::Timestamp> LastSentAt;
   std::int64_t ID = 0;
 };
 
-struct UpdateElectronicReceiptStatusParams {
+struct RecordElectronicReceiptAnswerParams {
   std::string SriStatus;
   std::optional<std::string> SriMessage;
   std::optional<base::Timestamp> AuthorizationDate;
   base::Timestamp UpdatedAt{};
+  std::int64_t TransactionID = 0;
   std::string AccessKey;
+};
+
+struct RecordElectronicReceiptAuthorizationParams {
+  std::optional<std::string> XmlContent;  // the authority's copy; empty keeps the stored document
+  std::optional<std::string> SriMessage;
+  std::optional<base::Timestamp> AuthorizationDate;
+  base::Timestamp UpdatedAt{};
+  std::int64_t TransactionID = 0;
+  std::string AccessKey;
+};
+
+struct ClaimElectronicReceiptSendingParams {
+  base::Timestamp SentAt{};
+  std::int64_t ID = 0;
 };
 
 struct UpdateElectronicReceiptXMLParams {
@@ -130,11 +150,20 @@ class ElectronicReceiptsQueries : public QueryFamily {
                                                                                    const std::string& access_key) const;
   base::Result<GetLatestElectronicReceiptByTransactionIDRow> GetLatestElectronicReceiptByTransactionID(
       const base::Context& ctx, std::int64_t transaction_id) const;
+  base::Result<LockElectronicReceiptOfMovementRow> LockElectronicReceiptOfMovement(const base::Context& ctx,
+                                                                                  std::int64_t transaction_id,
+                                                                                  const std::string& access_key) const;
+  base::Result<std::vector<std::string>> FindSetAsideAuthorizedKeys(const base::Context& ctx,
+                                                                    std::int64_t transaction_id) const;
+  base::Status ClaimElectronicReceiptSending(const base::Context& ctx,
+                                             const ClaimElectronicReceiptSendingParams& arg) const;
+  base::Result<CommandTag> RecordElectronicReceiptAnswer(const base::Context& ctx,
+                                                         const RecordElectronicReceiptAnswerParams& arg) const;
+  base::Result<CommandTag> RecordElectronicReceiptAuthorization(
+      const base::Context& ctx, const RecordElectronicReceiptAuthorizationParams& arg) const;
   base::Status UpdateElectronicReceipt(const base::Context& ctx, const UpdateElectronicReceiptParams& arg) const;
   base::Status UpdateElectronicReceiptEmailSent(const base::Context& ctx,
                                                 const UpdateElectronicReceiptEmailSentParams& arg) const;
-  base::Status UpdateElectronicReceiptStatus(const base::Context& ctx,
-                                             const UpdateElectronicReceiptStatusParams& arg) const;
   base::Status UpdateElectronicReceiptTaxPayerID(const base::Context& ctx,
                                                  const UpdateElectronicReceiptTaxPayerIDParams& arg) const;
   base::Status UpdateElectronicReceiptXML(const base::Context& ctx, const UpdateElectronicReceiptXMLParams& arg) const;

@@ -37,13 +37,12 @@ SELECT t.id, t.amount, t.description, t.account_id, t.category_id, t.created_at,
        COALESCE(er.email_sent, FALSE) AS email_sent,
        COALESCE(er.created_at, t.created_at) AS receipt_created_at,
        COALESCE(er.updated_at, er.created_at, t.created_at) AS receipt_updated_at,
-       COALESCE(er.sri_message, '')::text AS sri_message)sql";
+       COALESCE(er.sri_message, '')::text AS sri_message,
+       er.last_sent_at AS receipt_last_sent_at)sql";
 
-// The names the transaction refers to and its latest receipt: the one that no receipt of the
-// same transaction follows in creation time, then id. The id settles receipts created at the
-// same instant, so a transaction's read and its listing row show the same one. Written as a
-// join, the server looks a page's receipts up one by one in the receipts' index and joins a
-// complete listing with all latest receipts at once.
+// The names the transaction refers to and its receipt: the one not set aside, which the
+// receipts' partial unique index finds. Written as a join, the server looks a page's receipts
+// up one by one in that index and joins a complete listing with all of them at once.
 constexpr std::string_view kRelationJoins = R"sql(
 LEFT JOIN tax_payers tp ON tp.id = t.tax_payer_id
 LEFT JOIN categories c ON c.id = t.category_id
@@ -51,11 +50,9 @@ LEFT JOIN users uc ON uc.id = t.created_by_id
 LEFT JOIN users uu ON uu.id = t.updated_by_id
 LEFT JOIN (
   SELECT r.id, r.transaction_id, r.tax_payer_id, r.sri_status, r.access_key, r.authorization_date, r.ride_path,
-         r.receipt_type, r.environment, r.email_sent, r.created_at, r.updated_at, r.sri_message
+         r.receipt_type, r.environment, r.email_sent, r.created_at, r.updated_at, r.sri_message, r.last_sent_at
   FROM electronic_receipts r
-  WHERE NOT EXISTS (SELECT 1 FROM electronic_receipts later
-                    WHERE later.transaction_id = r.transaction_id
-                      AND (later.created_at, later.id) > (r.created_at, r.id))
+  WHERE NOT r.set_aside
 ) er ON er.transaction_id = t.id
 LEFT JOIN tax_payers tpr ON tpr.id = er.tax_payer_id)sql";
 
@@ -78,7 +75,7 @@ WHERE ($1::integer IS NULL OR t.account_id = $1)
 
 // Texts are bound values wrapped in "%" by the server: "%" and "_" typed by the user keep their
 // pattern meaning, nothing reaches the SQL. The search's customer is the transaction's own,
-// else its latest receipt's. The categories and customers whose names match come in as id
+// else its receipt's. The categories and customers whose names match come in as id
 // arrays ($8 and $9, looked up before), so the planner sees how many rows each branch holds;
 // each branch is an indexed look-up (trigram indexes for the texts), so a rare text reads only
 // the rows that hold it and a common one walks the account's newest rows.
@@ -93,9 +90,7 @@ constexpr std::string_view kTextFilters = R"sql(
              SELECT r.transaction_id
              FROM electronic_receipts r
              WHERE r.tax_payer_id = ANY ($9::integer[])
-               AND NOT EXISTS (SELECT 1 FROM electronic_receipts later
-                               WHERE later.transaction_id = r.transaction_id
-                                 AND (later.created_at, later.id) > (r.created_at, r.id)))))))sql";
+               AND NOT r.set_aside)))))sql";
 
 // The ids a search text names: of the categories whose name holds it, of the other
 // categories, and of the customers whose name holds it; as array texts.
@@ -246,7 +241,7 @@ LEFT JOIN categories c ON c.id = t.category_id
 WHERE a.id = $1
 GROUP BY a.initial_balance)sql";
 
-constexpr int kRunningBalanceColumn = 47;
+constexpr int kRunningBalanceColumn = 48;
 
 GetTransactionByIDRow ScanTransaction(const Row& row) {
   return GetTransactionByIDRow{
@@ -297,6 +292,7 @@ GetTransactionByIDRow ScanTransaction(const Row& row) {
       .ReceiptCreatedAt = row.Timestamptz(44),
       .ReceiptUpdatedAt = row.Timestamptz(45),
       .SriMessage = row.Text(46),
+      .ReceiptLastSentAt = row.NullTimestamptz(47),
   };
 }
 

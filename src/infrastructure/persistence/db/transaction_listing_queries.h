@@ -65,6 +65,7 @@ struct GetTransactionByIDRow {
   base::Timestamp ReceiptCreatedAt{};  // the transaction's times without a receipt
   base::Timestamp ReceiptUpdatedAt{};
   std::string SriMessage;
+  std::optional<base::Timestamp> ReceiptLastSentAt;
 };
 
 struct ListFullTransactionsRow : GetTransactionByIDRow {

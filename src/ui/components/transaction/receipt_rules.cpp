@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "application/service/receipt_numbering.h"
 #include "domain/codes.h"
 #include "ui/components/dialog_presenter.h"
 
@@ -67,7 +68,10 @@ std::vector<ReceiptAction> ReceiptActionsFor(const domain::Transaction& tx, base
     if (domain::IsInFlight(receipt.SRIStatus)) return {ReceiptAction::kSync};
     return {};
   }
-  if (domain::IsInFlight(receipt.SRIStatus) && now - receipt.CreatedAt <= kStuckAfter) return {ReceiptAction::kSync};
+  // Counted from its last sending, as the emission counts it: a document sent again keeps its key.
+  if (domain::IsInFlight(receipt.SRIStatus) && now - application::service::LastSending(receipt) <= kStuckAfter) {
+    return {ReceiptAction::kSync};
+  }
   return {ReceiptAction::kReEmit};
 }
 

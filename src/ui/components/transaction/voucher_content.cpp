@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "domain/codes.h"
 #include "domain/invoice_bar.h"
+#include "domain/set_aside_receipts.h"
 #include "ui/components/transaction/receipt_rules.h"
 
 namespace sorlen::ui::components::transaction {
@@ -257,6 +258,14 @@ QWidget* BuildReceiptBlock(const domain::Transaction& tx, QWidget* actions) {
       auto* date = Label(Text(base::FormatLocal(*receipt.AuthorizationDate, "%d/%m/%Y %H:%M:%S")), block);
       date->setObjectName(QStringLiteral("receiptAuthorizationDate"));
       form->addRow(QStringLiteral("Fecha Autorización:"), date);
+    }
+    // An authorization of a key the movement no longer holds stands at the authority all the same.
+    for (const std::string& key : tx.SetAsideAuthorizedKeys) {
+      auto* notice = Label(Text(domain::SetAsideAuthorizedNotice(key)), block);
+      notice->setObjectName(QStringLiteral("receiptSetAsideNotice"));
+      notice->setWordWrap(true);
+      notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      form->addRow(QStringLiteral("Aviso:"), notice);
     }
     box->addLayout(form);
   }
