@@ -62,8 +62,10 @@ base::Result<SriService::Claim> SriService::ClaimSending(const base::Context& ct
     auto locked = LockReceipt(ctx, unit, seen);
     if (!locked) return base::Fail(std::move(locked.error()));
     Claim claim{.claimed = false, .stored = std::move(locked->stored)};
-    // A set-aside attempt is only asked about; a voided sale's invoice too.
-    if (!claim.stored || claim.stored->SRIStatus != seen.SRIStatus || claim.stored->SetAside ||
+    // Another desktop's sending since `seen` was read is in flight: it is not sent twice. A
+    // set-aside attempt is only asked about; a voided sale's invoice too.
+    if (!claim.stored || claim.stored->SRIStatus != seen.SRIStatus || claim.stored->LastSentAt != seen.LastSentAt ||
+        claim.stored->SetAside ||
         domain::HeldReceiptBar(seen.ReceiptType, locked->movement) != domain::InvoiceBar::kNone) {
       return claim;
     }

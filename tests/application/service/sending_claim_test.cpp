@@ -94,6 +94,27 @@ TEST_F(SendingClaimTest, AStaleReceiptSynchronisedAfterItsAuthorizationSendsNoth
   EXPECT_EQ(MailsAfterClose(), 1u);
 }
 
+// Two desktops synchronise one receipt left "PENDIENTE", each from what it read before either
+// sent: the second finds the first's sending claimed and sends nothing.
+TEST_F(SendingClaimTest, TwoSynchronisationsOfOnePendingReceiptSendItOnce) {
+  const std::int64_t sale = NewSale(customer_);
+  domain::ElectronicReceipt first = Stored(sale, Key(1), "PENDIENTE");
+  domain::ElectronicReceipt second = Read(sale);
+  sri_.QueueReception({Held(Received())});
+
+  base::Result<std::string> sent;
+  std::thread syncing([&] { sent = service_->SyncReceipt(ctx_, first, false); });
+  ASSERT_TRUE(sri_.WaitForCalls(1)) << "the first synchronisation never sent";
+  const auto synced = second_.sri->SyncReceipt(ctx_, second, false);
+  sri_.Release();
+  syncing.join();
+
+  EXPECT_TRUE(sent) << sent.error().Message();
+  EXPECT_TRUE(synced) << synced.error().Message();
+  EXPECT_TRUE(second_sri_.Calls(Service::kReception).empty()) << "the document was sent twice";
+  EXPECT_EQ(Receipt(sale).AccessKey, Key(1));
+}
+
 // A synchronisation re-sends an invoice stuck for 40 minutes; while the authority takes it in,
 // the other desktop emits the sale again. It sees the sending just claimed and keeps the key:
 // the authority holds one document of the sale, and no number is drawn.
