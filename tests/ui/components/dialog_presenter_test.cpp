@@ -7,9 +7,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <cerrno>
+#include <initializer_list>
 #include <optional>
 
 #include "support/qt_wait.h"
+#include "base/system_reason.h"
 #include "support/recording_presenter.h"
 
 namespace sorlen::ui::components {
@@ -36,6 +39,88 @@ TEST(ErrorTextTest, APersonReadsTheStepsInSpanishNotTheLibrarysText) {
        "No se pudo confirmar si se guardó. Revise la lista antes de volver a ingresarlo."},
   };
   for (const auto& c : kCases) EXPECT_EQ(ErrorText(c.error).toStdString(), c.shown) << c.what;
+}
+
+// What the person reads for each cause a save or a load meets: the step that failed, then what
+// happened and what to do, in Spanish; the English of the library, the system or our own log
+// texts stays out.
+TEST(ErrorTextTest, EachCauseReadsAsTheStepAndWhatToDo) {
+  // The database adapter's marks: the server's text stays below, as a Database link.
+  const auto marked = [](const char* text, base::ErrorKind kind) {
+    return base::Error::WrapAs(base::Error(text, base::ErrorKind::Database), text, kind);
+  };
+  const auto steps = [](base::Error cause, std::initializer_list<const char*> contexts) {
+    for (const char* context : contexts) cause = base::Error::Wrap(std::move(cause), context);
+    return cause;
+  };
+  const char* kConnection =
+      "no se pudo conectar con la base de datos; revise la red o espere a que el servidor vuelva a estar disponible "
+      "e intente de nuevo";
+  struct Case {
+    const char* what;
+    base::Error error;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"connection lost while numbering",
+       steps(marked("Could not obtain client encoding: not connected.", base::ErrorKind::ConnectionLost),
+             {"failed to generate transaction number", "error al crear la transacción", "error al crear la Transacción"}),
+       std::string("error al crear la Transacción: ") + kConnection},
+      {"connection refused",
+       steps(marked("connection to server at \"127.0.0.1\", port 54330 failed: Connection refused",
+                    base::ErrorKind::ConnectionLost),
+             {"failed to begin transaction", "error al actualizar la transacción"}),
+       std::string("error al actualizar la transacción: ") + kConnection},
+      {"server starting up", marked("FATAL: the database system is starting up (SQLSTATE 57P03)",
+                                    base::ErrorKind::ConnectionLost),
+       kConnection},
+      {"a lock not granted",
+       steps(marked("ERROR: canceling statement due to lock timeout (SQLSTATE 55P03)", base::ErrorKind::Busy),
+             {"failed to lock account", "error guardando gasto"}),
+       "error guardando gasto: la base de datos está ocupada con el trabajo de otro usuario; intente de nuevo en unos "
+       "momentos"},
+      {"a save that waited on a lock past its deadline",
+       steps(base::DeadlineExceededError(), {"failed to create transaction", "error al crear la transacción"}),
+       "error al crear la transacción: la base de datos está ocupada o no respondió a tiempo; intente de nuevo en unos "
+       "momentos"},
+      {"a record gone meanwhile",
+       steps(base::Error("no rows in result set", base::ErrorKind::NoRows),
+             {"failed to get transaction", "error cargando datos"}),
+       "error cargando datos: el registro ya no existe (otro usuario pudo haberlo eliminado); actualice la lista"},
+      {"a read-only attachment folder",
+       steps(base::SystemError(EROFS, "la carpeta de adjuntos no admite escritura", "create /home/ana/attachments/.staged-eQMYYU"),
+             {"failed to create destination file", "failed to save attachment", "error al crear la transacción",
+              "Error al crear la Transacción"}),
+       "Error al crear la Transacción: la carpeta de adjuntos no admite escritura: la ubicación es de solo lectura"},
+      {"a full disk under the attachment folder",
+       steps(base::SystemError(ENOSPC, "la carpeta de adjuntos no admite escritura", "write /home/ana/attachments/x"),
+             {"failed to copy file", "failed to save attachment", "error al actualizar gasto"}),
+       "error al actualizar gasto: la carpeta de adjuntos no admite escritura: el disco está lleno"},
+      {"a name another desktop took meanwhile",
+       steps(base::Error("ERROR: duplicate key value violates unique constraint \"accounts_name_key\" (SQLSTATE 23505)",
+                         base::ErrorKind::UniqueViolation),
+             {"failed to create account", "error al crear la cuenta"}),
+       "error al crear la cuenta: ya existe un registro con esos datos; revise los datos e intente de nuevo"},
+      {"our own log text under a step",
+       steps(base::Error("transaction 7 is not a void transaction", base::ErrorKind::Internal),
+             {"error al revertir la anulación"}),
+       "error al revertir la anulación"},
+      {"our own log text alone", base::Error("transaction 7 is not a void transaction", base::ErrorKind::Internal),
+       "no se pudo completar la operación"},
+  };
+  for (const Case& c : kCases) {
+    const std::string shown = ErrorText(c.error).toStdString();
+    EXPECT_EQ(shown, c.shown) << c.what;
+    // A window that names the step itself ("error al editar la cuenta\n...") shows the cause alone.
+    const std::string cause = CauseText(c.error).toStdString();
+    EXPECT_TRUE(shown.ends_with(cause) || c.error.Is(base::ErrorKind::Internal)) << c.what << ": " << cause;
+    for (const std::string& text : {shown, cause}) {
+      for (const char* word : {"failed", "context", "connect ", "Connection", "starting", "rows", "void", "staged",
+                               "SQLSTATE", "Read-only", "sólo lectura"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << c.what << ": " << word << " in " << text;
+      }
+    }
+  }
 }
 
 // Every kind of question: Enter presses the safe answer of one that cannot be undone, Escape
