@@ -6,13 +6,20 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <cerrno>
 #include <initializer_list>
 #include <optional>
+#include <semaphore>
+#include <utility>
 
 #include "support/qt_wait.h"
+#include "support/screenshots.h"
 #include "base/system_reason.h"
+#include "ui/components/busy_dialog.h"
+#include "ui/components/long_running_operation.h"
 #include "support/recording_presenter.h"
 
 namespace sorlen::ui::components {
@@ -230,6 +237,148 @@ TEST(ErrorTextTest, OutsideWordsNeverReachThePerson) {
       EXPECT_EQ(shown.find(word), std::string::npos) << c.what << ": " << word;
     }
   }
+}
+
+// The message box now open, once it shows.
+QMessageBox* ShownBox() {
+  QMessageBox* found = nullptr;
+  testing::WaitUntil([&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) found = box;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+// A question asked while a progress window stands over the window (a notice of the background
+// work, a second step of the same window): it belongs to the window under the progress, stays
+// when the progress closes, and its answer runs.
+TEST(ProgressWindowTest, AQuestionAskedWhileItStandsIsAnsweredAfterItCloses) {
+  struct Case {
+    const char* what;
+    // Opens a progress window over `window`; returns it and what ends it.
+    std::function<std::pair<QWidget*, std::function<void()>>(QWidget* window)> open;
+    bool asked_by_progress;  // the progress window itself asks, not the window under it
+  };
+  std::binary_semaphore go{0};
+  const auto busy = [](QWidget* window) -> std::pair<QWidget*, std::function<void()>> {
+    QPointer<BusyDialog> dialog = OpenBusyDialog(window, QStringLiteral("Guardando Cambios..."));
+    return {dialog.data(), [dialog] {
+              if (dialog) dialog->Finish();
+            }};
+  };
+  const auto runner = [&go](QWidget* window) -> std::pair<QWidget*, std::function<void()>> {
+    HandleLongRunningOperation(
+        window, QStringLiteral("Emitiendo Factura al SRI..."),
+        [&go](const base::Context&) -> base::Status {
+          go.acquire();
+          return {};
+        },
+        {});
+    QWidget* progress = nullptr;
+    testing::WaitUntil([&] { return (progress = QApplication::activeModalWidget()) != nullptr; });
+    return {progress, [&go] { go.release(); }};
+  };
+  const Case kCases[] = {
+      {"busy dialog, the window asks", busy, false},
+      {"busy dialog, itself asks", busy, true},
+      {"long operation, the window asks", runner, false},
+      {"long operation, itself asks", runner, true},
+  };
+  for (const Case& c : kCases) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sorlen"));
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(testing::WindowExposed(&window)) << c.what;
+    auto [progress_window, end] = c.open(&window);
+    QPointer<QWidget> progress = progress_window;
+    ASSERT_FALSE(progress.isNull()) << c.what;
+    ASSERT_TRUE(testing::WaitUntil([&] { return progress->isVisible(); })) << c.what;
+
+    std::optional<bool> answer;
+    ShowChoice(c.asked_by_progress ? progress.data() : &window, QStringLiteral("Transacción Creada"),
+               QStringLiteral("¿Emitir la factura ahora?"), QStringLiteral("Emitir Factura Ahora"),
+               QStringLiteral("Cerrar"), Consequence::kProceeds, [&](bool yes) { answer = yes; });
+    QPointer<QMessageBox> box = ShownBox();
+    ASSERT_FALSE(box.isNull()) << c.what;
+    EXPECT_EQ(box->parentWidget(), &window) << c.what << ": over the window under the progress";
+
+    end();
+    ASSERT_TRUE(testing::WaitUntil([&] { return progress.isNull() || !progress->isVisible(); })) << c.what;
+    testing::Settle();
+    ASSERT_FALSE(box.isNull()) << c.what << ": the question outlives the progress window";
+    ASSERT_TRUE(box->isVisible()) << c.what;
+    QApplication::setActiveWindow(box);
+    ASSERT_TRUE(testing::WindowActive(box)) << c.what;
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : box.data(), Qt::Key_Return);
+    ASSERT_TRUE(testing::WaitUntil([&] { return answer.has_value(); })) << c.what;
+    EXPECT_TRUE(*answer) << c.what;
+    testing::WaitUntil([&] { return box.isNull() || !box->isVisible(); });
+    ASSERT_TRUE(testing::DrainWorkers()) << c.what;
+  }
+}
+
+// Every box stands centred over its window, however long its text and wherever the window is,
+// each time it opens: the box is placed at the size it shows with, not at a size it had before.
+TEST(BoxPlacementTest, EveryBoxOpensCentredOverItsWindow) {
+  struct Case {
+    const char* what;
+    QRect window;
+    QString text;
+  };
+  const QString long_text = QStringLiteral(
+      "Error al crear la Transacción: la carpeta de adjuntos no admite escritura: la ubicación es de solo lectura");
+  const Case kCases[] = {
+      {"short text, window at the left", QRect(40, 60, 600, 420), QStringLiteral("Guardado")},
+      {"long text, window at the left", QRect(40, 60, 600, 420), long_text},
+      {"long text, window at the right", QRect(700, 200, 620, 460), long_text},
+      {"several lines, large window", QRect(20, 30, 1300, 680),
+       QStringLiteral("Por favor, seleccione una categoría\n\nSin ella la venta no se puede guardar.")},
+  };
+  std::unique_ptr<DialogPresenter> boxes = NewMessageBoxPresenter();
+  for (const Case& c : kCases) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sorlen"));
+    window.setGeometry(c.window);
+    window.show();
+    ASSERT_TRUE(testing::WindowExposed(&window)) << c.what;
+    for (int round = 0; round < 3; ++round) {
+      bool closed = false;
+      boxes->Error(&window, c.text, [&] { closed = true; });
+      QPointer<QMessageBox> box = ShownBox();
+      ASSERT_FALSE(box.isNull()) << c.what;
+      ASSERT_TRUE(testing::WindowExposed(box)) << c.what;
+      const QPoint off_centre = box->frameGeometry().center() - window.frameGeometry().center();
+      EXPECT_LE(off_centre.manhattanLength(), 4)
+          << c.what << " round " << round << ": box at " << box->frameGeometry().x() << "," << box->frameGeometry().y()
+          << " size " << box->width() << "x" << box->height() << ", off by " << off_centre.x() << "," << off_centre.y();
+      if (round == 0 && c.text == long_text && c.window.x() > 100) {
+        EXPECT_TRUE(testing::SaveScreen(box, QStringLiteral("error_box_centred")));
+      }
+      box->done(0);
+      ASSERT_TRUE(testing::WaitUntil([&] { return closed; })) << c.what;
+    }
+  }
+}
+
+// The same on a real X server when there is one (the test run's own Xvfb): there the toolkit's
+// own centring guesses the frames and the parent's place, which the offscreen screen hides.
+TEST(BoxPlacementTest, EveryBoxOpensCentredOverItsWindowOnTheXServer) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X server";
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=BoxPlacementTest.EveryBoxOpensCentredOverItsWindow")});
+  ASSERT_TRUE(run.waitForFinished(-1));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 }  // namespace
