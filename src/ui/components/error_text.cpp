@@ -59,6 +59,15 @@ std::vector<const Error*> ReadLinks(const Error& error) {
   return read;
 }
 
+// Whether each link from `error` down to `link` only put its step before its cause's text
+// ("<step>: <cause>"): nobody wrote a sentence of their own over the cause on the way.
+bool OnlyStepsAbove(const Error& error, const Error* link) {
+  for (const Error* e = &error; e != link && e != nullptr; e = e->Cause()) {
+    if (e->Cause() == nullptr || !e->Message().ends_with(": " + e->Cause()->Message())) return false;
+  }
+  return true;
+}
+
 // The outermost link's own words before ": <cause>", when its cause stands at its end.
 std::string StepOf(const Error& error, const std::vector<const Error*>& read) {
   const Error* cause = error.Cause();
@@ -111,9 +120,11 @@ QString CauseSentence(const Error& error) {
     }
   }
   // The innermost words read were written over a cause of their own (the system's, a
-  // library's): they are the sentence, whatever our own words stand between them and the step.
+  // library's): they are the sentence, whatever steps of our own stand between them and the
+  // outermost step.
   const Error* innermost = read.empty() ? nullptr : read.back();
-  if (innermost != nullptr && innermost != &error && innermost->Cause() != nullptr && !IsForeign(*innermost)) {
+  if (innermost != nullptr && innermost != &error && innermost->Cause() != nullptr && !IsForeign(*innermost) &&
+      OnlyStepsAbove(error, innermost)) {
     return QString::fromStdString(innermost->Message());
   }
   return {};
