@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/components/keyboard_order.h"
@@ -80,13 +81,17 @@ void ReturnFocusOnClose(QDialog* dialog, QWidget* window) {
 }
 
 void RebuildKeepingFocus(QWidget* part, const std::function<void()>& rebuild) {
-  QWidget* window = part->window();
-  QWidget* focused = window->focusWidget();
+  QWidget* focused = part->window()->focusWidget();
   const QString name = focused != nullptr && part->isAncestorOf(focused) ? focused->objectName() : QString();
   rebuild();
-  if (QWidget* again = Successor(window, name); again != nullptr && part->isAncestorOf(again)) {
-    again->setFocus(Qt::OtherFocusReason);
-  }
+  if (name.isEmpty()) return;
+  // The new controls show on the next turn of the event loop, when their layout shows them.
+  QTimer::singleShot(0, part, [part = QPointer<QWidget>(part), name] {
+    if (part == nullptr) return;
+    if (QWidget* again = Successor(part->window(), name); again != nullptr && part->isAncestorOf(again)) {
+      again->setFocus(Qt::OtherFocusReason);
+    }
+  });
 }
 
 void TakeKeys(QWidget* window) {
