@@ -22,8 +22,17 @@ enum class ErrorKind {
   Network,
   // Raised by the database library or the server: its text is not meant for a person.
   Database,
+  // The database server could not be reached, the connection broke, or the server is starting
+  // up or shutting down: trying again later may work.
+  ConnectionLost,
+  // Another session holds what was needed (a lock that did not come in time, a deadlock, a
+  // conflicting write): trying again may work.
+  Busy,
   // A commit whose answer was lost and whose outcome the server could not be asked about.
   OutcomeUnknown,
+  // Our own words for the log (a step refused for a reason only a developer reads): the person
+  // reads the step that failed.
+  Internal,
   // Words of an outside library, of the operating system or of an outside service (OpenSSL,
   // libxml2, libcurl, libxlsxwriter, cairo, the e-mail API): for the log, never for a person.
   External,

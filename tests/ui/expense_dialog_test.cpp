@@ -15,6 +15,7 @@
 #include "application/service/recurring_transaction_service_interface.h"
 #include "application/service/transaction_service.h"
 #include "support/screenshots.h"
+#include "support/unwritable_folder.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/latin_date_entry.h"
 #include "ui/components/picker_dialog.h"
@@ -366,6 +367,37 @@ TEST_F(ExpenseDialogTest, AnExpenseStoredWithoutItsAttachmentIsShownSavedWithThe
   edit->ConfirmButton()->click();
   EXPECT_EQ(Seen(), std::vector<QString>{warning});
   EXPECT_EQ(Scalar("SELECT amount FROM transactions"), "25.00");
+}
+
+// An attachment folder that takes no copy: the person reads the step and what is wrong in
+// Spanish, the system's and our own English go to the log, nothing is stored, and the form
+// comes back with what was typed.
+TEST_F(ExpenseDialogTest, AnAttachmentFolderThatRefusesTheCopyIsSaidInSpanish) {
+  OpenTransactions("dueno", "Admin");
+  const auto invoice = dir_.Path() / "factura-luz.pdf";
+  testing::WriteText(invoice, "%PDF-1.4 factura");
+  std::filesystem::create_directories(dir_.Path() / "adjuntos");
+  testing::UnwritableFolder locked(dir_.Path() / "adjuntos");
+  if (!locked.Holds()) GTEST_SKIP() << "the system lets no folder refuse writes here";
+
+  FormDialog* dialog = PressExpense();
+  ASSERT_NE(dialog, nullptr);
+  Fill(dialog, {.date = QStringLiteral("10/03/2025"), .amount = "20", .file = QString::fromStdString(invoice.string())});
+  dialog->ConfirmButton()->click();
+
+  ASSERT_TRUE(WaitUntil([&] { return !presenter_->Errors().empty(); }));
+  const QString shown = presenter_->Errors().front();
+  EXPECT_EQ(shown, QStringLiteral("Error guardando gasto: la carpeta de adjuntos no admite escritura: no tiene permiso "
+                                  "para usar esa ubicación"));
+  for (const char* word : {"failed", "staged", "attachment", "Operation", "permitted", "Permission"}) {
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << word;
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM transactions"), "0");
+  ASSERT_TRUE(WaitUntil([&] { return dialog->isVisible(); })) << "the form comes back";
+  EXPECT_EQ(Child<QLineEdit>(dialog, "expenseAmount")->text(), QStringLiteral("20"));
+  EXPECT_EQ(Child<QLabel>(dialog, "expenseAttachment")->text(), QStringLiteral("factura-luz.pdf"));
+  EXPECT_TRUE(WaitUntil([&] { return LogText().find("failed to save attachment") != std::string::npos; }))
+      << "the whole chain goes to the log: " << LogText();
 }
 
 // The shell's picker is the category search, limited to expense categories.

@@ -261,6 +261,47 @@ TEST_F(WindowFocusTest, EachDialogAndMessageBoxGivesTheKeysBackToTheControlThatO
   RunCases(cases);
 }
 
+// An emission that fails after the password ("Emitir", "Seguridad", an error): the error stands
+// over the voucher and, once read, the keys are back on the voucher's "Emitir" (rebuilt by then,
+// as every emission attempt refreshes the voucher), so the next Enter does not close it.
+TEST_F(WindowFocusTest, AnEmissionErrorGivesTheKeysBackToTheButtonThatEmitted) {
+  ConfigureIssuer();
+  LoginAs("dueno", "Admin");
+  const std::int64_t sale = NewSale(NewCustomer("1712345678"));
+  ui_.openVoucher(sale, false);
+  QPointer<QWidget> voucher = Opened(QStringLiteral("Comprobante de Transacción"));
+  ASSERT_NE(voucher, nullptr);
+  Activate(voucher.data());
+  QPointer<QPushButton> first_button = voucher->findChild<QPushButton*>(QStringLiteral("emitInvoiceButton"));
+  ASSERT_NE(first_button, nullptr);
+  first_button->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(Focus(), first_button.data());
+
+  Press(Qt::Key_Space);
+  QWidget* prompt = Opened(QStringLiteral("Seguridad"));
+  ExpectOpenedOver(prompt, voucher);
+  EXPECT_EQ(FocusName(), QStringLiteral("signaturePassword"));
+  Write(QStringLiteral("equivocada"));
+  Press(Qt::Key_Return);
+
+  QPointer<QWidget> box = Opened(QStringLiteral("Error"));
+  ExpectOpenedOver(box, voucher);
+  ASSERT_NE(box, nullptr);
+  const std::string shown = qobject_cast<QMessageBox*>(box.data())->text().toStdString();
+  EXPECT_EQ(shown.find("failed"), std::string::npos) << shown;
+  ASSERT_TRUE(WaitUntil([&] { return first_button.isNull(); })) << "the voucher rebuilt its actions";
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }));
+  ASSERT_TRUE(testing::DrainWorkers());
+  EXPECT_TRUE(WaitUntil([&] {
+    return FocusName() == QStringLiteral("emitInvoiceButton") && QApplication::activeWindow() == voucher.data();
+  })) << "focus on " << Described(Focus()).toStdString();
+  testing::Settle();
+  EXPECT_EQ(FocusName(), QStringLiteral("emitInvoiceButton")) << "not on " << Described(Focus()).toStdString();
+  EXPECT_EQ(Status(sale), "") << "nothing was sent";
+  CloseDialogs();
+}
+
 // The first-run configuration: its welcome closes into the RUC, and each of its dialogs and
 // message boxes gives the keys back to it.
 TEST_F(WindowFocusTest, TheFirstRunConfigurationTakesTheKeysAfterEachOfItsMessages) {

@@ -49,6 +49,27 @@ std::string ServerText(std::string_view what, const std::string& sqlstate) {
   return text;
 }
 
+// The server's text stays a Database error (for the log), under the same text marked with what
+// a caller, or the person, can do about it.
+base::Error Marked(base::Error database, base::ErrorKind kind) {
+  std::string text = database.Message();
+  return base::Error::WrapAs(std::move(database), std::move(text), kind);
+}
+
+// Lost or refused connections (class 08), and a server shutting down or starting up.
+bool IsConnectionState(const std::string& state) {
+  return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+// A lock not granted in time (libpqxx reports deadlocks and serialization failures apart).
+bool IsBusyState(const std::string& state) { return state == "55P03"; }
+
+// A deadlock or a conflicting concurrent write; a commit whose outcome is unknown is not one.
+bool IsConflict(const std::exception& e) {
+  return dynamic_cast<const pqxx::transaction_rollback*>(&e) != nullptr &&
+         dynamic_cast<const pqxx::statement_completion_unknown*>(&e) == nullptr;
+}
+
 base::Error Classified(const pqxx::sql_error& e) {
   const std::string& state = e.sqlstate();
   std::string text = ServerText(e.what(), state);
@@ -61,7 +82,10 @@ base::Error Classified(const pqxx::sql_error& e) {
     }
     return base::Error(std::move(text), base::ErrorKind::Canceled);
   }
-  return base::Error(std::move(text), base::ErrorKind::Database);
+  base::Error database(std::move(text), base::ErrorKind::Database);
+  if (IsConnectionState(state)) return Marked(std::move(database).WithCode(state), base::ErrorKind::ConnectionLost);
+  if (IsBusyState(state)) return Marked(std::move(database).WithCode(state), base::ErrorKind::Busy);
+  return database;
 }
 
 base::Error FromSqlError(const pqxx::sql_error& e) { return Classified(e).WithCode(e.sqlstate()); }
@@ -70,7 +94,13 @@ base::Error FromSqlError(const pqxx::sql_error& e) { return Classified(e).WithCo
 
 base::Error ToError(const std::exception& e) {
   if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&e)) return FromSqlError(*sql);
-  return base::Error(OneLine(e.what()), base::ErrorKind::Database);
+  base::Error database(OneLine(e.what()), base::ErrorKind::Database);
+  // libpq's "Connection refused", "the database system is starting up", "not connected", ...
+  if (dynamic_cast<const pqxx::broken_connection*>(&e) != nullptr) {
+    return Marked(std::move(database), base::ErrorKind::ConnectionLost);
+  }
+  if (IsConflict(e)) return Marked(std::move(database), base::ErrorKind::Busy);
+  return database;
 }
 
 base::Error ToError(const std::exception_ptr& e) {

@@ -10,8 +10,10 @@ namespace sorlen::infrastructure::database {
 // "ERROR: <message> (SQLSTATE <code>)" (its DETAIL lines, which may quote row values, are
 // left out) and keeps what callers test for: 23505 is a UniqueViolation, 23503 a
 // ForeignKeyViolation; 57014 from the server's statement timeout is "context deadline
-// exceeded", any other 57014 a Canceled error with the server's text. The SQLSTATE is kept as
-// the error's Code.
+// exceeded", any other 57014 a Canceled error with the server's text. A broken or refused
+// connection, or a server starting up or shutting down, is also ConnectionLost; a lock not
+// granted, a deadlock or a serialization failure is also Busy. The SQLSTATE is kept as the
+// error's Code.
 base::Error ToError(const std::exception& e);
 base::Error ToError(const std::exception_ptr& e);
 

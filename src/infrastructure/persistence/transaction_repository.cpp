@@ -231,7 +231,7 @@ base::Status TransactionRepositoryImpl::RevertVoidTransaction(const base::Contex
   auto voiding = queries_.GetTransactionByID(ctx, void_id);
   if (!voiding) return base::Wrap(voiding.error(), "failed to get void transaction");
   if (!voiding->VoidsTransactionID) {
-    return base::Fail("transaction " + std::to_string(void_id) + " is not a void transaction");
+    return base::Fail("transaction " + std::to_string(void_id) + " is not a void transaction", base::ErrorKind::Internal);
   }
   // The receipt rows stay locked until the caller's database transaction ends, so none turns
   // "AUTORIZADO" between this check and its deletion. Only a credit note the authority refused

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/private_folder.h"
 #include "base/quote.h"
@@ -23,8 +22,13 @@ using base::Status;
 
 namespace {
 
-Error OsError(const char* op, const fs::path& path, int err) {
-  return Error(std::string(op) + " " + path.string() + ": " + std::strerror(err));
+// The system's refusal, kept for the log, under what it means to a person: the chosen file
+// could not be read, or the attachment folder took no copy.
+Error ReadError(const char* op, const fs::path& path, int err) {
+  return base::SystemError(err, "no se pudo leer el archivo elegido", std::string(op) + " " + path.string());
+}
+Error WriteError(const char* op, const fs::path& path, int err) {
+  return base::SystemError(err, "la carpeta de adjuntos no admite escritura", std::string(op) + " " + path.string());
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -64,13 +68,13 @@ Status CopyAll(int from, int to, const fs::path& source, const fs::path& destina
     if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(OsError("read", source, errno));
+      return std::unexpected(ReadError("read", source, errno));
     }
     for (ssize_t written = 0; written < n;) {
       const ssize_t w = ::write(to, buffer + written, static_cast<size_t>(n - written));
       if (w < 0) {
         if (errno == EINTR) continue;
-        return std::unexpected(OsError("write", destination, errno));
+        return std::unexpected(WriteError("write", destination, errno));
       }
       written += w;
     }
@@ -82,7 +86,7 @@ Status CopyAndClose(int from, Fd& to, const fs::path& source, const fs::path& de
   if (auto copied = CopyAll(from, to.Get(), source, destination); !copied) {
     return base::Wrap(copied.error(), "failed to copy file");
   }
-  if (to.Close() != 0) return base::Wrap(OsError("close", destination, errno), "failed to copy file");
+  if (to.Close() != 0) return base::Wrap(WriteError("close", destination, errno), "failed to copy file");
   return {};
 }
 
@@ -121,14 +125,14 @@ Result<std::string> LocalStorageService::Save(const base::Context&, const std::s
   if (!destination) return std::unexpected(destination.error());
 
   Fd source(::open(source_path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.Get() < 0) return base::Wrap(OsError("open", source_path, errno), "failed to open source file");
+  if (source.Get() < 0) return base::Wrap(ReadError("open", source_path, errno), "failed to open source file");
 
   Fd target(::open(destination->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, base::kPrivateFileMode));
-  if (target.Get() < 0) return base::Wrap(OsError("open", *destination, errno), "failed to create destination file");
+  if (target.Get() < 0) return base::Wrap(WriteError("open", *destination, errno), "failed to create destination file");
   // Saving a stored copy onto itself would truncate it to nothing.
   if (SameFile(source.Get(), target.Get())) return name;
   if (::ftruncate(target.Get(), 0) != 0) {
-    return base::Wrap(OsError("truncate", *destination, errno), "failed to create destination file");
+    return base::Wrap(WriteError("truncate", *destination, errno), "failed to create destination file");
   }
 
   if (auto copied = CopyAndClose(source.Get(), target, source_path, *destination); !copied) {
@@ -143,12 +147,12 @@ Result<std::string> LocalStorageService::Stage(const base::Context&, const std::
   if (auto destination = Resolve(name); !destination) return std::unexpected(destination.error());
 
   Fd source(::open(source_path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.Get() < 0) return base::Wrap(OsError("open", source_path, errno), "failed to open source file");
+  if (source.Get() < 0) return base::Wrap(ReadError("open", source_path, errno), "failed to open source file");
 
   // A fresh name created exclusively: two stagings never share a file.
   std::string staged = (base_path_ / kStagedPattern).string();
   Fd target(::mkostemp(staged.data(), O_CLOEXEC));
-  if (target.Get() < 0) return base::Wrap(OsError("create", staged, errno), "failed to create destination file");
+  if (target.Get() < 0) return base::Wrap(WriteError("create", staged, errno), "failed to create destination file");
 
   if (auto copied = CopyAndClose(source.Get(), target, source_path, staged); !copied) {
     ::unlink(staged.c_str());
@@ -174,7 +178,7 @@ Status LocalStorageService::Delete(const base::Context&, const std::string& stor
   auto path = Resolve(stored_name);
   if (!path) return std::unexpected(path.error());
   if (::unlink(path->c_str()) != 0 && errno != ENOENT) {
-    return base::Wrap(OsError("remove", *path, errno), "failed to delete file");
+    return base::Wrap(WriteError("remove", *path, errno), "failed to delete file");
   }
   return {};
 }

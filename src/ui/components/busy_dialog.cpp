@@ -5,11 +5,13 @@
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/window_focus.h"
 
 namespace sorlen::ui::components {
 
 BusyDialog::BusyDialog(const QString& title, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("busyDialog"));
+  MarkAsProgressWindow(this);
   setWindowTitle(title);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);

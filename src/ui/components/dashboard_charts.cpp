@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/components/chart_renderer.h"
+#include "ui/components/error_text.h"
 
 namespace sorlen::ui::components {
 
@@ -47,9 +48,9 @@ template <typename Spec, typename Build>
 QWidget* ChartOrError(const Spec& spec, Build build, const QString& resource_name, QSize minimum,
                       const QStringList& legend) {
   auto chart = build(spec);
-  if (!chart) return new QLabel(QStringLiteral("Error: ") + QString::fromStdString(chart.error().Message()));
+  if (!chart) return new QLabel(QStringLiteral("Error: ") + CauseText(chart.error()));
   auto png = EncodePng(std::move(*chart), spec.frame);
-  if (!png) return new QLabel(QStringLiteral("Error renderizando: ") + QString::fromStdString(png.error().Message()));
+  if (!png) return new QLabel(QStringLiteral("Error renderizando: ") + CauseText(png.error()));
   auto* image = new ChartImage(resource_name, *std::move(png), minimum);
   image->setAccessibleDescription(legend.join(QLatin1Char('\n')));
   return image;

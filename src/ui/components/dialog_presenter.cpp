@@ -98,24 +98,6 @@ class MessageBoxPresenter : public DialogPresenter {
   }
 };
 
-// Database and outside texts (a library's, the system's, a web service's): never for a person.
-bool IsForeign(const base::Error& link) {
-  return link.Kind() == base::ErrorKind::Database || link.Kind() == base::ErrorKind::External;
-}
-
-// Whether the outermost text repeats words of a foreign link of its chain.
-bool ShowsForeignText(const base::Error& error) {
-  for (const base::Error* e = &error; e != nullptr; e = e->Cause()) {
-    if (IsForeign(*e) && !e->Message().empty() && error.Message().find(e->Message()) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::function<void(const std::string&)>& HiddenCauseLog() {
-  static std::function<void(const std::string&)> log;
-  return log;
-}
-
 std::unique_ptr<DialogPresenter>& Current() {
   static std::unique_ptr<DialogPresenter> presenter = NewMessageBoxPresenter();
   return presenter;
@@ -151,32 +133,9 @@ void ShowError(QWidget* parent, const QString& text, std::function<void()> close
   Presenter().Error(parent, ErrorDialogText(text), std::move(closed));
 }
 
-QString ErrorText(const base::Error& error) {
-  if (base::IsOutcomeUnknown(error)) {
-    return QStringLiteral("No se pudo confirmar si se guardó. Revise la lista antes de volver a ingresarlo.");
-  }
-  if (!ShowsForeignText(error)) return QString::fromStdString(error.Message());
-  // The step that failed, as the outermost link names it ("<step>: <cause>"); the cause is logged.
-  const base::Error* cause = error.Cause();
-  if (!IsForeign(error) && cause != nullptr) {
-    const std::string& text = error.Message();
-    const std::string tail = ": " + cause->Message();
-    if (text.size() > tail.size() && text.ends_with(tail)) {
-      return QString::fromStdString(text.substr(0, text.size() - tail.size()));
-    }
-  }
-  if (error.Is(base::ErrorKind::Database)) return QStringLiteral("no se pudo completar la operación en la base de datos");
-  return QStringLiteral("no se pudo completar la operación");
-}
-
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed) {
-  const QString shown = ErrorText(error);
-  const bool kept_words = error.Is(base::ErrorKind::External) || error.Is(base::ErrorKind::Database);
-  if (kept_words && HiddenCauseLog()) HiddenCauseLog()(base::LogText(error));
-  ShowError(parent, shown, std::move(closed));
+  ShowError(parent, ReportedErrorText(error), std::move(closed));
 }
-
-void SetHiddenCauseLog(std::function<void(const std::string&)> log) { HiddenCauseLog() = std::move(log); }
 
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed) {
   Presenter().Information(parent, title, text, std::move(closed));

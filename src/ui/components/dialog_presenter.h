@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "ui/components/error_text.h"
 #include "ui/components/importance.h"
 
 class QDialog;
@@ -67,16 +68,9 @@ std::unique_ptr<DialogPresenter> SetPresenter(std::unique_ptr<DialogPresenter> p
 // services write their messages in lower case.
 QString ErrorDialogText(const QString& text);
 void ShowError(QWidget* parent, const QString& text, std::function<void()> closed = {});
-// What a person reads of an error: its Spanish steps. When the text would repeat words of the
-// database or of an outside library, system or service (kinds Database and External), only the
-// step that failed is shown, or a general Spanish line; a save whose outcome could not be told
-// asks to check the list.
-QString ErrorText(const base::Error& error);
-// Shows ErrorText; when the chain holds words kept from the person (database or outside
-// texts), the whole chain goes to the log set below.
+// Shows ReportedErrorText: the step and the Spanish sentence for its cause; what the person
+// does not read goes to the log.
 void ShowError(QWidget* parent, const base::Error& error, std::function<void()> closed = {});
-// Where ShowError writes what it kept from the person (the program's error log).
-void SetHiddenCauseLog(std::function<void(const std::string&)> log);
 void ShowInformation(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = {});
 void ShowConfirmation(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answered);
 void ShowChoice(QWidget* parent, const QString& title, const QString& text, const QString& confirm_text,

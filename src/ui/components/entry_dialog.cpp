@@ -36,7 +36,7 @@ void FormReturn::Refuse(const QString& text, QWidget* field) {
 }
 
 void FormReturn::Refuse(const base::Error& error, QWidget* field) {
-  Refuse(ErrorText(error), field);
+  Refuse(ReportedErrorText(error), field);
 }
 
 void FormReturn::Resume(QWidget* field) {

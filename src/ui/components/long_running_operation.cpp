@@ -9,6 +9,7 @@
 
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/ui_thread.h"
+#include "ui/components/window_focus.h"
 
 namespace sorlen::ui::components {
 
@@ -18,6 +19,7 @@ QDialog* NewProgressDialog(QWidget* win, const QString& title, const base::Conte
   auto* dialog = new QDialog(win);
   dialog->setWindowTitle(QString::fromUtf8(kProgressDialogTitle));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  MarkAsProgressWindow(dialog);
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(20, 18, 20, 18);
   layout->setSpacing(12);

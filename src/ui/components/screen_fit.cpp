@@ -69,13 +69,15 @@ class ScreenFitter : public QObject {
       FitToScreen(window);
       window->setProperty(kSettlingProperty, true);
     } else if (type == QEvent::ShowToParent) {
-      // Checked again once the widget's own show handling has placed it.
-      KeepInsideScreen(window);
+      // Placed again once the widget's own show handling is done: a message box takes its final
+      // size there, and QDialog centres itself on a guess of the frames (the frame of whichever
+      // window has one known, or 10x40 px without any) and of where its parent stands.
+      FitToScreen(window);
     } else if (window->property(kSettlingProperty).toBool() && !KnownDecoration(window).isNull()) {
-      // The window manager has drawn its frame, which may be taller than the allowance. Once
-      // only: afterwards the person places the window.
+      // The window manager has drawn its frame, which may be taller than the allowance, and may
+      // have placed the window where it liked. Once only: afterwards the person places it.
       window->setProperty(kSettlingProperty, QVariant());
-      KeepInsideScreen(window);
+      FitToScreen(window);
     }
     return false;
   }
@@ -98,6 +100,17 @@ QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over)
   return fitted;
 }
 
+namespace {
+
+// Where the frame's centre goes for the window's content to stand centred over its parent's
+// content: frames that are not known yet, or differ, do not move it off the centre.
+QRect CentreMark(const QWidget* parent, const QMargins& decoration) {
+  const QPoint frame_offset((decoration.right() - decoration.left()) / 2, (decoration.bottom() - decoration.top()) / 2);
+  return QRect(parent->geometry().center() + frame_offset, QSize(1, 1));
+}
+
+}  // namespace
+
 void FitToScreen(QWidget* window) {
   QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
@@ -105,14 +118,13 @@ void FitToScreen(QWidget* window) {
   const QRect frame = window->geometry().marginsAdded(decoration);
   QWidget* parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
   const bool centre = parent != nullptr && parent->isVisible() && !window->testAttribute(Qt::WA_Moved);
-  const QRect parent_frame = centre ? parent->frameGeometry() : QRect();
-  const QRect fitted = FittedFrame(frame, screen->availableGeometry(), centre ? &parent_frame : nullptr);
+  const QRect mark = centre ? CentreMark(parent, decoration) : QRect();
+  const QRect fitted = FittedFrame(frame, screen->availableGeometry(), centre ? &mark : nullptr);
   const QRect client = fitted.marginsRemoved(decoration);
   if (client.size() != window->size()) window->resize(client.size());
   // A layout's minimum may keep the window larger than asked; it is placed as it came out.
   const QRect placed = FittedFrame(QRect(fitted.topLeft(), window->size().grownBy(decoration)),
-                                   screen->availableGeometry(), centre ? &parent_frame : nullptr);
-  // QDialog then centres itself again at its final size (a message box sizes itself late).
+                                   screen->availableGeometry(), centre ? &mark : nullptr);
   PlaceFrame(window, placed, decoration);
 }
 
@@ -124,16 +136,6 @@ void CentreOnScreen(QWidget* window) {
   frame.moveCenter(screen->availableGeometry().center());
   PlaceFrame(window, FittedFrame(frame, screen->availableGeometry(), nullptr), decoration);
   window->setAttribute(Qt::WA_Moved);
-}
-
-void KeepInsideScreen(QWidget* window) {
-  QScreen* screen = ScreenOf(window);
-  if (screen == nullptr) return;
-  const QMargins decoration = FrameAllowance(window);
-  const QRect frame = window->geometry().marginsAdded(decoration);
-  const QRect inside = FittedFrame(frame, screen->availableGeometry(), nullptr);
-  // QDialog's own centring guesses the frame and may leave its edge a few pixels out.
-  if (inside.topLeft() != frame.topLeft()) PlaceFrame(window, inside, decoration);
 }
 
 void FitWindowsToScreen(QCoreApplication* app) {

@@ -18,15 +18,13 @@ QRect FittedFrame(const QRect& frame, const QRect& available, const QRect* over)
 // fall short of the real one).
 QMargins FrameAllowance(const QWidget* window);
 
-// Caps `window` at the free area of its screen (its layout lets its content scroll or shrink)
-// and centres a dialog over its parent window.
+// Caps `window` at the free area of its screen (its layout lets its content scroll or shrink),
+// centres a dialog over its parent window unless its code placed it, and keeps its frame inside
+// that area.
 void FitToScreen(QWidget* window);
 
 // Centres `window`, frame included, on the free area of its screen.
 void CentreOnScreen(QWidget* window);
-
-// Moves `window` inside the free area of its screen when its frame reaches past it.
-void KeepInsideScreen(QWidget* window);
 
 // Fits every window and dialog of the application as it is shown, the toolkit's own included,
 // and once more when the window manager's frame becomes known. Installing it twice has no

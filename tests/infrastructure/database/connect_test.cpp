@@ -99,6 +99,7 @@ TEST(Connect, FailsToPingWithoutShowingThePassword) {
     EXPECT_TRUE(text.starts_with("failed to ping the database: ")) << c.what << ": " << text;
     EXPECT_NE(text.find(c.want), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(text.find(config.Database.Password), std::string::npos) << c.what << ": " << text;
+    EXPECT_TRUE(pool.error().Is(base::ErrorKind::ConnectionLost)) << c.what << ": a person is told to try again";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pqxx/pqxx>
+#include <optional>
 #include <thread>
 
 #include "base/context.h"
@@ -113,6 +114,11 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
       {"SELEC 1", base::ErrorKind::Database, "ERROR: syntax error at or near \"SELEC\" (SQLSTATE 42601)", "42601"},
       {"SELECT pg_xact_status('999999999999'::xid8)", base::ErrorKind::Database,
        "ERROR: transaction ID 999999999999 is in the future (SQLSTATE 22023)", "22023"},
+      // What a person can act on: another session holds the rows, or the server is not there.
+      {"DO $$ BEGIN RAISE EXCEPTION USING ERRCODE = '55P03', MESSAGE = 'canceling statement due to lock timeout'; END $$",
+       base::ErrorKind::Busy, "ERROR: canceling statement due to lock timeout (SQLSTATE 55P03)", "55P03"},
+      {"DO $$ BEGIN RAISE EXCEPTION USING ERRCODE = '57P03', MESSAGE = 'the database system is starting up'; END $$",
+       base::ErrorKind::ConnectionLost, "ERROR: the database system is starting up (SQLSTATE 57P03)", "57P03"},
       // The server's own statement timeout means the same as our deadline; the failed
       // implicit transaction takes the SET back with it.
       {"SET statement_timeout = 50; SELECT pg_sleep(2)", base::ErrorKind::DeadlineExceeded,
@@ -128,6 +134,31 @@ TEST_F(StatementTest, ServerErrorsKeepTheirKind) {
     EXPECT_TRUE(result.error().HasCode(c.sqlstate)) << c.sql;
   }
   ExpectUsable();
+}
+
+// The library's own failures that a person can act on keep a mark of it; the text stays.
+TEST(DatabaseError, ConnectionsAndConflictsAreMarked) {
+  struct Case {
+    const char* what;
+    std::exception_ptr failure;
+    std::optional<base::ErrorKind> mark;
+  };
+  const Case kCases[] = {
+      {"connection lost", std::make_exception_ptr(pqxx::broken_connection("Could not obtain client encoding: not connected.")),
+       base::ErrorKind::ConnectionLost},
+      {"deadlock", std::make_exception_ptr(pqxx::deadlock_detected("ERROR:  deadlock detected")), base::ErrorKind::Busy},
+      {"serialization", std::make_exception_ptr(pqxx::serialization_failure("ERROR:  could not serialize access")),
+       base::ErrorKind::Busy},
+      {"commit in doubt", std::make_exception_ptr(pqxx::in_doubt_error("commit in doubt")), std::nullopt},
+      {"other failure", std::make_exception_ptr(pqxx::failure("something else")), std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    const base::Error error = ToError(c.failure);
+    EXPECT_TRUE(error.Is(base::ErrorKind::Database)) << c.what;
+    for (const base::ErrorKind kind : {base::ErrorKind::ConnectionLost, base::ErrorKind::Busy}) {
+      EXPECT_EQ(error.Is(kind), c.mark == kind) << c.what;
+    }
+  }
 }
 
 TEST(RunOnPool, RunsOnAConnectionOfThePoolAndGivesItBack) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "application/uivalidators/number_text.h"
+#include "ui/components/error_text.h"
 #include "ui/components/form_dialog.h"
 #include "ui/components/validated_form.h"
 
@@ -12,8 +13,6 @@ namespace sorlen::ui::components::account {
 namespace {
 
 using application::uivalidators::UIValidator;
-
-QString ErrorText(const base::Error& error) { return QString::fromStdString(error.Message()); }
 
 }  // namespace
 
@@ -45,17 +44,17 @@ QString CreatedText(const AccountInput& input) {
 }
 
 QString CreateFailureText(const base::Error& error) {
-  return QStringLiteral("error al crear la cuenta\n\n") + ErrorText(error);
+  return QStringLiteral("error al crear la cuenta\n\n") + CauseText(error);
 }
 
 QString LoadFailureText(const base::Error& error) {
-  return QStringLiteral("error al editar la cuenta\n") + ErrorText(error);
+  return QStringLiteral("error al editar la cuenta\n") + CauseText(error);
 }
 
 // The fixed text keeps a database failure's details in the log; the service's own words
 // follow it, so a refusal (an account that still has transactions) says why.
 QString DeleteFailureText(const base::Error& error) {
-  return QStringLiteral("error al eliminar la cuenta. Intente otra vez\n\n") + ErrorText(error);
+  return QStringLiteral("error al eliminar la cuenta. Intente otra vez\n\n") + CauseText(error);
 }
 
 QString InitialBalanceText(double balance) { return QString::number(balance, 'f', 2); }

@@ -53,7 +53,7 @@ void EditAccountDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
         return service->UpdateAccount(ctx, account);
       },
       ChangeReport{
-          .failure_text = [](const base::Error& error) { return QString::fromStdString(error.Message()); },
+          .failure_text = [](const base::Error& error) { return ErrorText(error); },
           .log_failure = [logger = logger_, id](const base::Error& error) {
             logger->Printf("Error updating account %ld: %s", id, error.Message());
           },

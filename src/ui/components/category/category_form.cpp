@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "ui/components/error_text.h"
 #include "ui/components/form_dialog.h"
 
 namespace sorlen::ui::components::category {
@@ -10,8 +11,6 @@ namespace sorlen::ui::components::category {
 namespace {
 
 using application::uivalidators::UIValidator;
-
-QString ErrorText(const base::Error& error) { return QString::fromStdString(error.Message()); }
 
 // Shows the budget for an expense; for any other type clears it first, so no hidden budget
 // is ever saved.
@@ -54,17 +53,17 @@ QString CreatedText(const CategoryInput& input) {
 }
 
 QString CreateFailureText(const base::Error& error) {
-  return QStringLiteral("error al crear la categoria\n\n") + ErrorText(error);
+  return QStringLiteral("error al crear la categoria\n\n") + CauseText(error);
 }
 
 QString LoadFailureText(const base::Error& error) {
-  return QStringLiteral("error al editar la categoria\n\n") + ErrorText(error);
+  return QStringLiteral("error al editar la categoria\n\n") + CauseText(error);
 }
 
 // The fixed text keeps a database failure's details in the log; the service's own words
 // follow it, so a refusal (a category that still has transactions) says why.
 QString DeleteFailureText(const base::Error& error) {
-  return QStringLiteral("error al eliminar la categoria. Intente otra vez\n\n") + ErrorText(error);
+  return QStringLiteral("error al eliminar la categoria. Intente otra vez\n\n") + CauseText(error);
 }
 
 UIValidator NameChecks() {

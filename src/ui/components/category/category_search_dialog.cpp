@@ -111,8 +111,7 @@ void CategorySearchDialog::Apply(std::uint64_t ticket, base::Result<domain::Pagi
   if (!tickets_.IsLatest(ticket) || !dialog_ || !dialog_->isVisible()) return;
   if (!loaded) {
     logger_->Printf("Error loading categories for search dialog: %s", loaded.error().Message());
-    ShowError(window_, QStringLiteral("no se pudieron cargar las categorías: ") +
-                           QString::fromStdString(loaded.error().Message()));
+    ShowError(window_, base::Error::Wrap(loaded.error(), "no se pudieron cargar las categorías"));
     return;
   }
   categories_ = std::move(loaded->Data);

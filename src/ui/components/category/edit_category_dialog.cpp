@@ -55,7 +55,7 @@ void EditCategoryDialog::HandleSubmit(std::shared_ptr<FormReturn> back) {
         return service->UpdateCategory(ctx, category);
       },
       ChangeReport{
-          .failure_text = [](const base::Error& error) { return QString::fromStdString(error.Message()); },
+          .failure_text = [](const base::Error& error) { return ErrorText(error); },
           .log_failure = [logger = logger_, id](const base::Error& error) {
             logger->Printf("Error updating category %ld: %s", id, error.Message());
           },

@@ -123,7 +123,7 @@ void CustomerSearchDialog::StartLoad(std::int64_t page) {
 void CustomerSearchDialog::Apply(std::uint64_t ticket, base::Result<domain::PaginatedResult<domain::TaxPayer>> loaded) {
   if (!tickets_.IsLatest(ticket) || !dialog_ || !dialog_->isVisible()) return;
   if (!loaded) {
-    ShowError(window_, QStringLiteral("error cargando clientes: ") + QString::fromStdString(loaded.error().Message()));
+    ShowError(window_, base::Error::Wrap(loaded.error(), "error cargando clientes"));
     return;
   }
   customers_ = std::move(loaded->Data);

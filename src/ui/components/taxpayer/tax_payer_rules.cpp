@@ -1,6 +1,7 @@
 #include "ui/components/taxpayer/tax_payer_rules.h"
 
 #include "domain/codes.h"
+#include "ui/components/error_text.h"
 
 namespace sorlen::ui::components::taxpayer {
 
@@ -95,7 +96,7 @@ QString TradeNameText(const domain::TaxPayer& tax_payer) {
 }
 
 QString RefreshFailureText(const base::Error& error) {
-  return QStringLiteral("error al refrescar direcciones: ") + QString::fromStdString(error.Message());
+  return QStringLiteral("error al refrescar direcciones: ") + CauseText(error);
 }
 
 }  // namespace sorlen::ui::components::taxpayer

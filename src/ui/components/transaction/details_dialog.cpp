@@ -23,6 +23,7 @@
 #include "ui/components/transaction/receipt_status_feed.h"
 #include "ui/components/transaction/voucher_content.h"
 #include "ui/components/ui_thread.h"
+#include "ui/components/window_focus.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -169,13 +170,16 @@ void DetailsDialog::Refresh() {
       self->voided_sale_status_ = std::move(loaded->voided_sale_status);
       self->voided_sale_customer_ = std::move(loaded->voided_sale_customer);
       self->credit_note_owed_ = loaded->credit_note_owed;
-      QLayout* layout = self->content_->layout();
-      // Called from the event loop, never from a handler of the content it replaces.
-      while (QLayoutItem* old = layout->takeAt(0)) {
-        delete old->widget();
-        delete old;
-      }
-      layout->addWidget(self->BuildContent());
+      // Called from the event loop, never from a handler of the content it replaces. The keys
+      // stay on the action they were on ("Emitir" after a failed emission), not on "Cerrar".
+      RebuildKeepingFocus(self->content_, [&self] {
+        QLayout* layout = self->content_->layout();
+        while (QLayoutItem* old = layout->takeAt(0)) {
+          delete old->widget();
+          delete old;
+        }
+        layout->addWidget(self->BuildContent());
+      });
     });
   });
 }

@@ -201,8 +201,7 @@ domain::RecurringTransaction RuleFromExpense(const ExpenseEntry& entry, double a
 void WarnRuleNotCreated(QWidget* parent, logging::Logger& logger, const QString& saved, const base::Error& error) {
   logger.Printf("Error creating recurrence: %s", error.Message());
   ShowInformation(parent, QStringLiteral("Advertencia"),
-                  saved + QStringLiteral(", pero no se pudo crear la regla recurrente: ") +
-                      QString::fromStdString(error.Message()));
+                  saved + QStringLiteral(", pero no se pudo crear la regla recurrente: ") + CauseText(error));
 }
 
 }  // namespace sorlen::ui::components::transaction

@@ -232,7 +232,7 @@ void VoidTransactionDialog::ExecuteVoid(std::optional<SriVoidParams> params, std
     }
     return base::Fail(base::Error::WrapAs(failure, "error SRI: " + ReceiptFailureText(failure) +
                                                        ". ADVERTENCIA: Falló la reversión local: " +
-                                                       reverted.error().Message()));
+                                                       CauseText(reverted.error()).toStdString()));
   };
 
   const QString title =

@@ -1,5 +1,7 @@
 #include "ui/components/user/user_refusals.h"
 
+#include "ui/components/error_text.h"
+
 namespace sorlen::ui::components::user {
 
 namespace {
@@ -23,7 +25,9 @@ QString UserErrorText(const base::Error& error) {
   for (const Refusal& refusal : kRefusals) {
     if (error.Message() == refusal.service_text) return QString::fromUtf8(refusal.shown);
   }
-  return QString::fromStdString(error.Message());
+  // The user names are unique in the table; another desktop may have taken the name meanwhile.
+  if (error.Is(base::ErrorKind::UniqueViolation)) return QStringLiteral("ya existe un usuario con ese nombre");
+  return CauseText(error);
 }
 
 }  // namespace sorlen::ui::components::user

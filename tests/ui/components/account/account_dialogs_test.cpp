@@ -205,7 +205,8 @@ TEST_F(AccountDialogsTest, EditFailuresAreShownAndNothingElseHappens) {
     const char* want;
   };
   const Case cases[] = {
-      {"missing account", 987654, "", "Error al editar la cuenta\nfailed to get account: "},
+      {"missing account", 987654, "",
+       "Error al editar la cuenta\nel registro ya no existe (otro usuario pudo haberlo eliminado); actualice la lista"},
       {"name of another account", std::stoll(id), "Caja", "Ya existe otra cuenta con el mismo nombre o número ingresado"},
   };
   for (const Case& c : cases) {

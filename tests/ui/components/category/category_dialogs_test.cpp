@@ -241,8 +241,9 @@ TEST_F(CategoryDialogsTest, EditShowsTheStoredBudgetAndClearingItRemovesIt) {
   NewEditCategoryDialog(&window_, loggers_.error, ui_.services.CatService, Reload(), 987654)->Show();
   ASSERT_TRUE(WaitForMessages());
   ASSERT_EQ(presenter_->Errors().size(), 1u);
-  EXPECT_TRUE(presenter_->Errors()[0].startsWith(QStringLiteral("Error al editar la categoria\n\nfailed to get category")))
-      << presenter_->Errors()[0].toStdString();
+  EXPECT_EQ(presenter_->Errors()[0],
+            QStringLiteral("Error al editar la categoria\n\nel registro ya no existe (otro usuario pudo haberlo "
+                           "eliminado); actualice la lista"));
   EXPECT_EQ(presenter_->OpenDialog<FormDialog>(), nullptr);
   testing::Settle(200);
   EXPECT_EQ(reloads_, 1);

@@ -216,13 +216,15 @@ TEST_F(TaxPayerDialogsTest, DetailsShowTheCustomerAsReadAgain) {
   EXPECT_NE(Button(dialog, QStringLiteral("Cerrar")), nullptr);
   Screen(dialog, QStringLiteral("customer_details"));
 
-  // A customer gone meanwhile: the store's words, and the dialog closes.
+  // A customer gone meanwhile: said in Spanish, and the dialog closes.
   presenter_->seen.clear();
   domain::TaxPayer gone = customer;
   gone.ID = 987654;
   NewTaxPayerDetailsDialog(&window_, Service(), gone)->Show();
   ASSERT_TRUE(WaitForMessages());
-  EXPECT_EQ(presenter_->Errors(), std::vector<QString>{QStringLiteral("No rows in result set")});
+  EXPECT_EQ(presenter_->Errors(),
+            std::vector<QString>{QStringLiteral(
+                "El registro ya no existe (otro usuario pudo haberlo eliminado); actualice la lista")});
   EXPECT_TRUE(WaitUntil([&] { return presenter_->OpenDialog(QStringLiteral("taxPayerDetailsDialog")) == dialog; }))
       << "only the first one is still open";
 }

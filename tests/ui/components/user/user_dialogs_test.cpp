@@ -117,7 +117,7 @@ TEST_F(UserDialogsTest, CreateStoresTheUserOrShowsTheRefusal) {
       {"a typed role", admin_, "dario", "Contador", "Éxito|Usuario creado correctamente.", "Carla|Mena|Contador"},
       {"by a Cajero", cashier, "elena", "Cajero",
        "Error|Error creando usuario: solo un administrador puede gestionar usuarios", ""},
-      {"a taken name", admin_, "cajero1", "Cajero", "Error|Error creando usuario: failed to create user: ",
+      {"a taken name", admin_, "cajero1", "Cajero", "Error|Error creando usuario: ya existe un usuario con ese nombre",
        "Beto|Ruiz|Cajero"},
   };
   int successes = 0;
