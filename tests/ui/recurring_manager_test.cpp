@@ -48,6 +48,9 @@ class RecurringManagerTest : public testing::DesktopTest {
     ASSERT_EQ(items.size(), 1);
     ui_.navList->setCurrentItem(items[0]);
     ASSERT_TRUE(WaitUntil([&] { return ui_.transactions.has_value(); }));
+    // The login's own recurring run must be over before a test adds a rule due today, or it may
+    // generate that rule's occurrence in the test's place.
+    ASSERT_TRUE(testing::DrainWorkers());
     for (QAction* action : ui_.mainWindow->findChild<QMenu*>(QStringLiteral("toolsMenu"))->actions()) {
       if (action->text() == QStringLiteral("Recurrentes")) action->trigger();
     }
