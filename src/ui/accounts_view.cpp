@@ -89,6 +89,7 @@ void UI::fillAccountList() {
     const QString name = QString::fromStdString(account.Name);
     const QString number = QString::fromStdString(account.Number);
     SetRowText(accountList, row, 0, QStringLiteral("%1 - %2").arg(name, number));
+    SetRowKey(accountList, row, account.ID);
     SetRowText(accountList, row, 1, number);
     SetRowText(accountList, row, 2, QStringLiteral("Tipo de Cuenta: %1").arg(QString::fromStdString(account.Type)));
     SetRowText(accountList, row, 3, QString::number(account.InitialBalance, 'f', 2));

@@ -104,6 +104,7 @@ void UI::fillCategoryList() {
     const domain::Category& category = rows[static_cast<size_t>(row)];
     const QString name = QString::fromStdString(category.Name);
     SetRowText(categoryList, row, 0, name);
+    SetRowKey(categoryList, row, category.ID);
     SetRowText(categoryList, row, 1, QString::fromStdString(category.Type));
 
     const std::int64_t id = category.ID;

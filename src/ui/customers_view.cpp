@@ -112,6 +112,7 @@ void UI::fillTaxPayerList() {
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const domain::TaxPayer& customer = rows[static_cast<size_t>(row)];
     SetRowText(taxPayerList, row, 0, QString::fromStdString(customer.Name));
+    SetRowKey(taxPayerList, row, customer.ID);
     SetRowText(taxPayerList, row, 1, QString::fromStdString(customer.Identification));
     SetRowText(taxPayerList, row, 2, QString::fromStdString(customer.Email));
     auto* edit = RowActionButton(RowAction::kEdit, QStringLiteral("editCustomer"));

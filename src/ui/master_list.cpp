@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -59,10 +60,13 @@ QTableWidget* NewMasterList(const QString& object_name, const QStringList& heade
   return list;
 }
 
-// Rows go first, which moves a current row past the end to the last one; the contents' reset
-// then keeps it.
+// Fewer rows move a current row past the end to the last one, which is not the person's choice:
+// the row keys do not hear it. The contents' reset then puts the current record back.
 void ResetRows(QTableWidget* list, int rows) {
-  list->setRowCount(rows);
+  {
+    const QSignalBlocker quiet(list->selectionModel());
+    list->setRowCount(rows);
+  }
   list->clearContents();
 }
 
@@ -70,6 +74,15 @@ void SetRowText(QTableWidget* list, int row, int column, const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setToolTip(components::PlainToolTip(text));  // the equal columns may cut a long text
   list->setItem(row, column, item);
+}
+
+void SetRowKey(QTableWidget* list, int row, std::int64_t key) {
+  QTableWidgetItem* item = list->item(row, 0);
+  if (item == nullptr) {
+    item = new QTableWidgetItem();
+    list->setItem(row, 0, item);
+  }
+  item->setData(kRecordKeyRole, QVariant::fromValue<qlonglong>(key));
 }
 
 void SetRowButtons(QTableWidget* list, int row, std::initializer_list<QWidget*> buttons) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -27,9 +28,12 @@ namespace sorlen::ui {
 // click) or, without it, edits.
 QTableWidget* NewMasterList(const QString& object_name, const QStringList& headers, const RowKeyNames& keys,
                             QWidget* parent, std::function<void(int row)> open = {});
-// Empties the list and gives it `rows` rows; the current row stays, or the nearest one.
+// Empties the list and gives it `rows` rows; the current record stays current once its row is
+// named again (SetRowKey), or the row nearest its place when it is gone.
 void ResetRows(QTableWidget* list, int rows);
 void SetRowText(QTableWidget* list, int row, int column, const QString& text);
+// Names the row's record (its database id), which the current row follows across reloads.
+void SetRowKey(QTableWidget* list, int row, std::int64_t key);
 // Puts the buttons side by side in the row's last column. They are for the mouse: the keys
 // reach them from the row, and Tab passes them by.
 void SetRowButtons(QTableWidget* list, int row, std::initializer_list<QWidget*> buttons);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStringList>
+#include <QVariant>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -28,21 +29,40 @@ std::optional<RowAction> ActionOf(const QKeyEvent& key) {
   }
 }
 
-// Lives as the list's child: takes the row keys before the view does, and puts the current
-// row back after a reload, which would otherwise leave the list without one.
+// Where the person is in a list: the record of the current row, and the place it stood.
+struct Place {
+  QVariant key;  // invalid when the list names no records
+  int row = -1;
+  int column = 0;
+};
+
+// Lives as the list's child: takes the row keys before the view does, and makes the record the
+// person was on current again after a reload, which would otherwise leave the list without one
+// or on whatever record now stands in its place.
 class RowKeys : public QObject {
  public:
   RowKeys(QAbstractItemView* list, RowActor act) : QObject(list), list_(list), act_(std::move(act)) {
     list->installEventFilter(this);
-    // The view drops its current row as a reset begins: the last one it had is kept here.
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+    // All heard through the viewport, which goes before the model when a list that owns its
+    // model is destroyed: that model resets as it goes, when the list is no longer there.
+    QWidget* viewport = list->viewport();
+    QAbstractItemModel* model = list->model();
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, viewport, [this](const QModelIndex& now) {
       if (!now.isValid()) return;
-      kept_row_ = now.row();
-      kept_column_ = now.column();
+      if (restoring_) {
+        kept_.row = now.row();  // the record's row, or the one that stands in for it
+        return;
+      }
+      kept_ = PlaceOf(now);
+      seeking_ = false;
     });
-    // Heard through the viewport, which goes before the model when a list that owns its model
-    // is destroyed: that model resets as it goes, when the list is no longer there to answer.
-    connect(list->model(), &QAbstractItemModel::modelReset, list->viewport(), [this] { RestoreCurrent(); });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, viewport, [this] { KeepShownRecord(); });
+    connect(model, &QAbstractItemModel::modelReset, viewport, [this] { RestoreCurrent(); });
+    // A list filled cell by cell after its reset names its records as they arrive.
+    connect(model, &QAbstractItemModel::dataChanged, viewport,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+              if (seeking_) FindKept(first.row(), last.row());
+            });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -64,6 +84,7 @@ class RowKeys : public QObject {
   }
 
  private:
+  // The row the ring shows now, never one remembered from before a reload.
   bool Press(const QKeyEvent& key) {
     const std::optional<RowAction> action = ActionOf(key);
     const QModelIndex current = list_->currentIndex();
@@ -73,12 +94,50 @@ class RowKeys : public QObject {
     return true;
   }
 
+  Place PlaceOf(const QModelIndex& index) const {
+    return {.key = KeyAt(index.row()), .row = index.row(), .column = index.column()};
+  }
+
+  QVariant KeyAt(int row) const {
+    return list_->model()->index(row, 0, list_->rootIndex()).data(kRecordKeyRole);
+  }
+
+  // The record the ring shows as a reset begins, read while the old rows are still there. The
+  // view may have dropped its current row already: the last one it had is taken.
+  void KeepShownRecord() {
+    const QModelIndex current = list_->currentIndex();
+    const int row = current.isValid() ? current.row() : kept_.row;
+    if (row < 0 || row >= list_->model()->rowCount(list_->rootIndex())) return;
+    kept_ = {.key = KeyAt(row), .row = row, .column = current.isValid() ? current.column() : kept_.column};
+  }
+
+  // The kept record's row when the new rows already name it; else the row nearest its place,
+  // until the record shows up as the list is filled or the person moves.
   void RestoreCurrent() {
-    if (kept_row_ >= 0) {
-      SetCurrent(kept_row_, kept_column_);
-    } else if (list_->hasFocus()) {
-      SetCurrent(0, 0);
+    if (kept_.row < 0) {
+      if (list_->hasFocus()) SetCurrent(0, 0);
+      return;
     }
+    seeking_ = kept_.key.isValid();
+    if (!FindKept(0, list_->model()->rowCount(list_->rootIndex()) - 1)) Restore(kept_.row, kept_.column);
+  }
+
+  bool FindKept(int first, int last) {
+    for (int row = first; seeking_ && row <= last; ++row) {
+      if (KeyAt(row) == kept_.key) {
+        seeking_ = false;
+        Restore(row, kept_.column);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A row made current here is where the kept record is, or stands in for it: the record stays.
+  void Restore(int row, int column) {
+    restoring_ = true;
+    SetCurrent(row, column);
+    restoring_ = false;
   }
 
   // The row, or the last one when the list got shorter.
@@ -92,8 +151,9 @@ class RowKeys : public QObject {
 
   QAbstractItemView* list_;
   RowActor act_;
-  int kept_row_ = -1;
-  int kept_column_ = 0;
+  Place kept_;
+  bool seeking_ = false;    // the kept record has no row since the last reset
+  bool restoring_ = false;  // the current row moves for the kept record, not for the person
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <functional>
 
 class QAbstractItemView;
@@ -19,11 +20,16 @@ struct RowKeyNames {
   QString remove = {};
 };
 
+// The role under which the first cell of a row answers its record's identity (a database id):
+// the current row follows that record when the list reloads.
+inline constexpr int kRecordKeyRole = Qt::UserRole + 0x100;
+
 // Runs `action` on `row` when that row offers it to the person looking, and says whether it did.
 using RowActor = std::function<bool(int row, RowAction action)>;
 
-// Sets `list` up for these keys and keeps its current row (or the nearest one) when its model
-// reloads. The list's model must be set already.
+// Sets `list` up for these keys and keeps its current record when its model reloads: that
+// record's row wherever it moved, or the row nearest the place it had once it is gone. The
+// list's model must be set already.
 void UseRowKeys(QAbstractItemView* list, const RowKeyNames& names, RowActor act);
 
 // The tool tip that names the keys of such a list.

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "ui/components/plain_tool_tip.h"
+#include "ui/row_keys.h"
 
 namespace sorlen::ui {
 
@@ -71,6 +72,7 @@ QVariant TransactionTableModel::data(const QModelIndex& index, int role) const {
         return font;
       }
       return {};
+    case kRecordKeyRole: return QVariant::fromValue<qlonglong>(page_[static_cast<size_t>(index.row())].ID);
     case kCanEditRole: return row.can_edit;
     case kCanVoidRole: return row.can_void;
     default: return {};

@@ -81,6 +81,7 @@ void UI::fillUserList() {
   for (int row = 0; row < static_cast<int>(users.size()); ++row) {
     const domain::User& user = users[static_cast<size_t>(row)];
     SetRowText(userList, row, 0, QString::fromStdString(user.Username));
+    SetRowKey(userList, row, user.ID);
     SetRowText(userList, row, 1, QString::fromStdString(user.FirstName + " " + user.LastName));
     SetRowText(userList, row, 2, QString::fromStdString(user.Role));
 

@@ -58,6 +58,14 @@ bool Shows(QWidget* window, const QString& text) {
   });
 }
 
+// A message box on screen, if any.
+QMessageBox* ShownBox() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
 class RowKeysTest : public testing::DesktopTest, protected testing::KeyboardKeys {
  protected:
   RowKeysTest() {
@@ -276,6 +284,164 @@ TEST_F(RowKeysTest, AReloadKeepsTheFocusOnTheCurrentRowOrTheNearest) {
     }
     EXPECT_EQ(Focus(), list);
     EXPECT_EQ(list->currentIndex().row(), c.kept >= 0 ? c.kept : row);
+  }
+}
+
+// Another desktop's change moves the rows under the current one, or takes it away, and the list
+// reloads: the ring stays on the chosen record (or, once it is gone, on the row that took its
+// place), and the row key then acts on that record in the database, never on its old neighbour.
+TEST_F(RowKeysTest, AfterAReloadTheRowKeyActsOnTheRecordTheRingShows) {
+  testing::RealMessageBoxes boxes;
+  LogInAs("dueno", "Admin");
+  const std::int64_t sales = Id("SELECT id FROM categories WHERE name = 'Ventas'");
+  // Each case makes its own records, named to sort before those already there, on the list's
+  // first page (and, for transactions, made newest last: the list shows the newest first).
+  struct Records {
+    QString view;
+    std::string before;  // starts every name: accounts go after the one whose transactions are listed
+    std::function<void(const std::string& name)> add;
+    std::function<void(const std::string& name)> remove;
+    std::function<void()> reload;
+    std::function<QString(const std::string& name)> row;  // the row's first column starts with it
+    std::function<void()> act;  // the row key and the answers that carry it out
+    bool deletes;               // else it marks the record
+    // The case's records still there (when the key deletes) or marked by the key.
+    std::function<std::string(const std::string& prefix)> listing;
+  };
+  const auto yes = [&](const QString& title) {
+    QPointer<QMessageBox> box = testing::ShownWindow<QMessageBox>(title);
+    ASSERT_FALSE(box.isNull()) << title.toStdString();
+    Activate(box.data());
+    ASSERT_TRUE(TabTo(testing::ButtonWithText(box, QStringLiteral("Sí"))));
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }));
+  };
+  const auto remove_where = [this](const std::string& table, const std::string& column) {
+    return [this, table, column](const std::string& name) {
+      Run("DELETE FROM " + table + " WHERE " + column + " = '" + name + "'");
+    };
+  };
+  const auto listed = [](const std::string& table, const std::string& column, const std::string& where) {
+    return [table, column, where](const std::string& prefix) {
+      return "SELECT coalesce(string_agg(" + column + ", ',' ORDER BY " + column + "), '') FROM " + table +
+             " WHERE " + column + " LIKE '" + prefix + "%'" + where;
+    };
+  };
+  const QString kDelete = QStringLiteral("Confirmar Eliminación");
+  const Records kLists[] = {
+      {kUsers, "",
+       [&](const std::string& name) {
+         Run("INSERT INTO users (username, password_hash, first_name, last_name, role, created_at, updated_at) "
+             "SELECT '" + name + "', password_hash, 'Eva', 'Paz', 'Cajero', now(), now() FROM users WHERE username = "
+             "'dueno'");
+       },
+       remove_where("users", "username"), [&] { ui_.loadUsers(); },
+       [](const std::string& name) { return QString::fromStdString(name); },
+       [&] {
+         Press(Qt::Key_Delete);
+         yes(kDelete);
+       },
+       true, listed("users", "username", "")},
+      {kAccounts, "Zona ", [&](const std::string& name) { InsertAccount(name); }, remove_where("accounts", "name"),
+       [&] { ui_.loadAccounts(); }, [](const std::string& name) { return QString::fromStdString(name + " - "); },
+       [&] {
+         Press(Qt::Key_Delete);
+         yes(kDelete);
+       },
+       true, listed("accounts", "name", "")},
+      {kCategories, "", [&](const std::string& name) { InsertCategory(name, "Egreso"); },
+       remove_where("categories", "name"), [&] { ui_.filterCategories(QString()); },
+       [](const std::string& name) { return QString::fromStdString(name); },
+       [&] {
+         Press(Qt::Key_Delete);
+         yes(kDelete);
+       },
+       true, listed("categories", "name", "")},
+      // A customer is not deleted from the list: F2 edits it, and the saved phone marks it.
+      {kCustomers, "",
+       [&](const std::string& name) {
+         Run("INSERT INTO tax_payers (identification, identification_type, name, email, created_at, updated_at) "
+             "VALUES ('P" + name + "100', '06', '" + name + "', 'c@example.com', now(), now())");
+       },
+       remove_where("tax_payers", "name"), [&] { ui_.loadTaxPayers(1); },
+       [](const std::string& name) { return QString::fromStdString(name); },
+       [&] {
+         Press(Qt::Key_F2);
+         QPointer<QWidget> form = testing::ShownWindow<QWidget>(QStringLiteral("Editar Cliente"));
+         ASSERT_FALSE(form.isNull());
+         Activate(form.data());
+         QLineEdit* phone = nullptr;
+         ASSERT_TRUE(WaitUntil([&] { return (phone = form->findChild<QLineEdit*>(QStringLiteral("customerPhone"))); }));
+         ASSERT_TRUE(TabTo(phone));
+         Write(QStringLiteral("0991234567"));
+         ASSERT_TRUE(TabTo(form->findChild<QWidget*>(QStringLiteral("saveGeneral"))));
+         Press(Qt::Key_Space);
+       },
+       false, listed("tax_payers", "name", " AND phone <> ''")},
+      {kTransactions, "",
+       [&](const std::string& name) {
+         InsertTransaction(account_, sales, "ING-" + name, "2026-12-10", 5, name);
+       },
+       remove_where("transactions", "description"), [&] { ui_.loadTransactions(1, 10); },
+       [](const std::string& name) { return QString::fromStdString("ING-" + name); },
+       [&] {
+         Press(Qt::Key_Delete);
+         yes(QStringLiteral("Confirmar Anulación"));
+       },
+       false, listed("transactions", "description", " AND is_voided")},
+  };
+  enum class Change { kNewAbove, kAboveGone, kChosenGone };
+  char letter = 'a';
+  for (const Records& l : kLists) {
+    for (Change change : {Change::kNewAbove, Change::kAboveGone, Change::kChosenGone}) {
+      // The chosen record is the second of three; the key then acts on it, or on the third
+      // once the chosen one is gone.
+      const std::string prefix = l.before + "0" + letter++;
+      const auto name = [&](int n) { return prefix + std::to_string(n); };
+      const std::string what =
+          l.view.toStdString() + (change == Change::kNewAbove    ? ", a new record above the chosen one"
+                                  : change == Change::kAboveGone ? ", the record above the chosen one gone"
+                                                                 : ", the chosen record gone");
+      SCOPED_TRACE(what);
+      for (int n : {3, 2, 1}) l.add(name(n));
+      l.reload();
+      QAbstractItemView* list = ShowList(l.view, l.row(name(3)));
+      ASSERT_NE(list, nullptr);
+      ASSERT_NO_FATAL_FAILURE(ReachRow(list, RowOf(list, l.row(name(2)))));
+
+      // Another desktop's change, then the reload its synchronisation brings.
+      std::string gone;
+      switch (change) {
+        case Change::kNewAbove: l.add(name(0)); break;
+        case Change::kAboveGone: l.remove(gone = name(1)); break;
+        case Change::kChosenGone: l.remove(gone = name(2)); break;
+      }
+      l.reload();
+      ASSERT_TRUE(WaitUntil([&] {
+        return gone.empty() ? RowOf(list, l.row(name(0))) >= 0 : RowOf(list, l.row(gone)) < 0;
+      })) << "listed again";
+      const std::string acted = change == Change::kChosenGone ? name(3) : name(2);
+      EXPECT_EQ(Focus(), list);
+      EXPECT_EQ(list->currentIndex().row(), RowOf(list, l.row(acted))) << "the ring is on " << acted;
+
+      ASSERT_NO_FATAL_FAILURE(l.act());
+      std::string want;
+      for (int n = 0; n <= 3; ++n) {
+        const bool there = !(n == 0 && change != Change::kNewAbove) && name(n) != gone;
+        const bool kept = l.deletes ? there && name(n) != acted : name(n) == acted;
+        if (kept) want += (want.empty() ? "" : ",") + name(n);
+      }
+      EXPECT_TRUE(WaitUntil([&] { return Scalar(l.listing(prefix)) == want; }))
+          << "the key acted on " << acted << " alone: wanted \"" << want << "\", the database lists \""
+          << Scalar(l.listing(prefix)) << "\"";
+      // The success message, where the action gives one, and the reload after it.
+      ASSERT_TRUE(testing::DrainWorkers());
+      for (QMessageBox* box = nullptr; (box = ShownBox()) != nullptr;) {
+        Activate(box);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !box->isVisible(); }));
+      }
+    }
   }
 }
 
