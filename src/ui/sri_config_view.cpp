@@ -23,6 +23,7 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/emission_point_dialog.h"
 #include "ui/components/importance.h"
+#include "ui/components/keyboard_order.h"
 #include "ui/components/long_running_operation.h"
 #include "ui/components/ui_thread.h"
 #include "ui/ui.h"
@@ -457,6 +458,7 @@ QWidget* UI::makeSriConfigTab(std::function<void()> saved) {
     if (!issuer || !*issuer) return;
     components::RunOnUiThread(receiver, [form, issuer = std::move(**issuer)] { form->Fill(issuer); });
   });
+  components::FollowVisualOrder(root);
   return root;
 }
 

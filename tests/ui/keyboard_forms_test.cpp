@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -124,22 +125,29 @@ class KeyboardFormsTest : public testing::DesktopTest, protected testing::Keyboa
     return QStringLiteral("%1 \"%2\" %3").arg(widget->metaObject()->className(), widget->objectName(), text).toStdString();
   }
 
-  // Tab from the focused widget once round its window: every stop on the way, in order, each
-  // checked for its ring. Empty when Tab never comes back to where it started.
-  std::vector<QWidget*> TabRound() {
+  // Tab (or Shift+Tab) from the focused widget once round its window: every stop on the way, in
+  // order, each checked for its ring. Empty when the key never comes back to where it started.
+  std::vector<QWidget*> TabRound(bool backwards = false) {
     std::vector<QWidget*> stops;
     QWidget* start = Focus();
     for (int step = 0; step < 60 && Focus() != nullptr; ++step) {
       stops.push_back(Focus());
       EXPECT_TRUE(ShowsRing(Focus())) << "no ring on " << Described(Focus());
-      Press(Qt::Key_Tab);
+      if (backwards) {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      } else {
+        Press(Qt::Key_Tab);
+      }
       if (Focus() == start) return stops;
     }
     std::string walked;
     for (QWidget* stop : stops) walked += "\n  " + Described(stop);
-    ADD_FAILURE() << "Tab never came back to " << Described(start) << ", went:" << walked;
+    ADD_FAILURE() << (backwards ? "Shift+Tab" : "Tab") << " never came back to " << Described(start)
+                  << ", went:" << walked;
     return {};
   }
+
+  void ExpectTabFollowsTheScreenInEveryStep(QWidget* area, const char* screen);
 
   static bool Reaches(const std::vector<QWidget*>& stops, const QWidget* widget) {
     return std::find(stops.begin(), stops.end(), widget) != stops.end();
@@ -461,6 +469,85 @@ TEST_F(KeyboardFormsTest, TheSaleDetailIsReachedByTabAndAnItemLineIsRemovedWithK
   EXPECT_TRUE(ShowsRing(items->Rows())) << "an empty list still shows where the focus is";
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), items->AddButton());
+}
+
+// Whether `after` is read after `before`: on the same line and to its right, or on a lower line.
+bool ReadsAfter(const QWidget* before, const QWidget* after) {
+  const QRect a(before->mapToGlobal(QPoint(0, 0)), before->size());
+  const QRect b(after->mapToGlobal(QPoint(0, 0)), after->size());
+  const bool same_line = (b.center().y() >= a.top() && b.center().y() <= a.bottom()) ||
+                         (a.center().y() >= b.top() && a.center().y() <= b.bottom());
+  return same_line ? b.left() > a.left() : b.center().y() > a.center().y();
+}
+
+// The Tab stops inside `area`, from the first one after a stop outside it, or from the stop
+// read first when the round never leaves it.
+std::vector<QWidget*> StopsInside(const QWidget* area, std::vector<QWidget*> round) {
+  const auto inside = [area](const QWidget* stop) { return area->isAncestorOf(stop); };
+  const auto entry = std::find_if(round.begin(), round.end(), [&](QWidget* stop) { return !inside(stop); });
+  if (entry == round.end()) {
+    std::rotate(round.begin(), std::min_element(round.begin(), round.end(), [](QWidget* a, QWidget* b) {
+                  return ReadsAfter(a, b);
+                }), round.end());
+  } else {
+    std::rotate(round.begin(), std::find_if(entry, round.end(), inside), round.end());
+    std::rotate(round.begin(), std::find_if(round.begin(), round.end(), inside), round.end());
+  }
+  std::vector<QWidget*> stops;
+  for (auto stop = round.begin(); stop != round.end() && inside(*stop); ++stop) stops.push_back(*stop);
+  EXPECT_EQ(stops.size(), static_cast<std::size_t>(std::count_if(round.begin(), round.end(), inside)))
+      << "Tab goes through " << area->objectName().toStdString() << " in one run";
+  return stops;
+}
+
+// Every step of the invoicing configuration in `area`: Tab and Shift+Tab go round the step's
+// fields, its step bar below them and the buttons under it in the order they are read, and each
+// stop shows its ring.
+void KeyboardFormsTest::ExpectTabFollowsTheScreenInEveryStep(QWidget* area, const char* screen) {
+  auto* tabs = area->findChild<QTabWidget*>(QStringLiteral("sriConfigTabs"));
+  ASSERT_NE(tabs, nullptr);
+  for (int step = 0; step < tabs->count(); ++step) {
+    SCOPED_TRACE(tabs->tabText(step).toStdString());
+    ASSERT_TRUE(TabTo(tabs->tabBar()));
+    while (tabs->currentIndex() < step) Press(Qt::Key_Right);
+    ASSERT_EQ(tabs->currentIndex(), step);
+    const std::vector<QWidget*> forward = TabRound();
+    const std::vector<QWidget*> backward = TabRound(true);
+    const std::vector<QWidget*> stops = StopsInside(area, forward);
+    ASSERT_GE(stops.size(), 3u);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+      EXPECT_TRUE(ReadsAfter(stops[i - 1], stops[i])) << Described(stops[i - 1]) << " then " << Described(stops[i]);
+    }
+    EXPECT_TRUE(Reaches(stops, tabs->tabBar()));
+    ASSERT_EQ(backward.size(), forward.size()) << "Shift+Tab stops where Tab does";
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+      const auto at = std::find(backward.begin(), backward.end(), forward[i]);
+      ASSERT_NE(at, backward.end()) << Described(forward[i]);
+      const std::size_t previous = (static_cast<std::size_t>(at - backward.begin()) + 1) % backward.size();
+      EXPECT_EQ(backward[previous], forward[(i + forward.size() - 1) % forward.size()])
+          << "Shift+Tab from " << Described(forward[i]);
+    }
+    Screen(area->window(), QStringLiteral("%1_step_%2").arg(QString::fromUtf8(screen)).arg(step + 1).toUtf8().constData());
+  }
+}
+
+TEST_F(KeyboardFormsTest, TabInTheFirstRunConfigurationFollowsTheScreenInEveryStep) {
+  ui_.firstRunPromptDelay = std::chrono::milliseconds(0);
+  LoginAs("dueno", "Admin");
+  QDialog* first_run = OpenDialog("firstRunConfiguration");
+  ASSERT_NE(first_run, nullptr);
+  ASSERT_EQ(FocusName(), QStringLiteral("rucEntry"));
+  ExpectTabFollowsTheScreenInEveryStep(first_run, "keyboard_first_run");
+}
+
+TEST_F(KeyboardFormsTest, TabInTheInvoicingConfigurationViewFollowsTheScreenInEveryStep) {
+  LoginAs("dueno", "Admin");
+  ShowView(QStringLiteral("Configuración SRI"));
+  QWidget* view = ui_.viewCache[QStringLiteral("Configuración SRI")];
+  ASSERT_NE(view, nullptr);
+  Activate(ui_.mainWindow.data());
+  view->findChild<QTabBar*>()->setFocus(Qt::TabFocusReason);
+  ExpectTabFollowsTheScreenInEveryStep(view, "keyboard_sri_config");
 }
 
 TEST_F(KeyboardFormsTest, EveryTabStopOfTheFinancialSummaryShowsItsRing) {

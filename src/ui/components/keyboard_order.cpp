@@ -32,6 +32,10 @@ bool LendsFocus(const QWidget* widget) {
 
 void CollectWidget(QWidget* widget, QList<QWidget*>& order);
 
+bool BarAfterPages(const QTabWidget* tabs) {
+  return tabs->tabPosition() == QTabWidget::South || tabs->tabPosition() == QTabWidget::East;
+}
+
 // A grid's items sorted by row, then column: the order in which they are seen.
 QList<QLayoutItem*> GridItems(QGridLayout* grid) {
   QList<std::pair<std::pair<int, int>, QLayoutItem*>> cells;
@@ -76,12 +80,19 @@ void CollectLayout(QLayout* layout, QList<QWidget*>& order) {
 
 void CollectWidget(QWidget* widget, QList<QWidget*>& order) {
   if (widget->isWindow()) return;
-  if (LendsFocus(widget)) order.push_back(widget);
   if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    // The bar comes where it is seen: before its pages, or after them.
+    if (BarAfterPages(tabs)) {
+      for (int page = 0; page < tabs->count(); ++page) CollectWidget(tabs->widget(page), order);
+      order.push_back(tabs->tabBar());
+      return;
+    }
+    if (LendsFocus(tabs)) order.push_back(tabs);
     order.push_back(tabs->tabBar());
     for (int page = 0; page < tabs->count(); ++page) CollectWidget(tabs->widget(page), order);
     return;
   }
+  if (LendsFocus(widget)) order.push_back(widget);
   if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
     if (scroll->widget() != nullptr) CollectWidget(scroll->widget(), order);
     return;
@@ -130,6 +141,13 @@ bool TakesInput(const QWidget* widget) {
 }  // namespace
 
 void FollowVisualOrder(QWidget* root) {
+  // A container whose bar follows its pages would stand before them and send Tab from above
+  // the pages straight to the bar: it lends nothing and the bar keeps its own place.
+  for (auto* tabs : root->findChildren<QTabWidget*>()) {
+    if (!BarAfterPages(tabs)) continue;
+    tabs->setFocusProxy(nullptr);
+    tabs->setFocusPolicy(Qt::NoFocus);
+  }
   const QList<QWidget*> order = VisualOrder(root);
   // The toolkit moves a widget that lends its focus together with its parts, and places none
   // without a focus policy: for the ordering it lends nothing and takes Tab itself.
