@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "ui/components/focus_ring.h"
+
 namespace sorlen::ui {
 
 namespace {
@@ -36,12 +38,41 @@ struct Place {
   int column = 0;
 };
 
+// Lies over the list's rows and draws the ring round the whole box while the list has the focus
+// and no rows: there is no current row then to carry it.
+class EmptyListRing : public QWidget {
+ public:
+  explicit EmptyListRing(QAbstractItemView* list) : QWidget(list->viewport()), list_(list) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    list->viewport()->installEventFilter(this);
+    setGeometry(list->viewport()->rect());
+    show();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) setGeometry(list_->viewport()->rect());
+    return false;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (list_->hasFocus() && list_->model()->rowCount(list_->rootIndex()) == 0) {
+      components::PaintFocusRing(this, rect());
+    }
+  }
+
+ private:
+  QAbstractItemView* list_;
+};
+
 // Lives as the list's child: takes the row keys before the view does, and makes the record the
 // person was on current again after a reload, which would otherwise leave the list without one
 // or on whatever record now stands in its place.
 class RowKeys : public QObject {
  public:
-  RowKeys(QAbstractItemView* list, RowActor act) : QObject(list), list_(list), act_(std::move(act)) {
+  RowKeys(QAbstractItemView* list, RowActor act)
+      : QObject(list), list_(list), act_(std::move(act)), empty_ring_(new EmptyListRing(list)) {
     list->installEventFilter(this);
     // All heard through the viewport, which goes before the model when a list that owns its
     // model is destroyed: that model resets as it goes, when the list is no longer there.
@@ -58,6 +89,10 @@ class RowKeys : public QObject {
     });
     connect(model, &QAbstractItemModel::modelAboutToBeReset, viewport, [this] { KeepShownRecord(); });
     connect(model, &QAbstractItemModel::modelReset, viewport, [this] { RestoreCurrent(); });
+    // The ring round an empty list comes and goes with its rows.
+    connect(model, &QAbstractItemModel::modelReset, empty_ring_, qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::rowsInserted, empty_ring_, qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::rowsRemoved, empty_ring_, qOverload<>(&QWidget::update));
     // A list filled cell by cell after its reset names its records as they arrive.
     connect(model, &QAbstractItemModel::dataChanged, viewport,
             [this](const QModelIndex& first, const QModelIndex& last) {
@@ -76,7 +111,13 @@ class RowKeys : public QObject {
       case QEvent::KeyPress:
         return Press(*static_cast<QKeyEvent*>(event));
       case QEvent::FocusIn:
+        // Whichever way the focus came (Tab, Shift+Tab), the ring shows: on the current row,
+        // on the first one, or round the list while it has none.
         if (!list_->currentIndex().isValid()) SetCurrent(0, 0);
+        empty_ring_->update();
+        return false;
+      case QEvent::FocusOut:
+        empty_ring_->update();
         return false;
       default:
         return false;
@@ -151,6 +192,7 @@ class RowKeys : public QObject {
 
   QAbstractItemView* list_;
   RowActor act_;
+  EmptyListRing* empty_ring_;
   Place kept_;
   bool seeking_ = false;    // the kept record has no row since the last reset
   bool restoring_ = false;  // the current row moves for the kept record, not for the person

@@ -2,12 +2,11 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "ui/components/focus_ring.h"
 
 namespace sorlen::ui::components::transaction {
 
@@ -98,11 +97,7 @@ void ItemRows::focusOutEvent(QFocusEvent* event) {
 
 void ItemRows::paintEvent(QPaintEvent*) {
   if (!hasFocus()) return;
-  QStyleOptionFocusRect ring;
-  ring.initFrom(this);
-  ring.rect = current_ >= 0 ? rows_[current_]->geometry() : rect();
-  QPainter painter(this);
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
+  components::PaintFocusRing(this, current_ >= 0 ? rows_[current_]->geometry() : rect());
 }
 
 }  // namespace sorlen::ui::components::transaction
