@@ -17,9 +17,11 @@
 #include <functional>
 #include <string>
 
+#include "support/focus_ring_pixels.h"
 #include "support/screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/desktop_fixture.h"
+#include "ui/framed_style.h"
 #include "ui/keyboard_keys.h"
 
 namespace sorlen::ui {
@@ -474,6 +476,61 @@ TEST_F(RowKeysTest, AfterASavedEditTheFocusIsBackOnTheEditedRow) {
   EXPECT_EQ(list->currentIndex().row(), row);
   Activate(ui_.mainWindow.data());
   EXPECT_EQ(Focus(), list);
+}
+
+// Tab into a list without a current row shows the ring at once: on its first row, or round the
+// whole list while it has no rows.
+TEST_F(RowKeysTest, TabIntoAListShowsItsRingOnTheFirstRowOrRoundTheEmptyList) {
+  ApplyTheme(*qApp, NewAppTheme(kDarkVariant));
+  LogInAs("dueno", "Admin");
+  struct Case {
+    QString view;
+    QString row;                  // a row the list shows as it opens
+    std::function<void()> empty;  // leaves the list without rows; none where it always has some
+  };
+  const Case kCases[] = {
+      {kUsers, "cajera", {}},
+      {kAccounts, "Caja", {}},
+      {kCategories, "Viáticos", [&] { ui_.filterCategories(QStringLiteral("zzz")); }},
+      {kCustomers, "Diana",
+       [&] {
+         ui_.taxPayerSearchText = QStringLiteral("zzz");
+         ui_.loadTaxPayers(1);
+       }},
+      {kTransactions, "ING", {}},
+  };
+  const auto ring_of = [](QAbstractItemView* list) {
+    testing::Settle(0);
+    return testing::FindRing(list->viewport()->grab().toImage(), FocusRingOf(list->palette()));
+  };
+  const auto tab_in = [&](QAbstractItemView* list) {
+    QApplication::setActiveWindow(ui_.mainWindow.data());
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == ui_.mainWindow; }));
+    ui_.navList->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabTo(list)) << "the focus is on " << FocusName().toStdString();
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.view.toStdString());
+    QAbstractItemView* list = ShowList(c.view, c.row);
+    ASSERT_NE(list, nullptr);
+    list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    ASSERT_NO_FATAL_FAILURE(tab_in(list));
+    ASSERT_EQ(list->currentIndex().row(), 0) << "the first row takes the ring";
+    const testing::RingPixels on_row = ring_of(list);
+    EXPECT_EQ(on_row.box.top(), list->visualRect(list->model()->index(0, 0)).top());
+    EXPECT_GT(on_row.count, 0);
+    if (!c.empty) continue;
+    c.empty();
+    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 0; })) << "the list emptied";
+    ASSERT_NO_FATAL_FAILURE(tab_in(list));
+    const testing::RingPixels round = ring_of(list);
+    EXPECT_EQ(round.box, list->viewport()->rect());
+    EXPECT_TRUE(testing::IsClosedRing(round)) << round.count << " pixels in " << round.box.width() << "x"
+                                              << round.box.height();
+    if (c.view == kCustomers) {
+      EXPECT_TRUE(testing::SaveScreen(ui_.mainWindow, QStringLiteral("empty_list_ring")));
+    }
+  }
 }
 
 // Pictures of each list with its current row on the second row, in both themes.
